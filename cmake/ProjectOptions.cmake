@@ -1,0 +1,14 @@
+# Warnings for the project's own code: every target of ours calls kubrelo_warnings().
+function(kubrelo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# The asan preset turns this on for every target, libraries of ours included.
+option(KUBRELO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(KUBRELO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Tests and tools find the shared reference data and the project root through this.
+set(KUBRELO_SOURCE_ROOT "${PROJECT_SOURCE_DIR}")

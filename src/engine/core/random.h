@@ -1,0 +1,26 @@
+// The one seedable random source of a run. The seed is spread with SplitMix64 into the state of
+// a xoshiro128** generator, so neighbouring seeds (1, 2, 3, ...) give unrelated sequences.
+#pragma once
+
+#include <cstdint>
+
+namespace kubrelo {
+
+class Random {
+ public:
+  explicit Random(uint64_t seed = 1) { Seed(seed); }
+
+  void Seed(uint64_t seed);
+
+  /// Uniform float in [a, b], both ends included.
+  float Range(float a, float b);
+  /// Uniform integer in [a, b], both ends included.
+  int RangeInt(int a, int b);
+  /// Uniform 32-bit word.
+  uint32_t NextU32();
+
+ private:
+  uint32_t s_[4];
+};
+
+}  // namespace kubrelo
