@@ -1,0 +1,72 @@
+// Input of one frame: the touch list, the primary mouse button and the pointer position, as the
+// game reads them. Front ends (the desktop window, the headless input script, tests) queue raw
+// events; BeginFrame, at the input phase of each frame, turns them into this frame's state.
+//
+// Screen positions are pixels with the origin at the bottom left and y up.
+//
+// Each finger and the mouse button change state at most once per frame: a tap whose press and
+// release arrive within one frame is reported as pressed in this frame and released in the next,
+// so that a reader who asks "pressed? else held? else released?" sees both. A finger that is down
+// and has no event in a frame reports stationary.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/runtime.h"
+
+namespace kubrelo {
+
+enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;  // screen pixels
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input final : public RuntimeSystem {
+ public:
+  // What the game reads.
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  /// The primary button went down in this frame.
+  bool mouseButtonDown() const { return mouseDown_; }
+  /// The primary button is down (pressed in this frame or earlier, not yet released).
+  bool mouseButton() const { return mouseHeld_; }
+  /// The primary button went up in this frame.
+  bool mouseButtonUp() const { return mouseUp_; }
+  /// The pointer: the mouse, or the latest touch.
+  Vec2 mousePosition() const { return pointer_; }
+
+  // What front ends feed.
+  void QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPosition);
+  void QueueMouseButton(bool down, Vec2 screenPosition);
+  void QueueMouseMove(Vec2 screenPosition);
+
+  /// Applies the queued events: this frame's touches and button state.
+  void BeginFrame(Runtime& runtime) override;
+
+ private:
+  struct Finger {
+    int id;
+    Vec2 position;
+    bool down;
+    std::deque<Touch> pending;  // phase changes not yet reported
+  };
+  struct ButtonEvent {
+    bool down;
+    Vec2 position;
+  };
+
+  std::vector<Finger> fingers_;
+  std::vector<Touch> touches_;
+  std::deque<ButtonEvent> buttonEvents_;
+  bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
+  Vec2 pointer_;
+  Vec2 queuedPointer_;
+  bool pointerMoved_ = false;
+};
+
+}  // namespace kubrelo
