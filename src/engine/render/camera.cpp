@@ -23,9 +23,9 @@ void Camera::Awake() { scene().GetSystem<CameraList>().cameras.push_back(this); 
 
 void Camera::OnDestroy() { std::erase(scene().GetSystem<CameraList>().cameras, this); }
 
-PixelRect Camera::Viewport(int screenWidth, int screenHeight) const {
+PixelRect Camera::Viewport(float aspect, int screenWidth, int screenHeight) {
   float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
-  if (w <= 0 || h <= 0) return {};
+  if (w <= 0 || h <= 0 || aspect <= 0) return {};
   if (w / h > aspect) {
     float vw = h * aspect;  // screen wider than the view: bars left and right
     return {(w - vw) * 0.5f, 0, vw, h};
@@ -39,18 +39,26 @@ float Camera::PixelsPerUnit(int screenWidth, int screenHeight) const {
 }
 
 Vec3 Camera::ScreenToWorld(Vec2 screen, int screenWidth, int screenHeight) const {
-  PixelRect vp = Viewport(screenWidth, screenHeight);
+  return ScreenToWorld(screen, object().position(), orthographicSize, aspect, screenWidth, screenHeight);
+}
+
+Vec2 Camera::WorldToScreen(Vec3 world, int screenWidth, int screenHeight) const {
+  return WorldToScreen(world, object().position(), orthographicSize, aspect, screenWidth, screenHeight);
+}
+
+Vec3 Camera::ScreenToWorld(Vec2 screen, Vec3 c, float orthographicSize, float aspect,
+                           int screenWidth, int screenHeight) {
+  PixelRect vp = Viewport(aspect, screenWidth, screenHeight);
   float ppu = vp.height / (2 * orthographicSize);
   if (ppu <= 0) return {};
-  Vec3 c = object().position();
   return {c.x + (screen.x - (vp.x + vp.width * 0.5f)) / ppu,
           c.y + (screen.y - (vp.y + vp.height * 0.5f)) / ppu, 0};
 }
 
-Vec2 Camera::WorldToScreen(Vec3 world, int screenWidth, int screenHeight) const {
-  PixelRect vp = Viewport(screenWidth, screenHeight);
+Vec2 Camera::WorldToScreen(Vec3 world, Vec3 c, float orthographicSize, float aspect,
+                           int screenWidth, int screenHeight) {
+  PixelRect vp = Viewport(aspect, screenWidth, screenHeight);
   float ppu = vp.height / (2 * orthographicSize);
-  Vec3 c = object().position();
   return {vp.x + vp.width * 0.5f + (world.x - c.x) * ppu,
           vp.y + vp.height * 0.5f + (world.y - c.y) * ppu};
 }

@@ -35,11 +35,18 @@ class Camera : public Component {
   static Camera* Main(const Scene& scene);
 
   /// The letterboxed viewport inside a screen of that size.
-  PixelRect Viewport(int screenWidth, int screenHeight) const;
+  PixelRect Viewport(int screenWidth, int screenHeight) const { return Viewport(aspect, screenWidth, screenHeight); }
+  static PixelRect Viewport(float aspect, int screenWidth, int screenHeight);
   Vec3 ScreenToWorld(Vec2 screen, int screenWidth, int screenHeight) const;
   Vec2 WorldToScreen(Vec3 world, int screenWidth, int screenHeight) const;
   /// Pixels per world unit on that screen.
   float PixelsPerUnit(int screenWidth, int screenHeight) const;
+
+  /// The same mappings for a camera given by its parameters (used where no camera object exists).
+  static Vec3 ScreenToWorld(Vec2 screen, Vec3 cameraPosition, float orthographicSize, float aspect,
+                            int screenWidth, int screenHeight);
+  static Vec2 WorldToScreen(Vec3 world, Vec3 cameraPosition, float orthographicSize, float aspect,
+                            int screenWidth, int screenHeight);
 
   void Awake() override;
   void OnDestroy() override;

@@ -1,0 +1,109 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <regex>
+
+namespace kubrelo {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T* out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool IsUtcTime(const std::string& text) {
+  static const std::regex pattern(R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\dZ)");
+  return std::regex_match(text, pattern);
+}
+
+std::string UsageText() {
+  return R"(Usage: kubrelo [options]
+       kubrelo save show FILE
+       kubrelo save write FILE < profile.json
+
+Options:
+  --headless            run without a window or sound device, 1/60 s of game time per frame,
+                        as fast as the machine allows, deterministic for a given seed and input
+  --frames N            headless: frames to run (default 600)
+  --seed S              seed of the random source (default 1)
+  --scene NAME          start in this scene instead of the menu
+  --data-dir DIR        where the save file and other data live
+  --utc TIME            headless: the UTC clock at start, YYYY-MM-DDTHH:MM:SSZ
+  --input FILE          headless: scripted input (see README: Input scripts)
+  --dump FILE           headless: write the game state as JSON at the end of the run
+  --log FILE            also write every log line to FILE
+  --screenshot FILE     headless: draw the last frame and write it as PNG
+  --size WxH            the window or screenshot size in pixels
+  --help                this text
+)";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      if (!value(&v)) return std::nullopt;
+      if (!ParseNumber(v, &o.frames) || o.frames < 0) {
+        *error = "--frames takes a whole number of frames, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(&v)) return std::nullopt;
+      if (!ParseNumber(v, &o.seed)) {
+        *error = "--seed takes a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(&v)) return std::nullopt;
+      size_t x = v.find('x');
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), &o.width) ||
+          !ParseNumber(v.substr(x + 1), &o.height) || o.width < 16 || o.height < 16 ||
+          o.width > 8192 || o.height > 8192) {
+        *error = "--size takes WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--utc") {
+      if (!value(&o.utc)) return std::nullopt;
+      if (!IsUtcTime(o.utc)) {
+        *error = "--utc takes YYYY-MM-DDTHH:MM:SSZ, not '" + o.utc + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--scene") {
+      if (!value(&o.scene)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(&o.dataDir)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(&o.inputFile)) return std::nullopt;
+    } else if (a == "--dump") {
+      if (!value(&o.dumpFile)) return std::nullopt;
+    } else if (a == "--log") {
+      if (!value(&o.logFile)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(&o.screenshotFile)) return std::nullopt;
+    } else {
+      *error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace kubrelo

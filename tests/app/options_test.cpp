@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace kubrelo {
+namespace {
+
+TEST(OptionsTest, ParsesTheHeadlessRunnerOptions) {
+  std::string error;
+  auto o = ParseOptions({"--headless", "--frames", "600", "--seed", "42", "--scene", "MainScene",
+                         "--data-dir", "/tmp/d", "--utc", "2026-12-23T08:59:00Z", "--input",
+                         "in.txt", "--dump", "out.json", "--log", "log.txt", "--size", "540x960"},
+                        &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 600);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->scene, "MainScene");
+  EXPECT_EQ(o->utc, "2026-12-23T08:59:00Z");
+  EXPECT_EQ(o->width, 540);
+  EXPECT_EQ(o->height, 960);
+}
+
+TEST(OptionsTest, RefusesBadValuesWithAClearMessage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--seed", "abc"},
+      {"--utc", "2026-12-23 08:59:00"}, {"--utc", "2026-13-01T00:00:00Z"}, {"--size", "10x10"},
+      {"--bogus"}};
+  for (const auto& args : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace kubrelo
