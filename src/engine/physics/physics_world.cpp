@@ -242,6 +242,9 @@ void PhysicsWorld::ApplyType(Rigidbody2D& rb) {
   suspending_ = true;
   b->SetType(type);
   suspending_ = false;
+  // Box2D would look for the body's new pairs only at the end of the next step, a step too late
+  // to tell a contact that goes on from a new one.
+  RefreshProxies(b);
   rb.target_ = rb.writtenPosition_ = FromB2(b->GetPosition());
   rb.targetAngle_ = rb.writtenAngle_ = b->GetAngle();
   ApplyBodySettings(rb);

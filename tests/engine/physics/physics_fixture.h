@@ -91,6 +91,7 @@ class PhysicsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) rt.RunFrame(kFrame, kFrame);
   }
 
+  std::vector<std::string> journal;  // before the runtime: it outlives the scene's removals
   Runtime rt;
 };
 
