@@ -128,7 +128,16 @@ void AnimationState::Apply(std::vector<PartPose>& pose) const {
   for (size_t i = 0; i < parts.size(); ++i) {
     Affine2 local = Affine2::FromTrs(pose[i].position, pose[i].rotation, pose[i].scale);
     int parent = parts[i].parent;
-    pose[i].toSkeleton = parent >= 0 ? pose[static_cast<size_t>(parent)].toSkeleton * local : local;
+    if (parent < 0) {
+      pose[i].toSkeleton = local;
+      pose[i].drawTint = pose[i].tint;
+    } else {
+      const PartPose& up = pose[static_cast<size_t>(parent)];
+      pose[i].toSkeleton = up.toSkeleton * local;
+      const Color& t = pose[i].tint;
+      pose[i].drawTint = {t.r * up.drawTint.r, t.g * up.drawTint.g, t.b * up.drawTint.b,
+                          t.a * up.drawTint.a};
+    }
   }
 }
 

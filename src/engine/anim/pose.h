@@ -1,9 +1,10 @@
 // The pose of a skeleton's parts as the animation leaves it each frame, which is all that the
 // renderer needs besides the skeleton data: for part i of SkeletonAnimation::skeletonData()->parts
-// (picture, pivot, size, drawn in list order), pose()[i] gives its transform into the skeleton
-// object's local space and its tint. Drawing a part: the picture's rectangle of `size`, offset so
-// that `pivot` sits at the origin, mapped by toSkeleton, then by the object's world transform, and
-// multiplied by tint.
+// (picture, pivot, size, blend, drawn in list order), pose()[i] gives its transform into the
+// skeleton object's local space and its tint. Drawing a part: the picture's rectangle of `size`
+// with `pivot` (from its bottom left, y up) at the origin, mapped by toSkeleton, then by the
+// object's world transform, its colour multiplied by drawTint (alpha included), blended over or,
+// for an additive part, added.
 #pragma once
 
 #include <cmath>
@@ -38,6 +39,8 @@ struct PartPose {
   Color tint;
   /// Part space to the skeleton object's local space, through every parent part.
   Affine2 toSkeleton;
+  /// The tint to draw with: this part's times its parents'.
+  Color drawTint;
 };
 
 }  // namespace kubrelo

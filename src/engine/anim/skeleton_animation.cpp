@@ -9,13 +9,21 @@ namespace kubrelo {
 
 SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
     : state_(std::move(data)) {
+  StartDefaultAnimation();
   state_.Apply(pose_);
 }
 
 void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
   state_ = AnimationState(std::move(data));
   state_.SetLog(&log());
+  StartDefaultAnimation();
   ApplyPose();
+}
+
+void SkeletonAnimation::StartDefaultAnimation() {
+  const SkeletonData* data = skeletonData().get();
+  if (data && !data->defaultAnimation.empty())
+    state_.SetAnimation(0, data->defaultAnimation, true);
 }
 
 void SkeletonAnimation::Awake() {

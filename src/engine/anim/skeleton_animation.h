@@ -27,9 +27,11 @@ namespace kubrelo {
 
 class SkeletonAnimation : public Component {
  public:
+  /// Starts the skeleton's default animation, if it names one, looping on track 0.
   explicit SkeletonAnimation(std::shared_ptr<const SkeletonData> data = nullptr);
 
-  /// Replaces the skeleton; tracks are cleared and the parts take the setup pose.
+  /// Replaces the skeleton; tracks are cleared, the skeleton's default animation (if it names one)
+  /// starts looping on track 0, and the parts are posed.
   void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
   const std::shared_ptr<const SkeletonData>& skeletonData() const { return state_.data(); }
 
@@ -52,6 +54,7 @@ class SkeletonAnimation : public Component {
   void OnDisable() override;
 
  private:
+  void StartDefaultAnimation();
   void MoveBoundChildren();
 
   AnimationState state_;

@@ -2,10 +2,11 @@
 // them. Shared, read-only, by every SkeletonAnimation that shows that visual (every ball of one
 // skin uses the same data).
 //
-// A part is one picture (by resource path) with a pivot and a size in world units, placed in its
-// parent part's space (or the skeleton object's) by a setup pose: position, rotation in degrees,
-// scale, tint. Parts are listed back to front, which is also their draw order, and a parent comes
-// before its children.
+// A part is one picture (by resource path; none for a bare bone) with a pivot and a size in world
+// units, placed in its parent part's space (or the skeleton object's) by a setup pose: position,
+// rotation in degrees, scale, tint. A part's tint multiplies those of its parents, as its
+// transform follows theirs. Parts are listed back to front, which is also their draw order, and a
+// parent comes before its children.
 //
 // An animation has a duration and, for any of the parts, keyframes of position, rotation, scale and
 // tint. A keyed property takes the keyframes' value (absolute, not added to the setup pose), held
@@ -49,9 +50,10 @@ struct Animation {
 struct SkeletonPart {
   std::string name{};
   int parent = -1;         // index of the parent part, -1 for the skeleton itself
-  std::string picture{};   // resource path of the picture
-  Vec2 pivot{0.5f, 0.5f};  // the point of the picture at the part's origin, 0..1 of its size
+  std::string picture{};   // resource path of the picture, "" for a bone without one
+  Vec2 pivot{0.5f, 0.5f};  // the picture's point at the part's origin: 0..1 from bottom left, y up
   Vec2 size{1, 1};         // world units at scale 1
+  bool additive = false;   // drawn by adding light (glows) instead of blending over
   // Setup pose.
   Vec2 position{};
   float rotation = 0;  // degrees, counter-clockwise
@@ -61,6 +63,10 @@ struct SkeletonPart {
 
 struct SkeletonData {
   std::string name;
+  /// Played (looping, on track 0) by a SkeletonAnimation made with this data; "" for none.
+  std::string defaultAnimation;
+  /// The resolution the pictures were drawn at, for the renderer's choice of filtering.
+  float pixelsPerUnit = 0;
   std::vector<SkeletonPart> parts;
   std::vector<Animation> animations;
 

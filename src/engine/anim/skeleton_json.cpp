@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -35,58 +36,29 @@ Vec2 ReadVec2(const json& j, const std::string& what) {
   return {Number(j[0], what), Number(j[1], what)};
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 Color ReadColor(const json& j, const std::string& what) {
-  if (j.is_string()) {
-    const std::string& s = j.get_ref<const std::string&>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-      throw Malformed(what + " must be #rrggbb or #rrggbbaa");
-    float c[4] = {1, 1, 1, 1};
-    for (size_t i = 1, k = 0; i + 1 < s.size(); i += 2, ++k) {
-      int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-      if (hi < 0 || lo < 0) throw Malformed(what + " has a bad hex digit");
-      c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return {c[0], c[1], c[2], c[3]};
-  }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4))
     throw Malformed(what + " must be [r, g, b] or [r, g, b, a]");
-  Color c{Number(j[0], what), Number(j[1], what), Number(j[2], what),
+  return {Number(j[0], what), Number(j[1], what), Number(j[2], what),
           j.size() == 4 ? Number(j[3], what) : 1.0f};
-  return c;
 }
 
 Curve ReadCurve(const json& key, const std::string& what) {
-  auto it = key.find("curve");
-  if (it == key.end()) return Curve::Linear;
-  if (!it->is_string()) throw Malformed(what + ": curve must be a name");
+  auto it = key.find("ease");
+  if (it == key.end()) return Curve::Smooth;
+  if (!it->is_string()) throw Malformed(what + ": ease must be a name");
   const std::string& name = it->get_ref<const std::string&>();
   if (name == "linear") return Curve::Linear;
-  if (name == "stepped") return Curve::Stepped;
   if (name == "smooth") return Curve::Smooth;
-  throw Malformed(what + ": unknown curve '" + name + "'");
+  if (name == "stepped") return Curve::Stepped;
+  throw Malformed(what + ": unknown ease '" + name + "'");
 }
 
-template <class T, class Read>
-std::vector<Key<T>> ReadKeys(const json& parent, const char* property, const std::string& what,
-                             Read read) {
-  std::vector<Key<T>> keys;
-  auto it = parent.find(property);
-  if (it == parent.end()) return keys;
-  std::string where = what + " " + property;
-  if (!it->is_array()) throw Malformed(where + " must be a list of keys");
-  for (const json& k : *it) {
-    if (!k.is_object() || !k.contains("time") || !k.contains("value"))
-      throw Malformed(where + ": each key needs a time and a value");
-    keys.push_back({Number(k["time"], where + " time"), read(k["value"], where), ReadCurve(k, where)});
-  }
-  return keys;
+std::string OptionalString(const json& j, const char* field, const std::string& what) {
+  auto it = j.find(field);
+  if (it == j.end() || it->is_null()) return {};
+  if (!it->is_string()) throw Malformed(what + ": " + field + " must be a string");
+  return it->get<std::string>();
 }
 
 SkeletonPart ReadPart(const json& j, const SkeletonData& data) {
@@ -95,22 +67,37 @@ SkeletonPart ReadPart(const json& j, const SkeletonData& data) {
   SkeletonPart p;
   p.name = j["name"].get<std::string>();
   std::string what = "part '" + p.name + "'";
-  if (auto it = j.find("parent"); it != j.end() && !it->is_null()) {
-    if (!it->is_string()) throw Malformed(what + ": parent must be a part's name");
-    p.parent = data.FindPart(it->get<std::string>());
+  if (std::string parent = OptionalString(j, "parent", what); !parent.empty()) {
+    p.parent = data.FindPart(parent);
     if (p.parent < 0) throw Malformed(what + ": its parent must be listed before it");
   }
-  if (auto it = j.find("picture"); it != j.end()) {
-    if (!it->is_string()) throw Malformed(what + ": picture must be a path");
-    p.picture = it->get<std::string>();
-  }
+  p.picture = OptionalString(j, "image", what);
+  std::string blend = OptionalString(j, "blend", what);
+  if (blend != "" && blend != "normal" && blend != "add")
+    throw Malformed(what + ": unknown blend '" + blend + "'");
+  p.additive = blend == "add";
   if (auto it = j.find("pivot"); it != j.end()) p.pivot = ReadVec2(*it, what + " pivot");
   if (auto it = j.find("size"); it != j.end()) p.size = ReadVec2(*it, what + " size");
-  if (auto it = j.find("position"); it != j.end()) p.position = ReadVec2(*it, what + " position");
-  if (auto it = j.find("rotation"); it != j.end()) p.rotation = Number(*it, what + " rotation");
+  if (auto it = j.find("pos"); it != j.end()) p.position = ReadVec2(*it, what + " pos");
+  if (auto it = j.find("rot"); it != j.end()) p.rotation = Number(*it, what + " rot");
   if (auto it = j.find("scale"); it != j.end()) p.scale = ReadVec2(*it, what + " scale");
   if (auto it = j.find("tint"); it != j.end()) p.tint = ReadColor(*it, what + " tint");
   return p;
+}
+
+// A key may hold any of the four properties; each goes into that property's list.
+void ReadKey(const json& k, const std::string& what, PartTimeline& t) {
+  if (!k.is_object() || !k.contains("t")) throw Malformed(what + ": each key needs a time t");
+  float time = Number(k["t"], what + " t");
+  Curve curve = ReadCurve(k, what);
+  if (auto it = k.find("pos"); it != k.end())
+    t.position.push_back({time, ReadVec2(*it, what + " pos"), curve});
+  if (auto it = k.find("rot"); it != k.end())
+    t.rotation.push_back({time, Number(*it, what + " rot"), curve});
+  if (auto it = k.find("scale"); it != k.end())
+    t.scale.push_back({time, ReadVec2(*it, what + " scale"), curve});
+  if (auto it = k.find("tint"); it != k.end())
+    t.tint.push_back({time, ReadColor(*it, what + " tint"), curve});
 }
 
 Animation ReadAnimation(const std::string& name, const json& j, const SkeletonData& data) {
@@ -120,44 +107,40 @@ Animation ReadAnimation(const std::string& name, const json& j, const SkeletonDa
   a.name = name;
   if (!j.contains("duration")) throw Malformed(what + " needs a duration");
   a.duration = Number(j["duration"], what + " duration");
-  if (auto it = j.find("parts"); it != j.end()) {
-    if (!it->is_object()) throw Malformed(what + ": parts must map part names to keys");
+  if (auto it = j.find("tracks"); it != j.end()) {
+    if (!it->is_object()) throw Malformed(what + ": tracks must map part names to keys");
     for (const auto& [partName, keys] : it->items()) {
       std::string where = what + ", part '" + partName + "'";
       PartTimeline t;
       t.part = data.FindPart(partName);
       if (t.part < 0) throw Malformed(where + ": no such part");
-      if (!keys.is_object()) throw Malformed(where + " must be an object");
-      t.position = ReadKeys<Vec2>(keys, "position", where, ReadVec2);
-      t.rotation = ReadKeys<float>(keys, "rotation", where, Number);
-      t.scale = ReadKeys<Vec2>(keys, "scale", where, ReadVec2);
-      t.tint = ReadKeys<Color>(keys, "tint", where, ReadColor);
+      if (!keys.is_array()) throw Malformed(where + " must be a list of keys");
+      for (const json& k : keys) ReadKey(k, where, t);
       a.timelines.push_back(std::move(t));
     }
   }
   return a;
 }
 
-bool HasExtension(const std::filesystem::path& path, const char* ext) {
-  std::string e = path.extension().string();
-  std::transform(e.begin(), e.end(), e.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return e == ext;
+constexpr const char* kFormat = "kubrelo-rig";
+constexpr int kVersion = 1;
+
+bool IsRig(const json& root) {
+  auto it = root.find("format");
+  return root.is_object() && it != root.end() && *it == kFormat;
 }
 
-}  // namespace
-
-std::shared_ptr<SkeletonData> ParseSkeletonJson(std::string_view text, std::string name,
-                                                std::string* error) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    if (error) *error = "not valid JSON";
-    return nullptr;
-  }
+std::shared_ptr<SkeletonData> FromJson(const json& root, std::string* error) {
   auto data = std::make_shared<SkeletonData>();
-  data->name = std::move(name);
   try {
-    if (!root.is_object()) throw Malformed("a skeleton file holds one object");
+    if (!IsRig(root)) throw Malformed(std::string("not a rig file (format \"") + kFormat + "\")");
+    auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || *version != kVersion)
+      throw Malformed("a rig of a version this game does not read");
+    data->name = OptionalString(root, "name", "the rig");
+    data->defaultAnimation = OptionalString(root, "defaultAnimation", "the rig");
+    if (auto it = root.find("pixelsPerUnit"); it != root.end())
+      data->pixelsPerUnit = Number(*it, "pixelsPerUnit");
     if (auto it = root.find("parts"); it != root.end()) {
       if (!it->is_array()) throw Malformed("parts must be a list");
       for (const json& p : *it) {
@@ -171,6 +154,8 @@ std::shared_ptr<SkeletonData> ParseSkeletonJson(std::string_view text, std::stri
       for (const auto& [animationName, a] : it->items())
         data->animations.push_back(ReadAnimation(animationName, a, *data));
     }
+    if (!data->defaultAnimation.empty() && !data->FindAnimation(data->defaultAnimation))
+      throw Malformed("the default animation '" + data->defaultAnimation + "' does not exist");
   } catch (const Malformed& e) {
     if (error) *error = e.what();
     return nullptr;
@@ -186,15 +171,43 @@ std::shared_ptr<SkeletonData> ParseSkeletonJson(std::string_view text, std::stri
   return data;
 }
 
-std::shared_ptr<SkeletonData> LoadSkeletonJson(const std::filesystem::path& path,
-                                               std::string* error) {
+std::optional<json> ReadJsonFile(const std::filesystem::path& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "the file cannot be opened";
-    return nullptr;
+    return std::nullopt;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseSkeletonJson(text, path.stem().string(), error);
+  json root = json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
+    if (error) *error = "not valid JSON";
+    return std::nullopt;
+  }
+  return root;
+}
+
+bool HasExtension(const std::filesystem::path& path, const char* ext) {
+  std::string e = path.extension().string();
+  std::transform(e.begin(), e.end(), e.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return e == ext;
+}
+
+}  // namespace
+
+std::shared_ptr<SkeletonData> ParseSkeletonJson(std::string_view text, std::string* error) {
+  json root = json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
+    if (error) *error = "not valid JSON";
+    return nullptr;
+  }
+  return FromJson(root, error);
+}
+
+std::shared_ptr<SkeletonData> LoadSkeletonJson(const std::filesystem::path& path,
+                                               std::string* error) {
+  std::optional<json> root = ReadJsonFile(path, error);
+  return root ? FromJson(*root, error) : nullptr;
 }
 
 int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& log) {
@@ -203,15 +216,17 @@ int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& 
   std::vector<fs::path> files;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec) && HasExtension(it->path(), ".json")) files.push_back(it->path());
-  if (ec) log.Write("Cannot list the skeletons in " + root.string() + ": " + ec.message());
+  if (ec) log.Write("Cannot list the rigs in " + root.string() + ": " + ec.message());
   std::sort(files.begin(), files.end());
   int loaded = 0;
   for (const fs::path& file : files) {
     std::string path = file.lexically_relative(root).replace_extension().generic_string();
     std::string error;
-    auto data = LoadSkeletonJson(file, &error);
+    std::optional<json> parsed = ReadJsonFile(file, &error);
+    if (parsed && !IsRig(*parsed)) continue;  // another kind of data file
+    auto data = parsed ? FromJson(*parsed, &error) : nullptr;
     if (!data) {
-      log.Write("Skeleton " + path + " could not be loaded: " + error);
+      log.Write("Rig " + path + " could not be loaded: " + error);
       continue;
     }
     resources.Add<SkeletonData>(path, std::move(data));

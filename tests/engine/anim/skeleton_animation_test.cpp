@@ -68,8 +68,10 @@ TEST(SkeletonAnimation, InactiveVisualsDoNotAdvance) {
 
 TEST(SkeletonAnimation, PartsComposeThroughTheirParentsAndMoveNamedChildren) {
   auto data = std::make_shared<SkeletonData>();
-  data->parts.push_back({.name = "arm", .position = {1, 0}, .rotation = 90});
-  data->parts.push_back({.name = "hand", .parent = 0, .position = {2, 0}, .scale = {0.5f, 0.5f}});
+  data->parts.push_back(
+      {.name = "arm", .position = {1, 0}, .rotation = 90, .tint = {1, 0.5f, 1, 0.5f}});
+  data->parts.push_back({.name = "hand", .parent = 0, .position = {2, 0}, .scale = {0.5f, 0.5f},
+                         .tint = {0.5f, 1, 1, 1}});
   Animation wave{"Wave", 1.0f, {}};
   PartTimeline t;
   t.part = 0;
@@ -97,6 +99,8 @@ TEST(SkeletonAnimation, PartsComposeThroughTheirParentsAndMoveNamedChildren) {
   Vec2 corner = anim.pose()[1].toSkeleton.Apply({1, 0});  // the hand's scale halves its space
   EXPECT_NEAR(corner.x, 1.0f, 1e-5f);
   EXPECT_NEAR(corner.y, 2.5f, 1e-5f);
+  EXPECT_EQ(anim.pose()[1].tint, (Color{0.5f, 1, 1, 1}));
+  EXPECT_EQ(anim.pose()[1].drawTint, (Color{0.5f, 0.5f, 1, 0.5f})) << "the parent's tint carries";
 
   anim.state().SetAnimation(0, "Wave", false);
   for (int i = 0; i < 32; ++i) runtime.RunFrame(kFrame, kFrame);  // 0.5 s: 135 degrees
@@ -109,6 +113,22 @@ TEST(SkeletonAnimation, PartsComposeThroughTheirParentsAndMoveNamedChildren) {
   Vec2 posed = anim.pose()[1].toSkeleton.Apply({0, 0});
   EXPECT_NEAR(world.x, posed.x, 1e-5f) << "the child object and the pose agree";
   EXPECT_NEAR(world.y, posed.y, 1e-5f);
+}
+
+TEST(SkeletonAnimation, StartsTheSkeletonsDefaultAnimation) {
+  auto data = testing::BallSkeleton();
+  data->defaultAnimation = "Idle";
+  Runtime runtime;
+  runtime.log().SetEchoToStderr(false);
+  runtime.RegisterScene("S", [data](Scene& scene) {
+    scene.CreateObject("Visual").AddComponent<SkeletonAnimation>(data);
+  });
+  runtime.LoadScene("S");
+  auto& anim = *runtime.activeScene()->roots()[0]->GetComponent<SkeletonAnimation>();
+  EXPECT_EQ(anim.state().CurrentName(0), "Idle");
+  EXPECT_TRUE(anim.state().GetCurrent(0)->loop);
+  anim.SetSkeletonData(testing::BallSkeleton());
+  EXPECT_EQ(anim.state().CurrentName(0), "") << "a skeleton without a default starts empty";
 }
 
 TEST(SkeletonAnimation, CopiesOfOneTemplateAnimateIndependently) {
