@@ -26,6 +26,30 @@ bool RenderVoice(const AudioClip& clip, double& position, bool loop, const float
                  float scale, int frames, int outRate, float* out) {
   const int64_t n = clip.samples();
   if (n == 0) return false;
+  if (clip.frequency() == outRate) {
+    // The common case: the clip is at the mix rate, positions stay whole, no interpolation.
+    const float* data = clip.data().data();
+    const bool stereo = clip.channels() == 2;
+    auto at = static_cast<int64_t>(position);
+    for (int i = 0; i < frames;) {
+      if (at >= n) {
+        if (!loop) break;
+        at %= n;
+      }
+      int run = static_cast<int>(std::min<int64_t>(frames - i, n - at));
+      const float* p = data + at * clip.channels();
+      for (int k = 0; k < run; ++k, ++i) {
+        float g = gains[i] * scale;
+        float l = stereo ? p[2 * k] : p[k];
+        float r = stereo ? p[2 * k + 1] : p[k];
+        out[2 * i] += l * g;
+        out[2 * i + 1] += r * g;
+      }
+      at += run;
+    }
+    position = static_cast<double>(at);
+    return loop || at < n;
+  }
   const double step = static_cast<double>(clip.frequency()) / static_cast<double>(outRate);
   for (int i = 0; i < frames; ++i) {
     if (position >= static_cast<double>(n)) {
