@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/state_dump.h"
 
 namespace kubrelo {
 
@@ -64,6 +66,30 @@ void SkeletonAnimation::MoveBoundChildren() {
     child->SetLocalRotation(p.rotation);
     child->SetLocalScale({p.scale.x, p.scale.y, scale.z});
   }
+}
+
+namespace {
+
+std::string PathOf(const Object& o) {
+  return o.parent() ? PathOf(*o.parent()) + "/" + o.name() : o.name();
+}
+
+}  // namespace
+
+void AddAnimationToDump(Runtime& runtime) {
+  StateDump* dump = runtime.Find<StateDump>();
+  if (!dump) return;
+  dump->Add("animation", [](Runtime& rt) -> nlohmann::json {
+    auto* system = rt.activeScene() ? rt.activeScene()->FindSystem<SkeletonAnimationSystem>() : nullptr;
+    nlohmann::json list = nlohmann::json::array();
+    if (!system) return list;
+    for (const SkeletonAnimation* a : system->animations()) {
+      nlohmann::json tracks = nlohmann::json::array();
+      for (int t = 0; t < a->state().trackCount(); ++t) tracks.push_back(a->state().CurrentName(t));
+      list.push_back({{"object", PathOf(a->object())}, {"tracks", tracks}});
+    }
+    return list;
+  });
 }
 
 void SkeletonAnimationSystem::Register(SkeletonAnimation& animation) {

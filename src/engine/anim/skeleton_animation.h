@@ -69,10 +69,16 @@ class SkeletonAnimationSystem final : public SceneSystem {
   void Register(SkeletonAnimation& animation);
   void Unregister(SkeletonAnimation& animation);
   int count() const { return static_cast<int>(animations_.size()); }
+  /// The active animations, in the order they became active.
+  const std::vector<SkeletonAnimation*>& animations() const { return animations_; }
   void LateFrame(float dt) override;
 
  private:
   std::vector<SkeletonAnimation*> animations_;  // in registration order
 };
+
+/// Adds the "animation" key to the runtime's StateDump, if one is installed: for every active
+/// skeleton animation of the scene, its object's path and the current animation of each track.
+void AddAnimationToDump(Runtime& runtime);
 
 }  // namespace kubrelo

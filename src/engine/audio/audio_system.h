@@ -21,6 +21,8 @@ class AudioSystem final : public SceneSystem {
   void Register(AudioSource& source);
   void Unregister(AudioSource& source);
   int sourceCount() const { return static_cast<int>(sources_.size()); }
+  /// The active sources, in the order they became active.
+  const std::vector<AudioSource*>& sources() const { return sources_; }
 
   void LateFrame(float dt) override;
 

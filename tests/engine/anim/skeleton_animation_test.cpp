@@ -5,6 +5,7 @@
 #include "anim_test_util.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/state_dump.h"
 
 namespace kubrelo {
 namespace {
@@ -47,6 +48,21 @@ TEST(SkeletonAnimation, AdvancesInGameTimeEveryFrame) {
   anim.timeScale = 2;
   s.Run(8);
   EXPECT_FLOAT_EQ(anim.pose()[0].position.x, 0.375f);
+}
+
+TEST(SkeletonAnimation, TheStateDumpNamesEachTracksAnimation) {
+  AnimScene s;
+  s.runtime.Install(std::make_unique<StateDump>());
+  AddAnimationToDump(s.runtime);
+  s.anim().state().SetAnimation(0, "Ball_on", false);
+  s.anim().state().AddAnimation(0, "loop", false, 0);
+  s.anim().state().SetAnimation(2, "Idle", true);
+  s.Run(32);
+  nlohmann::ordered_json out;
+  s.runtime.Find<StateDump>()->WriteInto(s.runtime, out);
+  ASSERT_EQ(out["animation"].size(), 1u);
+  EXPECT_EQ(out["animation"][0]["object"], "Ball/Visual");
+  EXPECT_EQ(out["animation"][0]["tracks"], (nlohmann::json{"loop", "", "Idle"}));
 }
 
 TEST(SkeletonAnimation, InactiveVisualsDoNotAdvance) {

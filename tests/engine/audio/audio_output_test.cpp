@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "audio_test_util.h"
+#include "engine/audio/audio_dump.h"
 #include "engine/audio/sdl_audio_device.h"
+#include "engine/core/state_dump.h"
 #include "engine/audio/wav.h"
 
 namespace kubrelo {
@@ -112,6 +114,32 @@ TEST(SdlAudioDevice, OpensAndTakesTheMixOnTheDummyDriver) {
   for (int i = 0; i < 100; ++i) device->Submit(block);  // far past the queue ceiling: dropped
   device.reset();
   EXPECT_NE(OpenSdlAudioDevice(&error), nullptr) << "closes cleanly and opens again";
+}
+
+}  // namespace
+}  // namespace kubrelo
+
+namespace kubrelo {
+namespace {
+
+TEST(AudioDump, ReportsTheOutputAndEverySource) {
+  testing::AudioScene s(2);
+  s.runtime.Install(std::make_unique<StateDump>());
+  AddAudioToDump(s.runtime);
+  s.Source(0).clip = ConstantClip(0.1f, kMixRate);
+  s.Source(0).volume = 0.5f;
+  s.Source(0).Play();
+  s.Run(30);
+  nlohmann::ordered_json out;
+  s.runtime.Find<StateDump>()->WriteInto(s.runtime, out);
+  const auto& audio = out["audio"];
+  EXPECT_DOUBLE_EQ(audio["seconds"].get<double>(), 0.5);
+  ASSERT_EQ(audio["sources"].size(), 2u);
+  EXPECT_EQ(audio["sources"][0]["object"], "Source0");
+  EXPECT_EQ(audio["sources"][0]["clip"], "constant");
+  EXPECT_EQ(audio["sources"][0]["playing"], true);
+  EXPECT_DOUBLE_EQ(audio["sources"][0]["time"].get<double>(), 0.5);
+  EXPECT_TRUE(audio["sources"][1]["clip"].is_null());
 }
 
 }  // namespace
