@@ -65,7 +65,7 @@ class AnimationState {
   void ClearTrack(int track);
   void ClearTracks();
 
-  /// The playing entry of the track, or null.
+  /// The playing entry of the track, or null; valid until the state is next changed.
   const TrackEntry* GetCurrent(int track) const;
   /// The name of the track's current animation, or "" when it has none.
   std::string CurrentName(int track) const;

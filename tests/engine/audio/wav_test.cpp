@@ -127,6 +127,27 @@ TEST(Wav, RefusesFilesThatDoNotAddUp) {
   EXPECT_EQ(DecodeWav(noData, "x"), nullptr);
 }
 
+TEST(Wav, DamagedFilesNeverReadOutOfBounds) {
+  // Every size field and byte of a small file, spoiled in turn and at random: the reader must
+  // refuse or decode, never read past the buffer (the sanitizer build checks that).
+  std::vector<uint8_t> good =
+      WavBytes{.channels = 2, .bits = 24, .data = std::vector<uint8_t>(60, 7)}.Build();
+  uint32_t seed = 99;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<uint8_t> bad = good;
+    int flips = 1 + round % 4;
+    for (int f = 0; f < flips; ++f) {
+      seed = seed * 1664525u + 1013904223u;
+      bad[(seed >> 8) % bad.size()] = static_cast<uint8_t>(seed >> 24);
+    }
+    seed = seed * 1664525u + 1013904223u;
+    if (round % 3 == 0) bad.resize((seed >> 8) % bad.size());
+    auto clip = DecodeWav(std::vector<uint8_t>(bad), "x");
+    if (!clip) continue;
+    EXPECT_LE(static_cast<size_t>(clip->samples()) * static_cast<size_t>(clip->channels()), bad.size());
+  }
+}
+
 TEST(Wav, WriterRoundTripsThroughTheReader) {
   auto path = std::filesystem::temp_directory_path() / "kubrelo_wav_roundtrip.wav";
   std::vector<float> samples = {0.0f, 0.25f, -0.5f, 1.0f, 2.0f, -3.0f};  // out of range is clamped
