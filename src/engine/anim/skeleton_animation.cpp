@@ -68,14 +68,6 @@ void SkeletonAnimation::MoveBoundChildren() {
   }
 }
 
-namespace {
-
-std::string PathOf(const Object& o) {
-  return o.parent() ? PathOf(*o.parent()) + "/" + o.name() : o.name();
-}
-
-}  // namespace
-
 void AddAnimationToDump(Runtime& runtime) {
   StateDump* dump = runtime.Find<StateDump>();
   if (!dump) return;
@@ -86,7 +78,7 @@ void AddAnimationToDump(Runtime& runtime) {
     for (const SkeletonAnimation* a : system->animations()) {
       nlohmann::json tracks = nlohmann::json::array();
       for (int t = 0; t < a->state().trackCount(); ++t) tracks.push_back(a->state().CurrentName(t));
-      list.push_back({{"object", PathOf(a->object())}, {"tracks", tracks}});
+      list.push_back({{"object", a->object().path()}, {"tracks", tracks}});
     }
     return list;
   });

@@ -12,14 +12,6 @@
 
 namespace kubrelo {
 
-namespace {
-
-std::string PathOf(const Object& o) {
-  return o.parent() ? PathOf(*o.parent()) + "/" + o.name() : o.name();
-}
-
-}  // namespace
-
 void AddAudioToDump(Runtime& runtime) {
   StateDump* dump = runtime.Find<StateDump>();
   if (!dump) return;
@@ -30,7 +22,7 @@ void AddAudioToDump(Runtime& runtime) {
     nlohmann::json sources = nlohmann::json::array();
     if (AudioSystem* system = rt.activeScene() ? rt.activeScene()->FindSystem<AudioSystem>() : nullptr) {
       for (const AudioSource* s : system->sources()) {
-        sources.push_back({{"object", PathOf(s->object())},
+        sources.push_back({{"object", s->object().path()},
                            {"clip", s->clip ? nlohmann::json(s->clip->name()) : nlohmann::json()},
                            {"volume", s->volume},
                            {"loop", s->loop},
