@@ -25,32 +25,6 @@ double ShortestAsDouble(float f) {
   return d;
 }
 
-// The float that a JSON number stands for: the one whose shortest decimal is that number, so a
-// value written by FloatToJson comes back bit for bit; otherwise the nearest float.
-bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
-  if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    if (s == "NaN") *out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "Infinity") *out = std::numeric_limits<float>::infinity();
-    else if (s == "-Infinity") *out = -std::numeric_limits<float>::infinity();
-    else return false;
-    return true;
-  }
-  if (!value.is_number()) return false;
-  double d = value.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-    return false;
-  float nearest = static_cast<float>(d);
-  for (float candidate : {nearest, std::nextafter(nearest, -INFINITY), std::nextafter(nearest, INFINITY)}) {
-    if (std::isfinite(candidate) && ShortestAsDouble(candidate) == d) {
-      *out = candidate;
-      return true;
-    }
-  }
-  *out = nearest;
-  return true;
-}
-
 bool Int32FromJson(const nlohmann::ordered_json& value, int32_t* out) {
   if (value.is_number_unsigned()) {
     auto u = value.get<uint64_t>();
@@ -67,6 +41,37 @@ bool Int32FromJson(const nlohmann::ordered_json& value, int32_t* out) {
 }
 
 }  // namespace
+
+bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
+  if (value.is_string()) {
+    const std::string& s = value.get_ref<const std::string&>();
+    if (s == "NaN") *out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "Infinity") *out = std::numeric_limits<float>::infinity();
+    else if (s == "-Infinity") *out = -std::numeric_limits<float>::infinity();
+    else return false;
+    return true;
+  }
+  if (!value.is_number()) return false;
+  double d = value.get<double>();
+  // Past this a number rounds to infinity; up to it, to the largest float at most.
+  constexpr double kRoundsToInfinity = 3.4028235677973366e38;
+  constexpr float kMax = std::numeric_limits<float>::max();
+  if (!std::isfinite(d) || std::fabs(d) >= kRoundsToInfinity) return false;
+  float nearest = d > static_cast<double>(kMax)    ? kMax
+                  : d < -static_cast<double>(kMax) ? -kMax
+                                                   : static_cast<float>(d);
+  // The float whose shortest decimal is this number, so that what FloatToJson wrote comes back
+  // bit for bit whatever rounding the trip through a double did.
+  for (float candidate :
+       {nearest, std::nextafter(nearest, -kMax), std::nextafter(nearest, kMax)}) {
+    if (ShortestAsDouble(candidate) == d) {
+      *out = candidate;
+      return true;
+    }
+  }
+  *out = nearest;
+  return true;
+}
 
 nlohmann::json FloatToJson(float value) {
   if (std::isnan(value)) return "NaN";
