@@ -73,6 +73,47 @@ bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
   return true;
 }
 
+namespace {
+
+// Each reads one member's value into the record's field; the problem, or "" when it is sound.
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value, int* field,
+                       std::vector<bool>*) {
+  int32_t v = 0;
+  if (!Int32FromJson(value, &v)) return "'" + key + "' must be a 32-bit integer";
+  *field = v;
+  return "";
+}
+
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value, bool* field,
+                       std::vector<bool>*) {
+  if (!value.is_boolean()) return "'" + key + "' must be true or false";
+  *field = value.get<bool>();
+  return "";
+}
+
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value, float* field,
+                       std::vector<bool>*) {
+  if (!FloatFromJson(value, field))
+    return "'" + key + "' must be a number within the range of a 32-bit float";
+  return "";
+}
+
+// The skin list's entries; its capacity and version come from their own keys.
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value,
+                       std::shared_ptr<BoolList>*, std::vector<bool>* entries) {
+  if (!value.is_array()) return "'" + key + "' must be an array of booleans";
+  if (value.size() > static_cast<size_t>(kMaxJsonSkinListCapacity))
+    return "'" + key + "' has more than " + std::to_string(kMaxJsonSkinListCapacity) + " entries";
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_boolean())
+      return "entry " + std::to_string(i) + " of '" + key + "' is not a boolean";
+    entries->push_back(value[i].get<bool>());
+  }
+  return "";
+}
+
+}  // namespace
+
 nlohmann::json FloatToJson(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
@@ -125,45 +166,16 @@ bool SaveFromJson(const nlohmann::ordered_json& json, Save* out, std::string* er
 
   Save result;
   std::vector<bool> entries;
-  bool ok = true;
   std::string problem;
   ForEachSaveField(result, [&](const char* name, auto& field) {
-    if (!ok) return;
-    using T = std::decay_t<decltype(field)>;
-    std::string key = name;
-    if (!json.contains(key)) {
-      ok = false, problem = "member '" + key + "' is missing";
+    if (!problem.empty()) return;
+    if (!json.contains(name)) {
+      problem = std::string("member '") + name + "' is missing";
       return;
     }
-    const auto& value = json.at(key);
-    if constexpr (std::is_same_v<T, int>) {
-      int32_t v = 0;
-      if (!Int32FromJson(value, &v)) ok = false, problem = "'" + key + "' must be a 32-bit integer";
-      field = v;
-    } else if constexpr (std::is_same_v<T, bool>) {
-      if (!value.is_boolean()) ok = false, problem = "'" + key + "' must be true or false";
-      else field = value.template get<bool>();
-    } else if constexpr (std::is_same_v<T, float>) {
-      if (!FloatFromJson(value, &field))
-        ok = false, problem = "'" + key + "' must be a number within the range of a 32-bit float";
-    } else {
-      if (!value.is_array()) {
-        ok = false, problem = "'" + key + "' must be an array of booleans";
-        return;
-      }
-      if (value.size() > static_cast<size_t>(kMaxJsonSkinListCapacity)) {
-        ok = false, problem = "'" + key + "' has more than " +
-                              std::to_string(kMaxJsonSkinListCapacity) + " entries";
-        return;
-      }
-      for (size_t i = 0; i < value.size() && ok; ++i) {
-        if (!value[i].is_boolean())
-          ok = false, problem = "entry " + std::to_string(i) + " of '" + key + "' is not a boolean";
-        else entries.push_back(value[i].template get<bool>());
-      }
-    }
+    problem = ReadMember(name, json.at(name), &field, &entries);
   });
-  if (!ok) return fail(problem);
+  if (!problem.empty()) return fail(problem);
 
   auto count = static_cast<int32_t>(entries.size());
   int32_t capacity = BoolList::CapacityWhenAppended(count);
