@@ -9,6 +9,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/state_dump.h"
 #include "engine/input/input.h"
+#include "engine/platform/browser.h"
+#include "engine/platform/clock.h"
 #include "engine/render/camera.h"
 
 using namespace kubrelo;
@@ -18,6 +20,21 @@ namespace {
 std::string StartScene(const Runtime& rt, const Options& options) {
   if (!options.scene.empty()) return options.scene;
   return rt.HasScene("App_Scene") ? "App_Scene" : "RuntimeDemo";
+}
+
+// The outside services: real ones on the desktop, recording or scripted ones headless.
+void InstallPlatformServices(Runtime& rt, const Options& options) {
+  if (options.headless || !options.utc.empty()) {
+    UtcTime start = options.utc.empty() ? UtcTime::FromUnix(0) : *UtcTime::Parse(options.utc);
+    rt.Install<UtcClock>(std::make_unique<ScriptedUtcClock>(start, [&rt] { return rt.time().time; }));
+  } else {
+    rt.Install<UtcClock>(std::make_unique<SystemUtcClock>());
+  }
+  if (options.headless) {
+    rt.Install<Browser>(std::make_unique<RecordingBrowser>());
+  } else {
+    rt.Install<Browser>(std::make_unique<SystemBrowser>());
+  }
 }
 
 }  // namespace
@@ -45,6 +62,7 @@ int main(int argc, char** argv) {
   Screen& screen = rt.Install(std::make_unique<Screen>());
   if (options->width > 0) screen = {options->width, options->height};
   rt.Install(std::make_unique<StateDump>());
+  InstallPlatformServices(rt, *options);
 
   RegisterRuntimeDemo(rt);
 

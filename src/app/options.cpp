@@ -1,7 +1,8 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <regex>
+
+#include "engine/platform/clock.h"
 
 namespace kubrelo {
 
@@ -15,10 +16,7 @@ bool ParseNumber(const std::string& text, T* out) {
 
 }  // namespace
 
-bool IsUtcTime(const std::string& text) {
-  static const std::regex pattern(R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\dZ)");
-  return std::regex_match(text, pattern);
-}
+bool IsUtcTime(const std::string& text) { return UtcTime::Parse(text).has_value(); }
 
 std::string UsageText() {
   return R"(Usage: kubrelo [options]
@@ -32,7 +30,8 @@ Options:
   --seed S              seed of the random source (default 1)
   --scene NAME          start in this scene instead of the menu
   --data-dir DIR        where the save file and other data live
-  --utc TIME            headless: the UTC clock at start, YYYY-MM-DDTHH:MM:SSZ
+  --utc TIME            the UTC clock at start, YYYY-MM-DDTHH:MM:SSZ; it then runs with game
+                        time (headless default: 1970-01-01T00:00:00Z)
   --input FILE          headless: scripted input (see README: Input scripts)
   --dump FILE           headless: write the game state as JSON at the end of the run
   --log FILE            also write every log line to FILE
