@@ -114,6 +114,7 @@ LocalAds::LocalAds(Script script)
 LocalAds::~LocalAds() { *self_ = nullptr; }
 
 void LocalAds::Initialize(const std::string& appId) {
+  if (appId.empty()) return;  // no app, no ads
   if (std::find(appIds_.begin(), appIds_.end(), appId) == appIds_.end()) appIds_.push_back(appId);
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/platform/storage.h"
 
 namespace kubrelo {
 
@@ -18,6 +19,20 @@ const char* LeaderboardStatusName(LeaderboardStatus status) {
     case LeaderboardStatus::UnknownLeaderboard: return "UnknownLeaderboard";
   }
   return "Unknown";
+}
+
+LocalDataFiles StorageFiles(const Storage& storage) {
+  constexpr size_t kMaxBytes = 4 << 20;  // far above any real board; a larger file is not ours
+  const Storage* s = &storage;
+  return {[s](const std::string& name) -> std::optional<std::string> {
+            std::vector<uint8_t> bytes;
+            if (!s->Exists(name) || !s->Read(name, kMaxBytes, &bytes)) return std::nullopt;
+            return std::string(bytes.begin(), bytes.end());
+          },
+          [s](const std::string& name, const std::string& bytes) {
+            auto data = reinterpret_cast<const uint8_t*>(bytes.data());
+            return s->WriteAtomically(name, std::span<const uint8_t>(data, bytes.size())).ok;
+          }};
 }
 
 LocalGameServices::LocalGameServices(Log& log, LocalDataFiles files, Script script)

@@ -40,6 +40,10 @@ struct LocalDataFiles {
   std::function<bool(const std::string& name, const std::string& bytes)> write;
 };
 
+class Storage;
+/// The files of the Storage service's data directory (the Storage must outlive the result).
+LocalDataFiles StorageFiles(const Storage& storage);
+
 /// How the sign-in screen answers when nobody is there to answer it.
 enum class SignInAnswer { Ok, Fail, Cancel };
 
