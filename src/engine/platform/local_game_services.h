@@ -90,7 +90,8 @@ class LocalGameServices final : public GameServices, public RuntimeSystem {
   void AdvanceFrame();
 
   // What the screens show.
-  bool signInScreenShown() const { return signInInProgress_ && !script_.autoAnswer; }
+  /// Shown while a sign-in is under way (headless too, until it answers by itself).
+  bool signInScreenShown() const { return signInInProgress_; }
   bool signInInProgress() const { return signInInProgress_; }
   /// The name the sign-in screen offers: the last one that signed in, else the default.
   const std::string& rememberedName() const { return rememberedName_; }
