@@ -37,6 +37,11 @@ Options:
   --log FILE            also write every log line to FILE
   --screenshot FILE     headless: draw the last frame and write it as PNG
   --size WxH            the window or screenshot size in pixels
+  --signin ok|fail|cancel  how the local game services' sign-in screen answers when no player
+                        is there to answer it (headless; default ok)
+  --ads fill|nofill     whether the local ad network has ads to give (default fill)
+  --ad-load-frames N    frames a banner or rewarded video takes to load (default 30)
+  --ad-video-frames N   frames of a rewarded video's countdown (default 300)
   --help                this text
 )";
 }
@@ -83,6 +88,25 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.utc)) return std::nullopt;
       if (!IsUtcTime(o.utc)) {
         *error = "--utc takes YYYY-MM-DDTHH:MM:SSZ, not '" + o.utc + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--signin") {
+      if (!value(&o.signIn)) return std::nullopt;
+      if (o.signIn != "ok" && o.signIn != "fail" && o.signIn != "cancel") {
+        *error = "--signin takes ok, fail or cancel, not '" + o.signIn + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--ads") {
+      if (!value(&o.ads)) return std::nullopt;
+      if (o.ads != "fill" && o.ads != "nofill") {
+        *error = "--ads takes fill or nofill, not '" + o.ads + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--ad-load-frames" || a == "--ad-video-frames") {
+      if (!value(&v)) return std::nullopt;
+      int* out = a == "--ad-load-frames" ? &o.adLoadFrames : &o.adVideoFrames;
+      if (!ParseNumber(v, out) || *out < 0 || *out > 1000000) {
+        *error = a + " takes a whole number of frames (0 to 1000000), not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--scene") {

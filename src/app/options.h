@@ -20,6 +20,11 @@ struct Options {
   std::string logFile;
   std::string screenshotFile;
   int width = 0, height = 0;  // --size WxH; 0: the front end's default
+  // The local online services' scripted answers (headless runs and tests).
+  std::string signIn = "ok";  // --signin ok|fail|cancel: how the sign-in screen answers
+  std::string ads = "fill";   // --ads fill|nofill: whether ad loads succeed
+  int adLoadFrames = 30;      // --ad-load-frames N: frames an ad takes to load
+  int adVideoFrames = 300;    // --ad-video-frames N: frames of a rewarded video's countdown
   bool help = false;
 };
 

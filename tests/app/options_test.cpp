@@ -33,5 +33,30 @@ TEST(OptionsTest, RefusesBadValuesWithAClearMessage) {
   }
 }
 
+TEST(OptionsTest, ParsesTheOnlineServicesScripting) {
+  std::string error;
+  auto defaults = ParseOptions({}, &error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(defaults->signIn, "ok");
+  EXPECT_EQ(defaults->ads, "fill");
+  EXPECT_EQ(defaults->adLoadFrames, 30);
+  EXPECT_EQ(defaults->adVideoFrames, 300);
+
+  auto o = ParseOptions({"--signin", "cancel", "--ads", "nofill", "--ad-load-frames", "0",
+                         "--ad-video-frames", "12"},
+                        &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->signIn, "cancel");
+  EXPECT_EQ(o->ads, "nofill");
+  EXPECT_EQ(o->adLoadFrames, 0);
+  EXPECT_EQ(o->adVideoFrames, 12);
+
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--signin", "yes"}, {"--ads", "full"}, {"--ad-load-frames", "-1"},
+           {"--ad-video-frames", "ten"}, {"--signin"}}) {
+    EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
+  }
+}
+
 }  // namespace
 }  // namespace kubrelo
