@@ -5,8 +5,12 @@
 namespace kubrelo::tuning {
 
 // --- The view --------------------------------------------------------------------------------
-// The camera shows 6 x 10.67 world units (9:16): the six block columns exactly fill the width.
-inline constexpr float kViewHalfHeight = 16.0f / 3.0f;
+// The camera shows 6.75 x 12 world units (9:16): the six block columns (6 units) with a thin
+// margin on each side, a band of 2 units above the top wall for the stage, the currencies and
+// the item bar, and about one unit below the bottom wall for the ball count and the banner.
+// At the 1080 x 1920 reference that is 160 pixels per world unit.
+inline constexpr float kViewHalfHeight = 6.0f;
+inline constexpr float kCameraY = 0.15f;
 
 // --- Walls -----------------------------------------------------------------------------------
 // The field spans x -3 .. 3. Side walls stand just outside it so that a block in the outer
