@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -28,6 +27,8 @@ constexpr float kFrozenMass = 1e9f;
 // A driven body's move longer than this in one step is a jump, not a push: it teleports.
 constexpr float kMaxSweep = 0.5f * b2_maxTranslation;
 constexpr float kMaxCastDistance = 1e6f;
+// A body's shape may lie at most this many times its own size from the body's origin.
+constexpr float kMaxOffsetRatio = 500;
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -438,7 +439,7 @@ void PhysicsWorld::ReleaseFixture(Collider2D& c, bool suspend) {
   body->DestroyFixture(c.fixture_);
   suspending_ = false;
   c.fixture_ = nullptr;
-  if (!suspend && !suspended_.empty()) ExpireSuspended(false, &c);
+  if (!suspend && !suspended_.empty()) ExpireSuspended(&c);
   if (c.body_ && c.body_->body_ == body) ApplyMass(*c.body_);
 }
 
@@ -513,9 +514,13 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     shape.angle += rotation - frameRotation;
   }
   if (!shape.box) shape.angle = 0;
-  bool tooSmall = shape.box ? !(std::min(shape.half.x, shape.half.y) >= kMinExtent)
-                            : !(shape.radius >= kMinExtent);
-  if (tooSmall || !Finite(shape.center) || !Finite(shape.angle)) {
+  float extent = shape.box ? std::min(shape.half.x, shape.half.y) : shape.radius;
+  bool tooSmall = !(extent >= kMinExtent);
+  // Box2D asserts a positive inertia, which float rounding loses for a shape tiny against its
+  // distance from its body's origin (a body of any type: it may turn dynamic).
+  bool tooFar = rb && shape.center.Length() > kMaxOffsetRatio * extent;
+  if (tooFar) LogOnce(c.warned_, "Collider on " + o.name() + " is too small for its distance from its body; it takes no part");
+  if (tooSmall || tooFar || !Finite(shape.center) || !Finite(shape.angle)) {
     ReleaseFixture(c, false);
   } else if (!c.fixture_) {
     c.shape_ = shape;
@@ -566,7 +571,7 @@ void PhysicsWorld::FixedStep(float dt) {
   stepping_ = false;
   ++steps_;
   WriteBack();
-  if (!suspended_.empty()) ExpireSuspended(false, nullptr);
+  if (!suspended_.empty()) ExpireSuspended(nullptr);
   Deliver(false);
 }
 
@@ -637,11 +642,11 @@ void PhysicsWorld::OnEnd(b2Contact* contact) {
   events_.push_back(e);
 }
 
-void PhysicsWorld::ExpireSuspended(bool all, const Collider2D* only) {
+void PhysicsWorld::ExpireSuspended(const Collider2D* only) {
   std::vector<std::pair<uint64_t, Suspended>> due;
   for (auto it = suspended_.begin(); it != suspended_.end();) {
     const Suspended& s = it->second;
-    bool expire = only ? (s.a == only || s.b == only) : (all || s.sinceStep < steps_);
+    bool expire = only ? (s.a == only || s.b == only) : s.sinceStep < steps_;
     if (!expire) {
       ++it;
       continue;
