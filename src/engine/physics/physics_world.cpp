@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/finite.h"
 #include "engine/physics/sweep.h"
 #include "engine/render/camera.h"
 
@@ -30,9 +31,6 @@ constexpr float kMaxCastDistance = 1e6f;
 // A body's shape may lie at most this many times its own size from the body's origin.
 constexpr float kMaxOffsetRatio = 500;
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
@@ -128,33 +126,33 @@ void PhysicsWorld::LogOnce(bool& flag, const std::string& line) {
 // ---------------------------------------------------------------------------------------------
 // Registration
 
-void PhysicsWorld::AddBody(Rigidbody2D& rb) {
-  rb.index_ = static_cast<int>(bodies_.size());
-  bodies_.push_back(&rb);
+namespace {
+
+// The world's lists hold each member once; a member keeps its index for an O(1) removal.
+template <class T>
+void AddIndexed(std::vector<T*>& list, T& item, int T::*index) {
+  if (item.*index >= 0) return;
+  item.*index = static_cast<int>(list.size());
+  list.push_back(&item);
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
-  if (rb.index_ < 0) return;
-  size_t i = static_cast<size_t>(rb.index_);
-  bodies_[i] = bodies_.back();
-  bodies_[i]->index_ = static_cast<int>(i);
-  bodies_.pop_back();
-  rb.index_ = -1;
+template <class T>
+void RemoveIndexed(std::vector<T*>& list, T& item, int T::*index) {
+  if (item.*index < 0) return;
+  size_t i = static_cast<size_t>(item.*index);
+  list[i] = list.back();
+  list[i]->*index = static_cast<int>(i);
+  list.pop_back();
+  item.*index = -1;
 }
 
-void PhysicsWorld::AddActiveCollider(Collider2D& c) {
-  if (c.activeIndex_ >= 0) return;
-  c.activeIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(&c);
-}
+}  // namespace
 
+void PhysicsWorld::AddBody(Rigidbody2D& rb) { AddIndexed(bodies_, rb, &Rigidbody2D::index_); }
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) { RemoveIndexed(bodies_, rb, &Rigidbody2D::index_); }
+void PhysicsWorld::AddActiveCollider(Collider2D& c) { AddIndexed(colliders_, c, &Collider2D::activeIndex_); }
 void PhysicsWorld::RemoveActiveCollider(Collider2D& c) {
-  if (c.activeIndex_ < 0) return;
-  size_t i = static_cast<size_t>(c.activeIndex_);
-  colliders_[i] = colliders_.back();
-  colliders_[i]->activeIndex_ = static_cast<int>(i);
-  colliders_.pop_back();
-  c.activeIndex_ = -1;
+  RemoveIndexed(colliders_, c, &Collider2D::activeIndex_);
 }
 
 void PhysicsWorld::MarkSubtreeDirty(Object& root) {
