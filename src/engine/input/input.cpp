@@ -14,13 +14,10 @@ void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPosition) {
 }
 
 void Input::QueueMouseButton(bool down, Vec2 screenPosition) {
-  buttonEvents_.push_back({down, screenPosition});
+  mouseEvents_.push_back({true, down, screenPosition});
 }
 
-void Input::QueueMouseMove(Vec2 screenPosition) {
-  queuedPointer_ = screenPosition;
-  pointerMoved_ = true;
-}
+void Input::QueueMouseMove(Vec2 screenPosition) { mouseEvents_.push_back({false, false, screenPosition}); }
 
 void Input::BeginFrame(Runtime&) {
   touches_.clear();
@@ -43,27 +40,28 @@ void Input::BeginFrame(Runtime&) {
       f.down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
                t.phase == TouchPhase::Stationary;
       touches_.push_back(t);
-      pointer_ = t.position;
     } else if (f.down) {
       touches_.push_back({f.id, f.position, TouchPhase::Stationary});
     }
   }
+  // A touch drives the pointer as the primary (first) finger does, whatever the others do.
+  if (!touches_.empty()) pointer_ = touches_.front().position;
 
   mouseDown_ = mouseUp_ = false;
-  if (pointerMoved_) {
-    pointer_ = queuedPointer_;
-    pointerMoved_ = false;
-  }
-  if (!buttonEvents_.empty()) {
-    ButtonEvent e = buttonEvents_.front();
-    buttonEvents_.pop_front();
-    pointer_ = e.position;
-    if (e.down && !mouseHeld_) {
-      mouseDown_ = mouseHeld_ = true;
-    } else if (!e.down && mouseHeld_) {
-      mouseUp_ = true;
-      mouseHeld_ = false;
+  bool buttonChanged = false;
+  while (!mouseEvents_.empty()) {
+    const MouseEvent& e = mouseEvents_.front();
+    if (e.button) {
+      bool changes = e.down != mouseHeld_;
+      if (changes && buttonChanged) break;  // one change per frame; the rest waits its turn
+      if (changes) {
+        buttonChanged = true;
+        mouseHeld_ = e.down;
+        (e.down ? mouseDown_ : mouseUp_) = true;
+      }
     }
+    pointer_ = e.position;
+    mouseEvents_.pop_front();
   }
 }
 

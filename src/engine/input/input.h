@@ -47,7 +47,7 @@ class Input final : public RuntimeSystem {
   bool mouseButton() const { return mouseHeld_; }
   /// The primary button went up in this frame.
   bool mouseButtonUp() const { return mouseUp_; }
-  /// The pointer: the mouse, or the latest touch.
+  /// The pointer: the mouse, or the first touch of the frame's list.
   Vec2 mousePosition() const { return pointer_; }
 
   /// This frame's keyboard events, in the order they were typed.
@@ -70,18 +70,18 @@ class Input final : public RuntimeSystem {
     bool down;
     std::deque<Touch> pending;  // phase changes not yet reported
   };
-  struct ButtonEvent {
+  // Moves and button changes in the order they came, so that a move after a press lands after it.
+  struct MouseEvent {
+    bool button;  // a button change, or a move
     bool down;
     Vec2 position;
   };
 
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
-  std::deque<ButtonEvent> buttonEvents_;
+  std::deque<MouseEvent> mouseEvents_;
   bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
   Vec2 pointer_;
-  Vec2 queuedPointer_;
-  bool pointerMoved_ = false;
   std::vector<KeyEvent> keyEvents_, queuedKeys_;
 };
 

@@ -7,14 +7,10 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/physics/finite.h"
 #include "engine/physics/physics_world.h"
 
 namespace kubrelo {
-
-namespace {
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-}  // namespace
 
 void Collider2D::Awake() {
   world_ = &scene().GetSystem<PhysicsWorld>();
@@ -35,11 +31,7 @@ void Collider2D::OnDisable() {
 }
 
 void Collider2D::OnDestroy() {
-  if (world_ && !scene().unloading()) {
-    world_->ReleaseCollider(*this);
-    world_->RemoveActiveCollider(*this);
-    world_->AfterChange();
-  }
+  OnDisable();  // a collider that was already disabled has nothing left to let go of
   world_ = nullptr;
 }
 

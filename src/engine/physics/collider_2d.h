@@ -87,6 +87,7 @@ class Collider2D : public Component {
   uint32_t seenVersion_ = 0;
   int rawLayer_ = 0;        // the object's layer when the filter was set
   int layer_ = 0;           // the same, as used by the filter (0 for a layer out of range)
+  bool warned_ = false;
 
   Vec2 offset_;
   bool isTrigger_ = false;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/finite.h"
 #include "engine/physics/sweep.h"
 #include "engine/render/camera.h"
 
@@ -28,10 +28,9 @@ constexpr float kFrozenMass = 1e9f;
 // A driven body's move longer than this in one step is a jump, not a push: it teleports.
 constexpr float kMaxSweep = 0.5f * b2_maxTranslation;
 constexpr float kMaxCastDistance = 1e6f;
+// A body's shape may lie at most this many times its own size from the body's origin.
+constexpr float kMaxOffsetRatio = 500;
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
@@ -127,33 +126,33 @@ void PhysicsWorld::LogOnce(bool& flag, const std::string& line) {
 // ---------------------------------------------------------------------------------------------
 // Registration
 
-void PhysicsWorld::AddBody(Rigidbody2D& rb) {
-  rb.index_ = static_cast<int>(bodies_.size());
-  bodies_.push_back(&rb);
+namespace {
+
+// The world's lists hold each member once; a member keeps its index for an O(1) removal.
+template <class T>
+void AddIndexed(std::vector<T*>& list, T& item, int T::*index) {
+  if (item.*index >= 0) return;
+  item.*index = static_cast<int>(list.size());
+  list.push_back(&item);
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
-  if (rb.index_ < 0) return;
-  size_t i = static_cast<size_t>(rb.index_);
-  bodies_[i] = bodies_.back();
-  bodies_[i]->index_ = static_cast<int>(i);
-  bodies_.pop_back();
-  rb.index_ = -1;
+template <class T>
+void RemoveIndexed(std::vector<T*>& list, T& item, int T::*index) {
+  if (item.*index < 0) return;
+  size_t i = static_cast<size_t>(item.*index);
+  list[i] = list.back();
+  list[i]->*index = static_cast<int>(i);
+  list.pop_back();
+  item.*index = -1;
 }
 
-void PhysicsWorld::AddActiveCollider(Collider2D& c) {
-  if (c.activeIndex_ >= 0) return;
-  c.activeIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(&c);
-}
+}  // namespace
 
+void PhysicsWorld::AddBody(Rigidbody2D& rb) { AddIndexed(bodies_, rb, &Rigidbody2D::index_); }
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) { RemoveIndexed(bodies_, rb, &Rigidbody2D::index_); }
+void PhysicsWorld::AddActiveCollider(Collider2D& c) { AddIndexed(colliders_, c, &Collider2D::activeIndex_); }
 void PhysicsWorld::RemoveActiveCollider(Collider2D& c) {
-  if (c.activeIndex_ < 0) return;
-  size_t i = static_cast<size_t>(c.activeIndex_);
-  colliders_[i] = colliders_.back();
-  colliders_[i]->activeIndex_ = static_cast<int>(i);
-  colliders_.pop_back();
-  c.activeIndex_ = -1;
+  RemoveIndexed(colliders_, c, &Collider2D::activeIndex_);
 }
 
 void PhysicsWorld::MarkSubtreeDirty(Object& root) {
@@ -438,7 +437,7 @@ void PhysicsWorld::ReleaseFixture(Collider2D& c, bool suspend) {
   body->DestroyFixture(c.fixture_);
   suspending_ = false;
   c.fixture_ = nullptr;
-  if (!suspend && !suspended_.empty()) ExpireSuspended(false, &c);
+  if (!suspend && !suspended_.empty()) ExpireSuspended(&c);
   if (c.body_ && c.body_->body_ == body) ApplyMass(*c.body_);
 }
 
@@ -513,9 +512,13 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     shape.angle += rotation - frameRotation;
   }
   if (!shape.box) shape.angle = 0;
-  bool tooSmall = shape.box ? !(std::min(shape.half.x, shape.half.y) >= kMinExtent)
-                            : !(shape.radius >= kMinExtent);
-  if (tooSmall || !Finite(shape.center) || !Finite(shape.angle)) {
+  float extent = shape.box ? std::min(shape.half.x, shape.half.y) : shape.radius;
+  bool tooSmall = !(extent >= kMinExtent);
+  // Box2D asserts a positive inertia, which float rounding loses for a shape tiny against its
+  // distance from its body's origin (a body of any type: it may turn dynamic).
+  bool tooFar = rb && shape.center.Length() > kMaxOffsetRatio * extent;
+  if (tooFar) LogOnce(c.warned_, "Collider on " + o.name() + " is too small for its distance from its body; it takes no part");
+  if (tooSmall || tooFar || !Finite(shape.center) || !Finite(shape.angle)) {
     ReleaseFixture(c, false);
   } else if (!c.fixture_) {
     c.shape_ = shape;
@@ -566,7 +569,7 @@ void PhysicsWorld::FixedStep(float dt) {
   stepping_ = false;
   ++steps_;
   WriteBack();
-  if (!suspended_.empty()) ExpireSuspended(false, nullptr);
+  if (!suspended_.empty()) ExpireSuspended(nullptr);
   Deliver(false);
 }
 
@@ -637,11 +640,11 @@ void PhysicsWorld::OnEnd(b2Contact* contact) {
   events_.push_back(e);
 }
 
-void PhysicsWorld::ExpireSuspended(bool all, const Collider2D* only) {
+void PhysicsWorld::ExpireSuspended(const Collider2D* only) {
   std::vector<std::pair<uint64_t, Suspended>> due;
   for (auto it = suspended_.begin(); it != suspended_.end();) {
     const Suspended& s = it->second;
-    bool expire = only ? (s.a == only || s.b == only) : (all || s.sinceStep < steps_);
+    bool expire = only ? (s.a == only || s.b == only) : s.sinceStep < steps_;
     if (!expire) {
       ++it;
       continue;

@@ -142,7 +142,9 @@ class PhysicsWorld final : public SceneSystem {
   // Events.
   void OnBegin(b2Contact* contact);
   void OnEnd(b2Contact* contact);
-  void ExpireSuspended(bool all, const Collider2D* only);
+  /// Ends the suspended contacts of one collider, or (null) those that did not touch again in the
+  /// step just run.
+  void ExpireSuspended(const Collider2D* only);
   /// After Box2D has been changed outside a step: delivers what that produced if game code may
   /// run now, or leaves it for the next delivery point.
   void AfterChange();

@@ -7,14 +7,10 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/physics/finite.h"
 #include "engine/physics/physics_world.h"
 
 namespace kubrelo {
-
-namespace {
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-}  // namespace
 
 void Rigidbody2D::Awake() {
   world_ = &scene().GetSystem<PhysicsWorld>();

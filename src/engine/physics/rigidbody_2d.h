@@ -12,8 +12,8 @@
 // Constraints: FreezeAll keeps a dynamic body where its object puts it: it still takes part in
 // contacts (and reports them) as an immovable body, does not fall, does not turn, ignores
 // forces and velocities, and sweeps along with moves of its object like a kinematic body.
-// Contacts between two immovable bodies (frozen, kinematic or static) are reported but push
-// neither.
+// Its contacts with static, kinematic or other frozen bodies are reported but push neither
+// (kinematic and static bodies never meet each other at all, as in Box2D).
 //
 // Box2D works on the body between the frame's phases only: every setter here may be called at
 // any time game code runs, contact callbacks included.

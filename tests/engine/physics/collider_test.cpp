@@ -2,6 +2,9 @@
 // triggers, bounciness and friction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "physics_fixture.h"
 
 namespace kubrelo::testing {
@@ -248,6 +251,37 @@ TEST_F(ColliderTest, BouncinessAndFriction) {
     Steps(35);  // 0.7 s: with mu 0.4 it stopped at 0.5 s
     EXPECT_NEAR(rb->velocity().x, friction > 0 ? 0 : 2, 0.02f);
   }
+}
+
+TEST_F(ColliderTest, ShapesThatBox2dWouldAbortOnStayOutOfTheWorld) {
+  Object* far = nullptr;
+  Collider2D* speck = nullptr;
+  Collider2D* nowhere = nullptr;
+  Load([&](Scene& s) {
+    far = &s.CreateObject("Far");
+    far->AddComponent<Rigidbody2D>().SetBodyType(RigidbodyType2D::Kinematic);
+    Object& child = s.CreateObject("Speck", far);
+    child.SetLocalPosition({100, 0});
+    auto& circle = child.AddComponent<CircleCollider2D>();
+    circle.SetRadius(0.01f);
+    speck = &circle;
+    Object& lost = s.CreateObject("Nowhere");
+    lost.SetPosition({std::numeric_limits<float>::quiet_NaN(), 0});
+    nowhere = &lost.AddComponent<BoxCollider2D>();
+  });
+  Steps(2);
+  EXPECT_FALSE(speck->simulated());
+  EXPECT_FALSE(nowhere->simulated());
+  far->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Dynamic);
+  Steps(2);
+  const auto& lines = rt.log().lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Collider on Speck is too small for its distance from its body; it takes no part"),
+            1);
+  // Back in reach, it takes part.
+  speck->object().SetLocalPosition({1, 0});
+  Steps(1);
+  EXPECT_TRUE(speck->simulated());
 }
 
 }  // namespace

@@ -169,23 +169,20 @@ Tally RunField(Runtime& rt, int total, int perStep, int life) {
   return tally;
 }
 
-TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocks) {
-  Runtime rt(7);
-  Tally t = RunField(rt, 3000, 6, 50);
-  EXPECT_EQ(t.fired, 3000);
+void ExpectNoneLost(uint64_t seed, int total, int perStep, int life) {
+  Runtime rt(seed);
+  Tally t = RunField(rt, total, perStep, life);
+  EXPECT_EQ(t.fired, total);
   EXPECT_EQ(t.escaped, 0);
   EXPECT_EQ(t.inside, 0);
   EXPECT_EQ(t.tunnelled, 0);
 }
 
+TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocks) { ExpectNoneLost(7, 3000, 6, 50); }
+
 TEST(PhysicsSoakTest, ThirtyThousandFastCircles) {
   if (!std::getenv("KUBRELO_SOAK")) GTEST_SKIP() << "set KUBRELO_SOAK=1 to run";
-  Runtime rt(11);
-  Tally t = RunField(rt, 30000, 20, 100);
-  EXPECT_EQ(t.fired, 30000);
-  EXPECT_EQ(t.escaped, 0);
-  EXPECT_EQ(t.inside, 0);
-  EXPECT_EQ(t.tunnelled, 0);
+  ExpectNoneLost(11, 30000, 20, 100);
 }
 
 }  // namespace
