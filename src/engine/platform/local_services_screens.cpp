@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/local_ads.h"
 #include "engine/platform/local_game_services.h"
+#include "engine/platform/storage.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -116,7 +117,9 @@ void LocalServicesScreens::Build(Scene& scene) {
   Fill(field, {1, 1, 1, 1});
   InputField& input = field.AddComponent<InputField>();
   input.characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes);
-  input.textComponent = &Label(Stretched(field, "SignInNameText"), "", 56, TextAnchor::MiddleLeft, kDark);
+  Object& nameText = Stretched(field, "SignInNameText");
+  UiRect(nameText).Stretch(24, 0, 24, 0);
+  input.textComponent = &Label(nameText, "", 56, TextAnchor::MiddleLeft, kDark);
   nameField_ = &input;
   MakeButton(signPanel, "SignInOkButton", "Sign in", {0, 0}, {60, 60}, {360, 130}, [this] {
     if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
@@ -203,6 +206,26 @@ void LocalServicesScreens::Sync() {
     if (countdown_)
       countdown_->text = done ? "Reward earned!" : "Reward in " + std::to_string(ads_->countdownSeconds()) + " s";
   }
+}
+
+std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text) {
+  if (text == "ok") return SignInAnswer::Ok;
+  if (text == "fail") return SignInAnswer::Fail;
+  if (text == "cancel") return SignInAnswer::Cancel;
+  return std::nullopt;
+}
+
+void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script) {
+  const Storage* storage = runtime.Find<Storage>();
+  LocalGameServices::Script gsScript{script.headless, script.signIn, 20};
+  auto& gs = static_cast<LocalGameServices&>(runtime.Install<GameServices>(std::make_unique<LocalGameServices>(
+      runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{}, gsScript)));
+  auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(
+      std::make_unique<LocalAds>(LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
+  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(&gs, &ads));
+  runtime.AddRuntimeSystem(&gs);
+  runtime.AddRuntimeSystem(&ads);
+  runtime.AddRuntimeSystem(&screens);
 }
 
 void LocalServicesScreens::BeginFrame(Runtime& runtime) {
