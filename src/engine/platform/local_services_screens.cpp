@@ -1,5 +1,6 @@
 #include "engine/platform/local_services_screens.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/object.h"
@@ -150,8 +151,12 @@ void LocalServicesScreens::Build(Scene& scene) {
   Fill(poster, kHouse);
   Label(Stretched(poster, "AdVideoPosterText"), "HOUSE AD\n\nKubrelo\n\nBreak every block!", 80,
         TextAnchor::MiddleCenter, kDark);
-  countdown_ = &Label(Rect(video, "AdCountdownText", {0.5f, 1}, {0, -60}, {600, 120}), "", 60,
+  countdown_ = &Label(Rect(video, "AdCountdownText", {0.5f, 1}, {0, -190}, {900, 100}), "", 60,
                       TextAnchor::MiddleCenter);
+  // The video's progress, along the bottom of the poster.
+  Object& progress = Rect(poster, "AdProgressBar", {0, 0}, {0, 0}, {0, 24});
+  Fill(progress, kButton);
+  progress_ = &progress;
   skip_ = &MakeButton(video, "AdSkipButton", "Skip", {0, 1}, {40, -40}, {260, 120}, [this] {
     if (ads_) ads_->PressSkip();
   });
@@ -203,6 +208,10 @@ void LocalServicesScreens::Sync() {
     bool done = ads_->videoCompleted();
     Show(skip_, !done);
     Show(close_, done);
+    if (auto* r = progress_ ? progress_->GetComponent<RectTransform>() : nullptr) {
+      int total = std::max(ads_->videoFrames(), 1);
+      r->sizeDelta.x = 900.0f * static_cast<float>(total - ads_->countdownFramesLeft()) / static_cast<float>(total);
+    }
     if (countdown_)
       countdown_->text = done ? "Reward earned!" : "Reward in " + std::to_string(ads_->countdownSeconds()) + " s";
   }

@@ -72,7 +72,7 @@ class LocalServicesScreens final : public RuntimeSystem {
 
   LocalGameServices* gs_;
   LocalAds* ads_;
-  Ref<Object> root_, banner_, signIn_, board_, video_, skip_, close_, learnMore_;
+  Ref<Object> root_, banner_, signIn_, board_, video_, skip_, close_, learnMore_, progress_;
   Ref<Text> bannerText_, countdown_, rows_;
   Ref<InputField> nameField_;
   bool signInWasShown_ = false;
