@@ -24,6 +24,9 @@ void Input::QueueMouseMove(Vec2 screenPosition) {
 
 void Input::BeginFrame(Runtime&) {
   touches_.clear();
+  // Keys are not rationed like buttons: text typed within one frame all arrives in that frame.
+  keyEvents_.clear();
+  keyEvents_.swap(queuedKeys_);
   // Fingers that ended or were cancelled last frame are gone now.
   std::erase_if(fingers_, [](const Finger& f) { return !f.down && f.pending.empty(); });
   for (Finger& f : fingers_) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,6 +20,15 @@
 namespace kubrelo {
 
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+/// The editing keys that text entry reads; typed characters arrive as text.
+enum class Key : int { Text, Backspace, Delete, Left, Right, Home, End, Return, Escape };
+
+/// One keyboard event of a frame: a key, or (Key::Text) a piece of typed UTF-8 text.
+struct KeyEvent {
+  Key key = Key::Text;
+  std::string text;
+};
 
 struct Touch {
   int fingerId = 0;
@@ -40,10 +50,15 @@ class Input final : public RuntimeSystem {
   /// The pointer: the mouse, or the latest touch.
   Vec2 mousePosition() const { return pointer_; }
 
+  /// This frame's keyboard events, in the order they were typed.
+  const std::vector<KeyEvent>& keyEvents() const { return keyEvents_; }
+
   // What front ends feed.
   void QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPosition);
   void QueueMouseButton(bool down, Vec2 screenPosition);
   void QueueMouseMove(Vec2 screenPosition);
+  void QueueText(std::string utf8) { queuedKeys_.push_back({Key::Text, std::move(utf8)}); }
+  void QueueKey(Key key) { queuedKeys_.push_back({key, {}}); }
 
   /// Applies the queued events: this frame's touches and button state.
   void BeginFrame(Runtime& runtime) override;
@@ -67,6 +82,7 @@ class Input final : public RuntimeSystem {
   Vec2 pointer_;
   Vec2 queuedPointer_;
   bool pointerMoved_ = false;
+  std::vector<KeyEvent> keyEvents_, queuedKeys_;
 };
 
 }  // namespace kubrelo
