@@ -25,32 +25,6 @@ double ShortestAsDouble(float f) {
   return d;
 }
 
-// The float that a JSON number stands for: the one whose shortest decimal is that number, so a
-// value written by FloatToJson comes back bit for bit; otherwise the nearest float.
-bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
-  if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    if (s == "NaN") *out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "Infinity") *out = std::numeric_limits<float>::infinity();
-    else if (s == "-Infinity") *out = -std::numeric_limits<float>::infinity();
-    else return false;
-    return true;
-  }
-  if (!value.is_number()) return false;
-  double d = value.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-    return false;
-  float nearest = static_cast<float>(d);
-  for (float candidate : {nearest, std::nextafter(nearest, -INFINITY), std::nextafter(nearest, INFINITY)}) {
-    if (std::isfinite(candidate) && ShortestAsDouble(candidate) == d) {
-      *out = candidate;
-      return true;
-    }
-  }
-  *out = nearest;
-  return true;
-}
-
 bool Int32FromJson(const nlohmann::ordered_json& value, int32_t* out) {
   if (value.is_number_unsigned()) {
     auto u = value.get<uint64_t>();
@@ -64,6 +38,78 @@ bool Int32FromJson(const nlohmann::ordered_json& value, int32_t* out) {
     return false;
   *out = static_cast<int32_t>(i);
   return true;
+}
+
+}  // namespace
+
+bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
+  if (value.is_string()) {
+    const std::string& s = value.get_ref<const std::string&>();
+    if (s == "NaN") *out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "Infinity") *out = std::numeric_limits<float>::infinity();
+    else if (s == "-Infinity") *out = -std::numeric_limits<float>::infinity();
+    else return false;
+    return true;
+  }
+  if (!value.is_number()) return false;
+  double d = value.get<double>();
+  // Past this a number rounds to infinity; up to it, to the largest float at most.
+  constexpr double kRoundsToInfinity = 3.4028235677973366e38;
+  constexpr float kMax = std::numeric_limits<float>::max();
+  if (!std::isfinite(d) || std::fabs(d) >= kRoundsToInfinity) return false;
+  float nearest = d > static_cast<double>(kMax)    ? kMax
+                  : d < -static_cast<double>(kMax) ? -kMax
+                                                   : static_cast<float>(d);
+  // The float whose shortest decimal is this number, so that what FloatToJson wrote comes back
+  // bit for bit whatever rounding the trip through a double did.
+  for (float candidate :
+       {nearest, std::nextafter(nearest, -kMax), std::nextafter(nearest, kMax)}) {
+    if (ShortestAsDouble(candidate) == d) {
+      *out = candidate;
+      return true;
+    }
+  }
+  *out = nearest;
+  return true;
+}
+
+namespace {
+
+// Each reads one member's value into the record's field; the problem, or "" when it is sound.
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value, int* field,
+                       std::vector<bool>*) {
+  int32_t v = 0;
+  if (!Int32FromJson(value, &v)) return "'" + key + "' must be a 32-bit integer";
+  *field = v;
+  return "";
+}
+
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value, bool* field,
+                       std::vector<bool>*) {
+  if (!value.is_boolean()) return "'" + key + "' must be true or false";
+  *field = value.get<bool>();
+  return "";
+}
+
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value, float* field,
+                       std::vector<bool>*) {
+  if (!FloatFromJson(value, field))
+    return "'" + key + "' must be a number within the range of a 32-bit float";
+  return "";
+}
+
+// The skin list's entries; its capacity and version come from their own keys.
+std::string ReadMember(const std::string& key, const nlohmann::ordered_json& value,
+                       std::shared_ptr<BoolList>*, std::vector<bool>* entries) {
+  if (!value.is_array()) return "'" + key + "' must be an array of booleans";
+  if (value.size() > static_cast<size_t>(kMaxJsonSkinListCapacity))
+    return "'" + key + "' has more than " + std::to_string(kMaxJsonSkinListCapacity) + " entries";
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_boolean())
+      return "entry " + std::to_string(i) + " of '" + key + "' is not a boolean";
+    entries->push_back(value[i].get<bool>());
+  }
+  return "";
 }
 
 }  // namespace
@@ -120,45 +166,16 @@ bool SaveFromJson(const nlohmann::ordered_json& json, Save* out, std::string* er
 
   Save result;
   std::vector<bool> entries;
-  bool ok = true;
   std::string problem;
   ForEachSaveField(result, [&](const char* name, auto& field) {
-    if (!ok) return;
-    using T = std::decay_t<decltype(field)>;
-    std::string key = name;
-    if (!json.contains(key)) {
-      ok = false, problem = "member '" + key + "' is missing";
+    if (!problem.empty()) return;
+    if (!json.contains(name)) {
+      problem = std::string("member '") + name + "' is missing";
       return;
     }
-    const auto& value = json.at(key);
-    if constexpr (std::is_same_v<T, int>) {
-      int32_t v = 0;
-      if (!Int32FromJson(value, &v)) ok = false, problem = "'" + key + "' must be a 32-bit integer";
-      field = v;
-    } else if constexpr (std::is_same_v<T, bool>) {
-      if (!value.is_boolean()) ok = false, problem = "'" + key + "' must be true or false";
-      else field = value.template get<bool>();
-    } else if constexpr (std::is_same_v<T, float>) {
-      if (!FloatFromJson(value, &field))
-        ok = false, problem = "'" + key + "' must be a number within the range of a 32-bit float";
-    } else {
-      if (!value.is_array()) {
-        ok = false, problem = "'" + key + "' must be an array of booleans";
-        return;
-      }
-      if (value.size() > static_cast<size_t>(kMaxJsonSkinListCapacity)) {
-        ok = false, problem = "'" + key + "' has more than " +
-                              std::to_string(kMaxJsonSkinListCapacity) + " entries";
-        return;
-      }
-      for (size_t i = 0; i < value.size() && ok; ++i) {
-        if (!value[i].is_boolean())
-          ok = false, problem = "entry " + std::to_string(i) + " of '" + key + "' is not a boolean";
-        else entries.push_back(value[i].template get<bool>());
-      }
-    }
+    problem = ReadMember(name, json.at(name), &field, &entries);
   });
-  if (!ok) return fail(problem);
+  if (!problem.empty()) return fail(problem);
 
   auto count = static_cast<int32_t>(entries.size());
   int32_t capacity = BoolList::CapacityWhenAppended(count);
