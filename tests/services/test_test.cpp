@@ -1,5 +1,6 @@
 // The menu's rewarded video: the daily limit, the payment on the next frame, and the reward
-// earned from the game scene.
+// earned from the game scene. (The game's `Test` is written kubrelo::Test here: inside a
+// fixture, plain `Test` is GoogleTest's base class.)
 #include "services/test.h"
 
 #include "engine/platform/storage.h"
@@ -11,8 +12,8 @@ namespace kubrelo {
 
 struct TestAccess {
   static void Reset() {
-    Test::callbackCalled = false;
-    Test::viewRewarded_ = false;
+    kubrelo::Test::callbackCalled = false;
+    kubrelo::Test::viewRewarded_ = false;
   }
 };
 
@@ -22,7 +23,7 @@ using Lines = std::vector<std::string>;
 
 struct MenuAdTest : ServicesFixture {
   TempDirectory dir{"kubrelo-services"};
-  Test* test = nullptr;
+  kubrelo::Test* test = nullptr;
   MenuManager* menu = nullptr;
 
   void SetUp() override {
@@ -42,7 +43,7 @@ struct MenuAdTest : ServicesFixture {
       // Only the reward is under test here: the menu's own start-up stays off.
       menu = &o.AddComponent<MenuManager>();
       menu->SetEnabled(false);
-      test = &s.CreateObject("RewardedVideo").AddComponent<Test>();
+      test = &s.CreateObject("RewardedVideo").AddComponent<kubrelo::Test>();
       test->sMenuManager = menu;
     });
     rt->LoadScene("App_Scene");
@@ -72,7 +73,7 @@ TEST_F(MenuAdTest, AVideoWatchedToTheEndPaysOnceAndRequestsTheNext) {
   Frames(300);
   EXPECT_EQ(GameLines().back(), "OnAdRewarded");
   // Paid by the per-frame check that follows the event.
-  EXPECT_FALSE(Test::callbackCalled);
+  EXPECT_FALSE(kubrelo::Test::callbackCalled);
   EXPECT_EQ(MenuManager::currency1, 30);
   EXPECT_EQ(MenuManager::viewAdCount, 1);
   EXPECT_EQ(MenuManager::viewAdDay, 23);
@@ -95,7 +96,8 @@ TEST_F(MenuAdTest, AVideoSkippedBeforeItsEndPaysAndCountsNothing) {
   Frames(400);
   EXPECT_EQ(MenuManager::currency1, 0);
   EXPECT_EQ(MenuManager::viewAdCount, 0);
-  EXPECT_EQ(std::count(GameLines().begin(), GameLines().end(), "OnAdRewarded"), 0);
+  Lines lines = GameLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "OnAdRewarded"), 0);
 }
 
 TEST_F(MenuAdTest, TheTenthViewIsAllowedAndTheEleventhRefused) {
@@ -140,8 +142,10 @@ TEST_F(MenuAdTest, ANewUtcDayResetsTheCountFirstButTheYearIsNotCompared) {
   for (const Case& c : cases) {
     SetUp();
     MenuManager::viewAdCount = 10;
-    BootMenu({true, 1, 1}, c.now);
+    BootMenu({true, 5, 1}, c.now);
+    Frames(1);  // the controller's start-up
     if (c.ready) Loaded();
+    ASSERT_EQ(ads->RewardBasedVideo().IsLoaded(), c.ready);
     test->OnBtnViewAdClicked();
     EXPECT_EQ(MenuManager::viewAdCount, c.countAfterPress) << c.now.ToString();
     EXPECT_EQ(ads->videoShowing(), c.shown) << c.now.ToString();
@@ -186,11 +190,11 @@ TEST_F(MenuAdTest, AVideoWatchedInTheGameSceneIsPaidByTheMenuOnItsFirstFrameBack
   while (!ads->videoCompleted()) Frames(1);
   ads->PressClose();
   Frames(2);
-  EXPECT_TRUE(Test::callbackCalled) << "the menu's class-wide handler saw the reward";
+  EXPECT_TRUE(kubrelo::Test::callbackCalled) << "the menu's class-wide handler saw the reward";
   EXPECT_EQ(MenuManager::currency1, 0);
   rt->LoadScene("App_Scene");
   Frames(1);
-  EXPECT_FALSE(Test::callbackCalled);
+  EXPECT_FALSE(kubrelo::Test::callbackCalled);
   EXPECT_EQ(MenuManager::currency1, 30);
   EXPECT_EQ(MenuManager::viewAdCount, 1);
 }

@@ -69,6 +69,8 @@ class LocalAds final : public Ads, public RuntimeSystem {
   /// The countdown is over: the close control is shown (and the reward was given).
   bool videoCompleted() const;
   int countdownFramesLeft() const;
+  /// The length of a video's countdown.
+  int videoFrames() const { return script_.videoFrames; }
   /// The countdown in whole seconds, rounded up (as the overlay shows it).
   int countdownSeconds() const;
 

@@ -1,11 +1,13 @@
 #include "engine/platform/local_services_screens.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/platform/local_ads.h"
 #include "engine/platform/local_game_services.h"
+#include "engine/platform/storage.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -116,7 +118,9 @@ void LocalServicesScreens::Build(Scene& scene) {
   Fill(field, {1, 1, 1, 1});
   InputField& input = field.AddComponent<InputField>();
   input.characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes);
-  input.textComponent = &Label(Stretched(field, "SignInNameText"), "", 56, TextAnchor::MiddleLeft, kDark);
+  Object& nameText = Stretched(field, "SignInNameText");
+  UiRect(nameText).Stretch(24, 0, 24, 0);
+  input.textComponent = &Label(nameText, "", 56, TextAnchor::MiddleLeft, kDark);
   nameField_ = &input;
   MakeButton(signPanel, "SignInOkButton", "Sign in", {0, 0}, {60, 60}, {360, 130}, [this] {
     if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
@@ -147,8 +151,12 @@ void LocalServicesScreens::Build(Scene& scene) {
   Fill(poster, kHouse);
   Label(Stretched(poster, "AdVideoPosterText"), "HOUSE AD\n\nKubrelo\n\nBreak every block!", 80,
         TextAnchor::MiddleCenter, kDark);
-  countdown_ = &Label(Rect(video, "AdCountdownText", {0.5f, 1}, {0, -60}, {600, 120}), "", 60,
+  countdown_ = &Label(Rect(video, "AdCountdownText", {0.5f, 1}, {0, -190}, {900, 100}), "", 60,
                       TextAnchor::MiddleCenter);
+  // The video's progress, along the bottom of the poster.
+  Object& progress = Rect(poster, "AdProgressBar", {0, 0}, {0, 0}, {0, 24});
+  Fill(progress, kButton);
+  progress_ = &progress;
   skip_ = &MakeButton(video, "AdSkipButton", "Skip", {0, 1}, {40, -40}, {260, 120}, [this] {
     if (ads_) ads_->PressSkip();
   });
@@ -200,9 +208,33 @@ void LocalServicesScreens::Sync() {
     bool done = ads_->videoCompleted();
     Show(skip_, !done);
     Show(close_, done);
+    if (auto* r = progress_ ? progress_->GetComponent<RectTransform>() : nullptr) {
+      int total = std::max(ads_->videoFrames(), 1);
+      r->sizeDelta.x = 900.0f * static_cast<float>(total - ads_->countdownFramesLeft()) / static_cast<float>(total);
+    }
     if (countdown_)
       countdown_->text = done ? "Reward earned!" : "Reward in " + std::to_string(ads_->countdownSeconds()) + " s";
   }
+}
+
+std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text) {
+  if (text == "ok") return SignInAnswer::Ok;
+  if (text == "fail") return SignInAnswer::Fail;
+  if (text == "cancel") return SignInAnswer::Cancel;
+  return std::nullopt;
+}
+
+void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script) {
+  const Storage* storage = runtime.Find<Storage>();
+  LocalGameServices::Script gsScript{script.headless, script.signIn, 20};
+  auto& gs = static_cast<LocalGameServices&>(runtime.Install<GameServices>(std::make_unique<LocalGameServices>(
+      runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{}, gsScript)));
+  auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(
+      std::make_unique<LocalAds>(LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
+  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(&gs, &ads));
+  runtime.AddRuntimeSystem(&gs);
+  runtime.AddRuntimeSystem(&ads);
+  runtime.AddRuntimeSystem(&screens);
 }
 
 void LocalServicesScreens::BeginFrame(Runtime& runtime) {

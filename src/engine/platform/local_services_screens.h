@@ -13,10 +13,12 @@
 // has ended), "AdLearnMoreButton". Labels: "AdCountdownText", "LeaderboardRowsText".
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/local_game_services.h"
 
 namespace kubrelo {
 
@@ -25,6 +27,24 @@ class LocalAds;
 class LocalGameServices;
 class Object;
 class Text;
+
+/// How the local services answer (the command line's --signin, --ads, --ad-load-frames,
+/// --ad-video-frames).
+struct LocalServicesScript {
+  /// Headless: the sign-in screen answers by itself, as signIn says. Otherwise a player does.
+  bool headless = false;
+  SignInAnswer signIn = SignInAnswer::Ok;
+  bool fill = true;
+  int adLoadFrames = 30;
+  int adVideoFrames = 300;
+};
+/// "ok", "fail" or "cancel"; nullopt otherwise.
+std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text);
+
+/// Installs the local game services (GameServices), the local ad network (Ads) and their
+/// screens on the runtime, in that order as runtime systems. Their files go to the installed
+/// Storage's data directory (none is kept when no Storage is installed).
+void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script);
 
 class LocalServicesScreens final : public RuntimeSystem {
  public:
@@ -52,7 +72,7 @@ class LocalServicesScreens final : public RuntimeSystem {
 
   LocalGameServices* gs_;
   LocalAds* ads_;
-  Ref<Object> root_, banner_, signIn_, board_, video_, skip_, close_, learnMore_;
+  Ref<Object> root_, banner_, signIn_, board_, video_, skip_, close_, learnMore_, progress_;
   Ref<Text> bannerText_, countdown_, rows_;
   Ref<InputField> nameField_;
   bool signInWasShown_ = false;
