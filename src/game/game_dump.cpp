@@ -13,6 +13,8 @@
 #include "field/block_manager.h"
 #include "game/bottom_wall.h"
 #include "game/touch_contol.h"
+#include "items/item_manager.h"
+#include "services/login_manager.h"
 #include "sound/sound_manager.h"
 
 namespace kubrelo {
@@ -23,7 +25,6 @@ using json = nlohmann::ordered_json;
 
 json V(Vec2 v) { return json::array({v.x, v.y}); }
 json V(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-json C(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
 
 template <class T>
 json Name(const Ref<T>& ref) {

@@ -15,9 +15,9 @@ Color Mix(Color a, Color b, float u) {
 }
 
 template <class T>
-std::string CheckKeys(const std::vector<Key<T>>& keys) {
+std::string CheckKeys(const std::vector<Keyframe<T>>& keys) {
   float last = 0;
-  for (const Key<T>& k : keys) {
+  for (const Keyframe<T>& k : keys) {
     if (!std::isfinite(k.time) || k.time < 0) return "a key time is negative or not a number";
     if (k.time < last) return "key times are out of order";
     last = k.time;
@@ -28,24 +28,24 @@ std::string CheckKeys(const std::vector<Key<T>>& keys) {
 }  // namespace
 
 template <class T>
-std::optional<T> Sample(const std::vector<Key<T>>& keys, float t) {
+std::optional<T> Sample(const std::vector<Keyframe<T>>& keys, float t) {
   if (keys.empty()) return std::nullopt;
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
   // The segment [i, i + 1] that holds t.
   auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float time, const Key<T>& k) { return time < k.time; });
-  const Key<T>& a = *(next - 1);
-  const Key<T>& b = *next;
+                               [](float time, const Keyframe<T>& k) { return time < k.time; });
+  const Keyframe<T>& a = *(next - 1);
+  const Keyframe<T>& b = *next;
   if (a.curve == Curve::Stepped) return a.value;
   float u = (t - a.time) / (b.time - a.time);
   if (a.curve == Curve::Smooth) u = u * u * (3.0f - 2.0f * u);
   return Mix(a.value, b.value, u);
 }
 
-template std::optional<Vec2> Sample(const std::vector<Key<Vec2>>&, float);
-template std::optional<float> Sample(const std::vector<Key<float>>&, float);
-template std::optional<Color> Sample(const std::vector<Key<Color>>&, float);
+template std::optional<Vec2> Sample(const std::vector<Keyframe<Vec2>>&, float);
+template std::optional<float> Sample(const std::vector<Keyframe<float>>&, float);
+template std::optional<Color> Sample(const std::vector<Keyframe<Color>>&, float);
 
 int SkeletonData::FindPart(std::string_view partName) const {
   for (size_t i = 0; i < parts.size(); ++i)

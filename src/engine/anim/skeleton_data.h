@@ -26,7 +26,7 @@ namespace kubrelo {
 enum class Curve { Linear, Stepped, Smooth };
 
 template <class T>
-struct Key {
+struct Keyframe {
   float time = 0;
   T value{};
   Curve curve = Curve::Linear;  // from this key to the next
@@ -35,10 +35,10 @@ struct Key {
 /// The keyframes of one part in one animation; any list may be empty (property not keyed).
 struct PartTimeline {
   int part = 0;
-  std::vector<Key<Vec2>> position;
-  std::vector<Key<float>> rotation;
-  std::vector<Key<Vec2>> scale;
-  std::vector<Key<Color>> tint;
+  std::vector<Keyframe<Vec2>> position;
+  std::vector<Keyframe<float>> rotation;
+  std::vector<Keyframe<Vec2>> scale;
+  std::vector<Keyframe<Color>> tint;
 };
 
 struct Animation {
@@ -81,10 +81,10 @@ struct SkeletonData {
 
 /// The value of a keyed property at time t, or nothing when it has no keys.
 template <class T>
-std::optional<T> Sample(const std::vector<Key<T>>& keys, float t);
+std::optional<T> Sample(const std::vector<Keyframe<T>>& keys, float t);
 
-extern template std::optional<Vec2> Sample(const std::vector<Key<Vec2>>&, float);
-extern template std::optional<float> Sample(const std::vector<Key<float>>&, float);
-extern template std::optional<Color> Sample(const std::vector<Key<Color>>&, float);
+extern template std::optional<Vec2> Sample(const std::vector<Keyframe<Vec2>>&, float);
+extern template std::optional<float> Sample(const std::vector<Keyframe<float>>&, float);
+extern template std::optional<Color> Sample(const std::vector<Keyframe<Color>>&, float);
 
 }  // namespace kubrelo

@@ -8,7 +8,7 @@ namespace kubrelo {
 namespace {
 
 TEST(SkeletonData, SamplesKeysByTheirCurves) {
-  std::vector<Key<float>> keys = {{1.0f, 10.0f, Curve::Linear},
+  std::vector<Keyframe<float>> keys = {{1.0f, 10.0f, Curve::Linear},
                                   {2.0f, 20.0f, Curve::Stepped},
                                   {3.0f, 30.0f, Curve::Smooth},
                                   {4.0f, 40.0f},
@@ -21,9 +21,9 @@ TEST(SkeletonData, SamplesKeysByTheirCurves) {
                  Case{3.0f, 30}, Case{3.25f, 31.5625f}, Case{3.5f, 35}, Case{4.0f, 400},
                  Case{4.5f, 580}, Case{9.0f, 760}})
     EXPECT_FLOAT_EQ(*Sample(keys, c.t), c.value) << "t = " << c.t;
-  EXPECT_FALSE(Sample(std::vector<Key<float>>{}, 1.0f).has_value());
+  EXPECT_FALSE(Sample(std::vector<Keyframe<float>>{}, 1.0f).has_value());
 
-  std::vector<Key<Color>> tint = {{0, {1, 1, 1, 1}}, {1, {0, 0.5f, 1, 0}}};
+  std::vector<Keyframe<Color>> tint = {{0, {1, 1, 1, 1}}, {1, {0, 0.5f, 1, 0}}};
   Color half = *Sample(tint, 0.5f);
   EXPECT_FLOAT_EQ(half.r, 0.5f);
   EXPECT_FLOAT_EQ(half.g, 0.75f);
