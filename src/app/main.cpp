@@ -3,43 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop.h"
+#include "app/game_setup.h"
 #include "app/headless.h"
 #include "app/options.h"
-#include "app/runtime_demo.h"
+#include "app/save_tool.h"
+#include "app/screenshot.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/runtime.h"
-#include "engine/core/state_dump.h"
-#include "engine/input/input.h"
-#include "engine/platform/browser.h"
-#include "engine/platform/clock.h"
-#include "engine/render/camera.h"
+#include "engine/ui/widget_scripting.h"
 
 using namespace kubrelo;
 
-namespace {
-
-std::string StartScene(const Runtime& rt, const Options& options) {
-  if (!options.scene.empty()) return options.scene;
-  return rt.HasScene("App_Scene") ? "App_Scene" : "RuntimeDemo";
-}
-
-// The outside services: real ones on the desktop, recording or scripted ones headless.
-void InstallPlatformServices(Runtime& rt, const Options& options) {
-  if (options.headless || !options.utc.empty()) {
-    UtcTime start = options.utc.empty() ? UtcTime::FromUnix(0) : *UtcTime::Parse(options.utc);
-    rt.Install<UtcClock>(std::make_unique<ScriptedUtcClock>(start, [&rt] { return rt.time().time; }));
-  } else {
-    rt.Install<UtcClock>(std::make_unique<SystemUtcClock>());
-  }
-  if (options.headless) {
-    rt.Install<Browser>(std::make_unique<RecordingBrowser>());
-  } else {
-    rt.Install<Browser>(std::make_unique<SystemBrowser>());
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc, argv);
+
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = ParseOptions(args, &error);
@@ -57,26 +35,39 @@ int main(int argc, char** argv) {
     std::cerr << "kubrelo: cannot write the log to " << options->logFile << "\n";
     return 1;
   }
-  Input& input = rt.Install(std::make_unique<Input>());
-  rt.AddRuntimeSystem(&input);
-  Screen& screen = rt.Install(std::make_unique<Screen>());
-  if (options->width > 0) screen = {options->width, options->height};
-  rt.Install(std::make_unique<StateDump>());
-  InstallPlatformServices(rt, *options);
-
-  RegisterRuntimeDemo(rt);
-
-  std::string start = StartScene(rt, *options);
-  if (!rt.HasScene(start)) {
-    std::cerr << "kubrelo: there is no scene named '" << start << "'\n";
+  if (options->headless) rt.log().SetEchoToStderr(false);
+  if (!InstallGame(rt, *options, &error)) {
+    std::cerr << "kubrelo: " << error << "\n";
+    return 1;
+  }
+  if (!options->audioOutFile.empty() && !StartAudioRecording(rt, options->audioOutFile)) {
+    std::cerr << "kubrelo: cannot write the sound to " << options->audioOutFile << "\n";
+    return 1;
+  }
+  if (!LoadStartScene(rt, *options, &error)) {
+    std::cerr << "kubrelo: " << error << "\n";
     return 2;
   }
 
   if (options->headless) {
-    rt.log().SetEchoToStderr(false);
-    rt.LoadScene(start);
-    return RunHeadless(rt, *options, WidgetScripting{});
+    WidgetScripting widgets{PressWidget, SetWidget};
+    int status = RunHeadless(rt, *options, widgets, [&](Runtime& r) {
+      if (!options->audioOutFile.empty()) FinishAudioRecording(r);
+      if (!options->screenshotFile.empty()) {
+        int w = options->width > 0 ? options->width : 1080, h = options->height > 0 ? options->height : 1920;
+        std::string why;
+        if (!SaveScreenshot(r, options->screenshotFile, w, h, &why)) std::cerr << "kubrelo: " << why << "\n";
+      }
+    });
+    return status;
   }
-  std::cerr << "kubrelo: this build has no desktop front end yet; run with --headless\n";
-  return 1;
+
+  DesktopOptions desktop;
+  if (options->width > 0) {
+    desktop.width = options->width;
+    desktop.height = options->height;
+  }
+  if (args.end() != std::find(args.begin(), args.end(), "--frames")) desktop.frames = options->frames;
+  desktop.screenshotFile = options->screenshotFile;
+  return RunDesktop(rt, desktop);
 }

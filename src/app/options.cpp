@@ -35,7 +35,9 @@ Options:
   --input FILE          headless: scripted input (see README: Input scripts)
   --dump FILE           headless: write the game state as JSON at the end of the run
   --log FILE            also write every log line to FILE
-  --screenshot FILE     headless: draw the last frame and write it as PNG
+  --screenshot FILE     draw the last frame and write it as PNG (headless, or with --frames
+                        in a window)
+  --audio-out FILE      headless: write the whole run's sound mix as a WAV (game time)
   --size WxH            the window or screenshot size in pixels
   --signin ok|fail|cancel  how the local game services' sign-in screen answers when no player
                         is there to answer it (headless; default ok)
@@ -121,6 +123,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.logFile)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(&o.screenshotFile)) return std::nullopt;
+    } else if (a == "--audio-out") {
+      if (!value(&o.audioOutFile)) return std::nullopt;
     } else {
       *error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;

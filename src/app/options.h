@@ -19,6 +19,7 @@ struct Options {
   std::string dumpFile;
   std::string logFile;
   std::string screenshotFile;
+  std::string audioOutFile;   // --audio-out FILE: the run's whole mix as a WAV
   int width = 0, height = 0;  // --size WxH; 0: the front end's default
   // The local online services' scripted answers (headless runs and tests).
   std::string signIn = "ok";  // --signin ok|fail|cancel: how the sign-in screen answers

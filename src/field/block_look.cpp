@@ -63,7 +63,7 @@ void BlockLook::LateUpdateLook() {
   shown_ = block->leftCount;
   Color c = BlockColor(shown_);
   if (auto* sprite = object().GetComponent<SpriteRenderer>()) sprite->color = c;
-  if (Object* label = object().GetChild(object().childCount() - 1))
+  if (Object* label = object().GetChild(0))
     if (auto* text = label->GetComponent<Text>()) text->color = InkOn(c);
 }
 

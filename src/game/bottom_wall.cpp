@@ -2,6 +2,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include <algorithm>
+
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "game/ball_default.h"
@@ -16,6 +19,14 @@ void BottomWall::OnCollisionEnter2D(const Collision2D& collision) {
   if (!rules || !rules->isBallCollision || !controller) return;
   ++controller->stickBallCount;
   if (Rigidbody2D* body = ball.GetComponent<Rigidbody2D>()) body->SetVelocity({0, 0});
+  // The ball stays where it touched: the physics step has already bounced it back up by the
+  // time the contact is reported, so put it back on the wall at the point of contact.
+  if (collision.contactCount > 0) {
+    const CircleCollider2D* circle = ball.GetComponent<CircleCollider2D>();
+    float radius = circle ? circle->radius() * std::max(ball.lossyScale().x, ball.lossyScale().y) : 0;
+    Vec2 touch = collision.GetContact(0).point;
+    ball.SetPosition({touch.x, touch.y + radius, ball.position().z});
+  }
   if (!rules->isCollisionBlock) ++controller->collisionBlockFailCount;
   if (controller->firstBallObj) {
     if (controller->notFirstBallList) controller->notFirstBallList->emplace_back(&ball);

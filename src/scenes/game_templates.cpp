@@ -114,15 +114,16 @@ void BuildBlock(Object& root) {
   sprite.sprite = LoadPicture(rt.resources(), "Blocks/Block");
   sprite.size = {1, 1};
   sprite.sortingLayerName = "Field";
+  // The label comes first among the visual's children: the field looks it up there.
+  Text& label = AddBlockLabel(scene, visual, 0);
+  // The label sits on a block squashed to 0.75 high: give the letters their shape back.
+  label.object().SetLocalScale({1, 1 / 0.75f, 1});
   Object& shine = scene.CreateObject("Shine", &visual);
   SpriteRenderer& gloss = shine.AddComponent<SpriteRenderer>();
   gloss.sprite = LoadPicture(rt.resources(), "Blocks/Block_shine");
   gloss.size = {1, 1};
   gloss.sortingLayerName = "Field";
   gloss.sortingOrder = 1;
-  Text& label = AddBlockLabel(scene, visual, 0);
-  // The label sits on a block squashed to 0.75 high: give the letters their shape back.
-  label.object().SetLocalScale({1, 1 / 0.75f, 1});
   visual.AddComponent<BlockLook>();
 
   Object& pierce = scene.CreateObject("PierceTrigger", &root);
