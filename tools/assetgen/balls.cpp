@@ -132,10 +132,7 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       break;
     }
     case 4: {  // Tangerine: a sports ball's seams
-      float d = std::fabs(q.y);
-      d = std::min(d, std::fabs(q.x));
-      float curve = std::fabs(Len(V2{q.x, q.z} - V2{0.0f, 0.0f}) - 0.0f);
-      (void)curve;
+      float d = std::min(std::fabs(q.y), std::fabs(q.x));
       float s1 = std::fabs(Len(q - V3{0, 0, 1.6f}) - 1.25f);
       float s2 = std::fabs(Len(q - V3{0, 0, -1.6f}) - 1.25f);
       d = std::min({d, s1, s2});
@@ -152,11 +149,12 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       }
       break;
     }
-    case 6: {  // Midnight: a white badge with a star
-      V3 ctr = Norm(V3{0.1f, 0.25f, 0.95f});
-      float d = Len(q - ctr);
+    case 6: {  // Midnight: a white badge with a star, facing the viewer
+      V3 v{uv.x, uv.y, std::sqrt(std::max(0.0f, 1 - Dot(uv, uv)))};
+      V3 ctr = Norm(V3{0.08f, 0.18f, 0.98f});
+      float d = Len(v - ctr);
       c = Fill(d - 0.46f, aa, Hex(0xF4F2FF));
-      V2 t = Tangent(q, ctr);
+      V2 t = Tangent(v, ctr);
       c = Over(c, Fill(SdStar(t, 0.3f, 5, 0.45f), aa, Hex(0x6C5CE7)));
       c = Over(c, Fill(std::fabs(d - 0.52f) - 0.025f, aa, Hex(0x9D8CFF, 0.9f)));
       break;
@@ -271,9 +269,10 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       V2 p = uv;
       // ears drawn inside the top edge
       for (int sx = -1; sx <= 1; sx += 2) {
-        std::vector<V2> ear = {V2{sx * 0.78f, 0.55f}, V2{sx * 0.6f, 0.98f}, V2{sx * 0.28f, 0.82f}};
-        if (sx > 0) std::swap(ear[0], ear[2]);
-        c = Over(c, Fill(SdConvex(p, ear) + 0.02f, aa, Hex(0xFF8FA8, 0.85f)));
+        std::vector<V2> ear = {V2{sx * 0.8f, 0.5f}, V2{sx * 0.62f, 1.0f}, V2{sx * 0.25f, 0.84f}};
+        float e = SdConvex(p, ear);
+        c = Over(c, Fill(e - 0.03f, aa, Hex(0xB8501A, 0.9f)));
+        c = Over(c, Fill(e + 0.04f, aa, Hex(0xFF9CB0)));
       }
       // forehead stripes
       for (int i = -1; i <= 1; ++i) {
@@ -292,9 +291,6 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
           c = Over(c, Fill(SdSegment(p, a, b, 0.012f), aa, Hex(0x5A2A10, 0.8f)));
         }
       }
-      std::vector<V2> nose = {V2{-0.08f, -0.02f}, V2{0.08f, -0.02f}, V2{0.0f, -0.1f}};
-      std::swap(nose[0], nose[1]);
-      std::reverse(nose.begin(), nose.end());
       c = Over(c, Fill(SdConvex(p, {V2{0.0f, -0.1f}, V2{0.08f, -0.02f}, V2{-0.08f, -0.02f}}) - 0.01f, aa,
                        Hex(0xFF6F91)));
       float mouth = std::min(SdArc(p - V2{-0.07f, -0.1f}, 0.07f, kPi * 1.1f, kPi * 1.95f, 0.014f),
@@ -310,8 +306,6 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       Rgba face = Lerp(Hex(0xFFF3B0), Hex(0xF0A81E), Clamp01(0.5f - uv.y * 0.8f + uv.x * 0.3f));
       c = Over(c, Fill(d + 0.05f, aa * 2.5f, Hex(0x8A5200, 0.5f)));  // soft drop under the star
       c = Over(c, Fill(d, aa, face));
-      float bevel = Clamp01(1 + d / 0.08f) * (1 - Cover(d, aa));
-      (void)bevel;
       c = Over(c, Fill(std::fabs(d + 0.03f) - 0.012f, aa, Hex(0xFFFFFF, 0.6f)));
       break;
     }
@@ -397,10 +391,7 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       float fa = std::floor((a + kPi) / sector);
       float ring = r < 0.38f ? 0.0f : (r < 0.72f ? 1.0f : 2.0f);
       float k = Hash01(static_cast<int>(fa) + static_cast<int>(ring) * 17, static_cast<int>(ring), 241);
-      Rgba facet = HueColor(200 + 140 * k, 0.9f, 0.06f + 0.06f * k, 0.55f);
-      c = facet;
-      float local = std::fabs(std::fmod(a + kPi, sector) - sector / 2) * r;
-      (void)local;
+      c = HueColor(180 + 200 * k, 0.86f, 0.08f + 0.08f * k, 0.7f);
       float edges = std::min({std::fabs(r - 0.38f), std::fabs(r - 0.72f)});
       float spoke = std::fabs(std::sin((a + kPi) * 4)) * r;
       edges = std::min(edges, spoke * 0.25f);
@@ -410,9 +401,7 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
     }
     case 25: {  // Nova: dark core inside a blazing accretion ring
       V3 t = RotX(q, -70);
-      float ringR = std::sqrt(t.x * t.x + t.z * t.z);
-      (void)ringR;
-      float band = std::fabs(t.y) ;
+      float band = std::fabs(t.y);
       float swirl = Fbm(V2{std::atan2(t.x, t.z) * 3.0f, t.y * 12}, 251, 4);
       float hot = std::exp(-band * band / 0.02f);
       Rgba fire = Lerp(Hex(0xFF5A1A), Hex(0xFFE7A0), Clamp01(hot * 1.2f - 0.1f + 0.3f * swirl));
@@ -621,7 +610,7 @@ Image Icon(int n) {
     return c;
   }, 1);
   // Halo and a soft floor shadow.
-  const float cx = 128, cy = 120, R = 78;
+  const float cx = 128, cy = 122, R = 86;
   img.Paint(cx, cy, R, [&](V2 uv, float) { return Glow(s, uv) * 0.8f; }, 1, kGlowExtent);
   img.Paint(cx, cy + R * 1.05f, R, [&](V2 uv, float) {
     float e = Len(V2{uv.x / 0.8f, uv.y / 0.16f});

@@ -191,10 +191,6 @@ Image BlocksPage(const AssetSet& set) {
       Rgb c = Simulate(FromHex(pal["colors"][hp - 1]), visions[v]);
       for (int y = 0; y < 40; ++y) img.at(20 + x, 150 + v * 50 + y) = Opaque(c);
     }
-    for (int i = 0; i < 15; ++i) {
-      Rgb col = Simulate(FromHex(pal["colors"][hps[i] - 1]), visions[v]);
-      (void)col;
-    }
   }
   // Block rows as a protanope and a deuteranope see them.
   for (int v = 1; v < 3; ++v) {
@@ -221,7 +217,7 @@ Image BlocksPage(const AssetSet& set) {
 }
 
 Image UiPage(const AssetSet& set) {
-  Image img = Page(1400, 900, Hex(0x0E0E20));
+  Image img = Page(1400, 880, Hex(0x0E0E20));
   auto at = [&](const char* path, float x, float y, float s = 1) { Put(img, set.images.at(path), x, y, s); };
   at("UI/Panel", 20, 20);
   at("UI/Button", 240, 20);
@@ -258,7 +254,7 @@ Image UiPage(const AssetSet& set) {
   for (int x = 0; x < 640; x += 64) at("Field/AimDash", 20.0f + x, 770);
   for (int x = 0; x < 640; x += 64) at("Field/LimitLine", 20.0f + x, 810);
   at("Field/LaunchMarker", 700, 720);
-  at("UI/AppIcon", 1000, 400, 0.75f);
+  at("UI/AppIcon", 1000, 250, 0.6f);
   return img;
 }
 

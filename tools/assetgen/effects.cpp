@@ -9,7 +9,7 @@ namespace {
 // Spark on a block hit: a hot core with four long and four short rays.
 Image Ember() {
   Image img(64, 64);
-  img.PaintCentered([](V2 p, float px) {
+  img.PaintCentered([](V2 p, float) {
     float r = Len(p);
     float a = std::atan2(p.y, p.x);
     float rays = std::pow(std::fabs(std::cos(a * 2)), 40.0f) * (1 - Smooth(0.0f, 0.95f, r));
@@ -19,7 +19,6 @@ Image Ember() {
     Rgba c = Hex(0xFF9A2A, Clamp01(halo + 0.6f * small));
     c = Over(c, Hex(0xFFE08A, Clamp01(rays * 0.9f)));
     c = Over(c, Hex(0xFFFFFF, Clamp01(core * 1.2f)));
-    (void)px;
     return c;
   }, 2);
   return img;
@@ -70,11 +69,10 @@ Image SoftDot() {
 // Expanding ring for the block burst.
 Image Shockwave() {
   Image img(128, 128);
-  img.PaintCentered([](V2 p, float px) {
+  img.PaintCentered([](V2 p, float) {
     float r = Len(p);
     float d = r - 0.82f;
     float a = std::exp(-d * d / 0.004f) * 0.9f + 0.25f * std::exp(-d * d / 0.03f) * (r < 0.82f ? 1.0f : 0.0f);
-    (void)px;
     return Hex(0xFFFFFF, Clamp01(a) * (1 - Smooth(0.95f, 1.0f, r)));
   }, 2);
   return img;

@@ -244,15 +244,15 @@ float GlyphRestart(V2 p) {
   return Union(arc, head);
 }
 float GlyphTrophy(V2 p) {
-  float cup = Intersect(SdCircle(p - V2{0, 0.35f}, 0.55f), p.y > 0.35f ? (p.y - 0.8f) : -1.0f);
-  cup = Union(SdBox(p - V2{0, 0.5f}, V2{0.48f, 0.3f}, 0.05f),
-              Intersect(SdCircle(p - V2{0, 0.25f}, 0.48f), 0.25f - p.y + 0.0f));
-  cup = Union(cup, SdBox(p - V2{0, 0.3f}, V2{0.48f, 0.1f}, 0.0f));
-  float handles = Union(SdArc(p - V2{-0.5f, 0.42f}, 0.2f, kPi * 0.5f, kPi * 1.5f, 0.07f),
-                        SdArc(p - V2{0.5f, 0.42f}, 0.2f, -kPi * 0.5f, kPi * 0.5f, 0.07f));
-  float stem = SdBox(p - V2{0, -0.35f}, V2{0.09f, 0.2f}, 0);
-  float base = SdBox(p - V2{0, -0.66f}, V2{0.38f, 0.11f}, 0.04f);
-  return Union(Union(cup, handles), Union(stem, base));
+  // Bowl: the lower half of a circle under a straight rim.
+  float bowl = Intersect(SdCircle(p - V2{0, 0.5f}, 0.46f), p.y - 0.5f);
+  float rim = SdBox(p - V2{0, 0.6f}, V2{0.46f, 0.11f}, 0.03f);
+  float handles = Union(SdArc(p - V2{-0.46f, 0.42f}, 0.19f, kPi * 0.5f, kPi * 1.45f, 0.065f),
+                        SdArc(p - V2{0.46f, 0.42f}, 0.19f, -kPi * 0.45f, kPi * 0.5f, 0.065f));
+  float stem = SdBox(p - V2{0, -0.12f}, V2{0.08f, 0.16f}, 0);
+  float plinth = SdBox(p - V2{0, -0.36f}, V2{0.22f, 0.08f}, 0.03f);
+  float base = SdBox(p - V2{0, -0.6f}, V2{0.38f, 0.12f}, 0.04f);
+  return Union(Union(Union(bowl, rim), handles), Union(stem, Union(plinth, base)));
 }
 float GlyphClose(V2 p) {
   return Union(SdSegment(p, V2{-0.5f, -0.5f}, V2{0.5f, 0.5f}, 0.13f),
@@ -287,9 +287,10 @@ float GlyphCheck(V2 p) {
                SdSegment(p, V2{-0.15f, -0.42f}, V2{0.6f, 0.5f}, 0.13f));
 }
 float GlyphShop(V2 p) {
-  float bag = SdBox(p - V2{0, -0.2f}, V2{0.58f, 0.48f}, 0.1f);
-  float handle = SdArc(p - V2{0, 0.28f}, 0.28f, 0.0f, kPi, 0.07f);
-  return Subtract(Union(bag, handle), SdBox(p - V2{0, -0.2f}, V2{0.0f, 0.0f}, 0.0f) + 1.0f);
+  float bag = SdBox(p - V2{0, -0.22f}, V2{0.56f, 0.46f}, 0.1f);
+  float handle = SdArc(p - V2{0, 0.24f}, 0.28f, 0.0f, kPi, 0.075f);
+  float clasp = SdCircle(p - V2{0, -0.05f}, 0.09f);
+  return Subtract(Union(bag, handle), clasp);
 }
 
 Image CheckBox() {
@@ -325,13 +326,12 @@ Image SliderKnob() {
 
 Image Background() {
   Image img(720, 1280);
-  img.Paint(360, 640, 360, [](V2 p, float px) {
-    (void)px;
+  img.Paint(360, 640, 360, [](V2 p, float) {
     float t = Clamp01(0.5f - p.y * 0.28f);
     Rgba c = Lerp(Hex(0x211C52), Hex(0x0B0A1E), t);
     // Nebulae: faint colour clouds.
-    float n1 = Fbm(p * 1.1f + V2{2, 3}, 901, 5);
-    float n2 = Fbm(p * 0.9f + V2{7, 1}, 902, 5);
+    float n1 = Fbm(p * 1.1f + V2{2, 3}, 901, 4);
+    float n2 = Fbm(p * 0.9f + V2{7, 1}, 902, 4);
     c = Over(c, Hex(0x6A3FD0, 0.18f * Smooth(0.5f, 0.8f, n1)));
     c = Over(c, Hex(0x1FA0C8, 0.12f * Smooth(0.55f, 0.85f, n2)));
     // A very faint diamond lattice.
@@ -408,35 +408,36 @@ Image AppIcon(const AssetSet& set) {
   Image img(512, 512);
   img.Paint(256, 256, 256, [](V2 p, float) {
     float t = Clamp01(0.5f - p.y * 0.5f);
-    Rgba c = Lerp(Hex(0x2B2470), Hex(0x0D0B24), t);
+    Rgba c = Lerp(Hex(0x2E2878), Hex(0x0D0B24), t);
     float n = Fbm(p * 1.2f, 990, 4);
     return Over(c, Hex(0x7A4FE0, 0.2f * Smooth(0.5f, 0.8f, n)));
   }, 1);
-  // Two rows of blocks in palette colours, tinted from the game's own block picture.
+  // Blocks in palette colours, drawn from the game's own block pictures.
   const auto& pal = set.data.at("Blocks/BlockPalette")["colors"];
   const Image& block = set.images.at("Blocks/Block");
-  const int hps[2][4] = {{220, 60, 110, 8}, {20, 3, 50, 1}};
-  for (int row = 0; row < 2; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      if (row == 1 && col == 1) continue;
-      std::string hex = pal[hps[row][col] - 1];
-      uint32_t v = static_cast<uint32_t>(std::stoul(hex.substr(1), nullptr, 16));
-      Rgba tc = Hex(v);
-      Affine m{0.5f, 0, 24.0f + col * 120, 0, 0.5f, 40.0f + row * 92};
-      DrawTransformed(img, block, m, Tint{tc.r, tc.g, tc.b, 1}, false);
-    }
+  const Image& shine = set.images.at("Blocks/Block_shine");
+  struct Cell {
+    float x, y;
+    int hp;
+  };
+  const Cell cells[] = {{30, 36, 120}, {186, 36, 40}, {342, 36, 9}, {108, 158, 3}, {264, 158, 20}};
+  for (const Cell& c : cells) {
+    std::string hex = pal[c.hp - 1];
+    Rgba tc = Hex(static_cast<uint32_t>(std::stoul(hex.substr(1), nullptr, 16)));
+    Affine m{0.55f, 0, c.x, 0, 0.55f, c.y};
+    DrawTransformed(img, block, m, Tint{tc.r, tc.g, tc.b, 1}, false);
+    DrawTransformed(img, shine, m, Tint{}, false);
   }
-  // The aim line and a glowing ball.
-  for (int i = 0; i < 6; ++i) {
-    float x = 256 - i * 26.0f * 0.55f, y = 420 - i * 26.0f;
-    img.Paint(x, y, 1, [i](V2 p, float px) { return Fill(SdCircle(p, 7.0f - i * 0.6f), px, Hex(0xFFFFFF, 0.9f - i * 0.1f)); }, 2, 9);
+  // The aim guide from the ball up between the blocks, then the ball, charged.
+  V2 ball{310, 372};
+  for (int i = 1; i <= 5; ++i) {
+    V2 q = ball + V2{-0.3f, -1.0f} * (i * 34.0f + 40);
+    img.Paint(q.x, q.y, 1, [i](V2 p, float px) {
+      return Fill(SdCircle(p, 9.0f - i * 0.9f), px, Hex(0xFFFFFF, 0.95f - i * 0.1f));
+    }, 2, 12);
   }
-  img.Paint(200, 250, 40, [](V2 p, float) {
-    float r = Len(p);
-    return Hex(0x8FE3FF, 0.6f * std::exp(-std::pow(std::max(0.0f, r - 0.6f) / 0.9f, 2.0f)));
-  }, 1, 4.0f);
   const Rig& rig = set.rigs.front();
-  DrawRig(img, rig, set.images, rig.FindAnimation("Ball_on"), 0.3f, 200, 250, 420);
+  DrawRig(img, rig, set.images, rig.FindAnimation("Ball_on"), 0.32f, ball.x, ball.y, 520);
   return img;
 }
 
@@ -472,21 +473,27 @@ void MakeUiArt(AssetSet& set) {
     return Union(blocks, ArrowUp(p, V2{0, 0.12f}, 0.75f));
   }));
   set.AddImage("UI/Item_2", ItemIcon(0xFF8A5C, 0xD3342A, [](V2 p) {
-    V2 q = Rot(p, -kPi / 4);
-    float block = Union(SdBox(q - V2{-0.2f, 0.0f}, V2{0.12f, 0.34f}, 0.04f),
-                        SdBox(q - V2{0.2f, 0.0f}, V2{0.12f, 0.34f}, 0.04f));
-    block = Subtract(block, SdBox(q, V2{0.9f, 0.07f}, 0));
-    float shaft = SdBox(q, V2{0.58f, 0.045f}, 0.02f);
-    float head = SdConvex(q, {V2{0.5f, -0.17f}, V2{0.82f, 0.0f}, V2{0.5f, 0.17f}});
-    float tail = SdConvex(q, {V2{-0.72f, -0.14f}, V2{-0.55f, -0.0f}, V2{-0.72f, 0.14f}, V2{-0.62f, 0.0f}});
-    (void)tail;
-    return Union(block, Union(shaft, head));
+    // A block's outline with an arrow driven straight through it.
+    V2 a{-0.62f, -0.62f}, tip{0.62f, 0.62f};
+    float outline = std::fabs(SdBox(p, V2{0.34f, 0.26f}, 0.07f)) - 0.055f;
+    outline = Subtract(outline, SdSegment(p, a, tip, 0.14f));
+    float shaft = SdSegment(p, a, tip - V2{0.12f, 0.12f}, 0.06f);
+    V2 d{0.7071f, 0.7071f}, n{-0.7071f, 0.7071f};
+    float head = SdConvex(p, {tip, tip - d * 0.32f + n * 0.18f, tip - d * 0.32f - n * 0.18f});
+    float fletch = Union(SdSegment(p, a + d * 0.12f, a + d * 0.12f + (n - d) * 0.16f, 0.045f),
+                         SdSegment(p, a + d * 0.12f, a + d * 0.12f - (n + d) * 0.16f, 0.045f));
+    return Union(outline, Union(Union(shaft, head), fletch));
   }));
   set.AddImage("UI/Item_3", ItemIcon(0xC77DFF, 0x6A2BD0, [](V2 p) { return TimesTwo(p * 0.8f) / 0.8f; }));
   set.AddImage("UI/Item_4", ItemIcon(0x6BE38A, 0x1F9A52, [](V2 p) {
-    float big = SdCircle(p - V2{0.1f, -0.05f}, 0.45f);
-    float small = SdCircle(p - V2{-0.5f, 0.38f}, 0.13f);
-    return Union(Subtract(big, SdCircle(p - V2{-0.05f, 0.12f}, 0.12f) + 0.0f), small);
+    // A big ball with a shine, the small ball it grew from, and a growth arrow between.
+    V2 c{0.14f, -0.12f};
+    float big = Subtract(SdCircle(p - c, 0.46f), SdArc(p - c, 0.31f, kPi * 0.58f, kPi * 0.9f, 0.05f));
+    float small = SdCircle(p - V2{-0.52f, 0.5f}, 0.12f);
+    V2 a0{-0.38f, 0.36f}, a1{-0.24f, 0.22f};
+    float arrow = Union(SdSegment(p, a0, a1, 0.035f),
+                        Union(SdSegment(p, a1, a1 + V2{-0.11f, 0.0f}, 0.035f), SdSegment(p, a1, a1 + V2{0.0f, 0.11f}, 0.035f)));
+    return Union(Union(big, small), arrow);
   }));
   set.AddImage("UI/Item_5", ItemIcon(0x4FE0E0, 0x1488A8, [](V2 p) {
     float ring = SdRing(p, 0.4f, 0.06f);
