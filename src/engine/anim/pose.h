@@ -3,8 +3,8 @@
 // (picture, pivot, size, blend, drawn in list order), pose()[i] gives its transform into the
 // skeleton object's local space and its tint. Drawing a part: the picture's rectangle of `size`
 // with `pivot` (from its bottom left, y up) at the origin, mapped by toSkeleton, then by the
-// object's world transform, its colour multiplied by drawTint (alpha included), blended over or,
-// for an additive part, added.
+// object's world transform (SkeletonAnimation::PartCorners gives those four world corners), its
+// colour multiplied by drawTint (alpha included), blended over or, for an additive part, added.
 #pragma once
 
 #include <cmath>

@@ -49,6 +49,17 @@ void SkeletonAnimation::ApplyPose() {
   MoveBoundChildren();
 }
 
+std::array<Vec3, 4> SkeletonAnimation::PartCorners(int part) const {
+  const SkeletonPart& p = skeletonData()->parts[static_cast<size_t>(part)];
+  const Affine2& m = pose_[static_cast<size_t>(part)].toSkeleton;
+  float left = -p.pivot.x * p.size.x, right = (1 - p.pivot.x) * p.size.x;
+  float bottom = -p.pivot.y * p.size.y, top = (1 - p.pivot.y) * p.size.y;
+  std::array<Vec3, 4> corners;
+  const Vec2 local[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+  for (int i = 0; i < 4; ++i) corners[static_cast<size_t>(i)] = object().TransformPoint(m.Apply(local[i]));
+  return corners;
+}
+
 void SkeletonAnimation::MoveBoundChildren() {
   const SkeletonData* data = skeletonData().get();
   if (!data) return;

@@ -14,6 +14,7 @@
 // moves with it.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,10 @@ class SkeletonAnimation : public Component {
 
   /// The pose of every part as of the last Advance or ApplyPose, in skeletonData()->parts order.
   const std::vector<PartPose>& pose() const { return pose_; }
+
+  /// The world corners of part i's picture as posed: bottom left, bottom right, top right, top
+  /// left of the picture (so the picture's texture maps onto them unturned).
+  std::array<Vec3, 4> PartCorners(int part) const;
 
   /// Advances the tracks by dt game seconds (times timeScale) and poses the parts.
   void Advance(float dt);

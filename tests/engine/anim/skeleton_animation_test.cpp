@@ -131,6 +131,31 @@ TEST(SkeletonAnimation, PartsComposeThroughTheirParentsAndMoveNamedChildren) {
   EXPECT_NEAR(world.y, posed.y, 1e-5f);
 }
 
+TEST(SkeletonAnimation, PartCornersPlaceThePictureInTheWorld) {
+  auto data = std::make_shared<SkeletonData>();
+  data->parts.push_back({.name = "bar", .picture = "x", .pivot = {0.25f, 0}, .size = {2, 1},
+                         .position = {1, 0}, .rotation = 90});
+  Runtime runtime;
+  runtime.log().SetEchoToStderr(false);
+  runtime.RegisterScene("S", [data](Scene& scene) {
+    Object& o = scene.CreateObject("Bar");
+    o.SetPosition({10, 5, 2});
+    o.SetLocalScale({2, 2, 1});
+    o.AddComponent<SkeletonAnimation>(data);
+  });
+  runtime.LoadScene("S");
+  auto& anim = *runtime.activeScene()->roots()[0]->GetComponent<SkeletonAnimation>();
+  // In the skeleton: the part's origin at (1, 0), its picture from -0.5 to 1.5 along its x (which
+  // points up, turned 90 degrees) and 0 to 1 along its y (pointing left); then doubled and moved.
+  std::array<Vec3, 4> c = anim.PartCorners(0);
+  Vec3 expected[4] = {{12, 4, 2}, {12, 8, 2}, {10, 8, 2}, {10, 4, 2}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(c[static_cast<size_t>(i)].x, expected[i].x, 1e-5f) << i;
+    EXPECT_NEAR(c[static_cast<size_t>(i)].y, expected[i].y, 1e-5f) << i;
+    EXPECT_FLOAT_EQ(c[static_cast<size_t>(i)].z, 2) << i;
+  }
+}
+
 TEST(SkeletonAnimation, StartsTheSkeletonsDefaultAnimation) {
   auto data = testing::BallSkeleton();
   data->defaultAnimation = "Idle";
