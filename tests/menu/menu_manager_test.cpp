@@ -1,6 +1,7 @@
 // MenuManager through the real menu scene: start-up and rewards, the ad-view reward, the shop,
 // settings, terms and the reset, driven by pressing the scene's controls by name.
 #include <algorithm>
+#include <utility>
 
 #include "menu_scene_fixture.h"
 
@@ -8,6 +9,9 @@ namespace kubrelo {
 namespace {
 
 using State = ScheduledNotifications::State;
+
+// The two balances of the Profile, currency0 then currency1.
+std::pair<int, int> Balances() { return {MenuManager::currency0, MenuManager::currency1}; }
 
 // ---- Start-up and timed rewards.
 
@@ -85,28 +89,24 @@ TEST_F(MenuSceneTest, StartUpLogsTheUtcTimeAndLaysALockOverOnEverySkinEntry) {
 
 TEST_F(MenuSceneTest, TwoStartsOnOneDayPayTheDailyFirstAndTheHottimeLater) {
   StartMenu("2026-12-23T08:00:00Z");
-  EXPECT_EQ(MenuManager::currency1, 10);
-  EXPECT_EQ(MenuManager::currency0, 0);
+  EXPECT_EQ(Balances(), std::make_pair(0, 10));
 
   StartMenu("2026-12-23T10:00:00Z");
-  EXPECT_EQ(MenuManager::currency1, 20);
-  EXPECT_EQ(MenuManager::currency0, 10);
+  EXPECT_EQ(Balances(), std::make_pair(10, 20));
   EXPECT_FALSE(Shown("DailyRewardPopup"));
   EXPECT_TRUE(Shown("HottimeRewardPopup"));
   Click("HottimeRewardClose");
   EXPECT_FALSE(Shown("HottimeRewardPopup"));
 
   StartMenu("2026-12-23T11:00:00Z");
-  EXPECT_EQ(MenuManager::currency1, 20);
-  EXPECT_EQ(MenuManager::currency0, 10);
+  EXPECT_EQ(Balances(), std::make_pair(10, 20));
 }
 
 TEST_F(MenuSceneTest, TheRewardDayIgnoresTheYear) {
   StartMenu("2026-03-05T10:00:00Z");
   EXPECT_EQ(MenuManager::currency1, 20);
   StartMenu("2027-03-05T10:30:00Z");
-  EXPECT_EQ(MenuManager::currency1, 20) << "same day and month a year later: nothing new";
-  EXPECT_EQ(MenuManager::currency0, 10);
+  EXPECT_EQ(Balances(), std::make_pair(10, 20)) << "same day and month a year later: nothing new";
   StartMenu("2027-03-06T08:00:00Z");
   EXPECT_EQ(MenuManager::currency1, 30) << "the next day opens a new reward day";
   EXPECT_EQ(MenuManager::loginDay, 6);
