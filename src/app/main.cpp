@@ -144,5 +144,9 @@ int main(int argc, char** argv) {
   rt.LoadScene(start);
   DesktopOptions desktop;
   if (options->width > 0) desktop.width = options->width, desktop.height = options->height;
+  if (!options->screenshotFile.empty()) {
+    desktop.frames = options->frames;
+    desktop.screenshotFile = options->screenshotFile;
+  }
   return RunDesktop(rt, desktop);
 }

@@ -103,3 +103,31 @@ TEST_F(MenuSceneTest, AHeadlessRunWithAnInputScriptDumpsTheMenu) {
 
 }  // namespace
 }  // namespace kubrelo
+
+namespace kubrelo {
+namespace {
+
+// Presses and releases the mouse at a point of the 1080 x 1920 screen (y up).
+void Tap(Runtime& rt, Vec2 at) {
+  rt.Find<Input>()->QueueMouseButton(true, at);
+  rt.RunFrame(1.0f / 60, 1.0f / 60);
+  rt.Find<Input>()->QueueMouseButton(false, at);
+  rt.RunFrame(1.0f / 60, 1.0f / 60);
+}
+
+TEST_F(MenuSceneTest, APlayersTapReachesOnlyWhatIsOnTop) {
+  StartMenu("2026-12-23T08:00:00Z");
+  Frames(60 * 4);  // the intro fade is over
+  const Vec2 play{540, 640};
+  Tap(rt, play);  // the terms panel's dim covers the menu
+  EXPECT_EQ(rt.activeScene()->name(), "App_Scene");
+
+  Click("TermsToggle");
+  Click("TermsConfirmButton");
+  Click("DailyRewardClose");
+  Tap(rt, play);
+  EXPECT_EQ(rt.activeScene()->name(), "MainScene");
+}
+
+}  // namespace
+}  // namespace kubrelo
