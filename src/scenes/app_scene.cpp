@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -66,6 +67,9 @@ class AppSceneLook : public Component {
   Ref<Image> itemTab, skinTab;
   PicturePtr tabOn, tabOff;
   Ref<Image> menuBall;
+  /// Marks the equipped skin's entry in the grid (a sibling after the 25 entries).
+  Ref<Object> equippedBadge;
+  std::vector<Ref<Object>> skinEntries;
 
   void Start() override { Update(); }
   void Update() override {
@@ -73,9 +77,12 @@ class AppSceneLook : public Component {
     if (termsPanel && termsDim) Show(*termsDim, termsPanel->activeSelf());
     if (itemPanel && itemTab) itemTab->sprite = itemPanel->activeSelf() ? tabOn : tabOff;
     if (skinPanel && skinTab) skinTab->sprite = skinPanel->activeSelf() ? tabOn : tabOff;
-    if (menuBall && shownSkin_ != MenuManager::skinNum && MenuManager::skinNum > 0) {
+    if (shownSkin_ != MenuManager::skinNum && MenuManager::skinNum > 0 &&
+        MenuManager::skinNum <= static_cast<int>(skinEntries.size())) {
       shownSkin_ = MenuManager::skinNum;
-      menuBall->sprite = LoadPicture(runtime().resources(), SkinIconPath(shownSkin_));
+      if (menuBall) menuBall->sprite = LoadPicture(runtime().resources(), SkinIconPath(shownSkin_));
+      if (equippedBadge && skinEntries[shownSkin_ - 1])
+        equippedBadge->SetLocalPosition(skinEntries[shownSkin_ - 1]->localPosition() + Vec3{70, 62, 0});
     }
   }
 
@@ -349,7 +356,13 @@ void BuildSkinTab(Builder& b, Object& window, MenuManager& mm, AppSceneLook& loo
     toggle.onValueChanged.AddListener([&mm](bool on) {
       if (on) mm.SelectSkin();
     });
+    look.skinEntries.emplace_back(&slot.object());
   }
+  Image& badge = b.Img("EquippedBadge", content, kCenter, {0, 0}, {64, 64}, "UI/Button_Round", {0.4f, 0.9f, 0.5f, 1});
+  badge.type = ImageType::Simple;
+  badge.raycastTarget = false;
+  b.Icon("EquippedBadgeCheck", badge.object(), {0, 2}, {40, 40}, "UI/Icon_check");
+  look.equippedBadge = &badge.object();
   panel.SetActive(false);
 
   mm.shop_SkinPanelPrefab = &panel;
