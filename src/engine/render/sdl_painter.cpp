@@ -236,7 +236,11 @@ struct SdlPainter::Impl {
       }
       return;
     }
-    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
+    // sliced image) neither overlap nor leave a gap.
+    int x0 = static_cast<int>(std::lround(dst.x)), x1 = static_cast<int>(std::lround(dst.x + dst.w));
+    int y0 = static_cast<int>(std::lround(dst.y)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+    int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
     int turn = static_cast<int>(std::lround(angle)) % 360;
     if (turn < 0) turn += 360;
@@ -248,8 +252,11 @@ struct SdlPainter::Impl {
     Prepared& p = it->second;
     p.lastUsed = paintCount;
     if (!p.texture) return;
-    SDL_Rect at{static_cast<int>(std::lround(dst.x + dst.w * 0.5f - p.w * 0.5f)),
-                static_cast<int>(std::lround(dst.y + dst.h * 0.5f - p.h * 0.5f)), p.w, p.h};
+    SDL_Rect at{x0, y0, p.w, p.h};
+    if (turn != 0) {
+      at.x = static_cast<int>(std::lround(dst.x + dst.w * 0.5f - p.w * 0.5f));
+      at.y = static_cast<int>(std::lround(dst.y + dst.h * 0.5f - p.h * 0.5f));
+    }
     if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer, p.texture, nullptr, &at);
     if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
