@@ -1,6 +1,8 @@
 #include "app/game_setup.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/runtime_demo.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/settings.h"
 #include "engine/platform/storage.h"
 #include "engine/render/camera.h"
+#include "engine/render/picture.h"
 #include "engine/render/picture_loader.h"
 #include "engine/ui/render_demo.h"
 #include "engine/ui/text.h"
@@ -52,6 +55,29 @@ void InstallPlatformServices(Runtime& rt, const Options& options) {
   InstallNotifications(rt, options.headless);
 }
 
+/// The generated pictures and sounds: $KUBRELO_ASSET_DIR when set, else "assets" in the game's
+/// data folder; "" when neither exists.
+std::string FindAssetDir(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* env = std::getenv("KUBRELO_ASSET_DIR"); env && *env && fs::is_directory(env, ec)) return env;
+  std::string dir = dataDir + "/assets";
+  return fs::is_directory(dir, ec) ? dir : std::string();
+}
+
+/// Nine-slice borders of the UI pictures (panels, buttons) from UI/slices.json.
+void LoadNineSliceBorders(Runtime& rt, const std::string& assets) {
+  std::ifstream in(assets + "/UI/slices.json");
+  nlohmann::json slices = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (!slices.is_object() || !slices.contains("slices") || !slices["slices"].is_object()) return;
+  for (auto& [path, b] : slices["slices"].items()) {
+    auto picture = rt.resources().Load<Picture>(path);
+    if (picture && b.is_array() && b.size() == 4 && b[0].is_number() && b[1].is_number() &&
+        b[2].is_number() && b[3].is_number())
+      picture->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+  }
+}
+
 /// "labels": every text label of the scene, by object name, in scene order.
 nlohmann::json DumpLabels(Runtime& rt) {
   Scene* scene = rt.activeScene();
@@ -82,12 +108,15 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
     rt.log().Write(settingsError);
     rt.Install(std::make_unique<Settings>());
   }
-  std::string assets = dataDir + "/assets";
-  if (!std::filesystem::is_directory(assets)) {
-    *error = "the game's assets are missing (looked in " + assets + ")";
+  std::string assets = FindAssetDir(dataDir);
+  if (assets.empty()) {
+    *error = "the game's assets are missing (looked in " + dataDir + "/assets)";
     return false;
   }
-  RegisterPictures(rt.resources(), assets);
+  std::string problems;
+  RegisterPictures(rt.resources(), assets, &problems);
+  if (!problems.empty()) rt.log().Write(problems);
+  LoadNineSliceBorders(rt, assets);
   LoadAudioClips(rt.resources(), assets, rt.log());
   LoadSkeletons(rt.resources(), assets, rt.log());
   if (options.headless) {

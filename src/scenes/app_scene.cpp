@@ -5,7 +5,7 @@
 // MenuManager relies on child positions, kept here on purpose:
 //  - item entry: child 0 icon (with name and price), child 1 count holder (child 0 the count
 //    label), child 2 the buy button; the entries are ItemPanel/ItemScroll/ItemViewport/ItemContent;
-//  - skin entry: the toggle on the entry itself, children icon, name and selection frame; the
+//  - skin entry: the toggle on the entry itself, children selection frame, icon and name; the
 //    start-up adds the lock overlay as child 3; the entries are
 //    SkinPanel/SkinScroll(child 1)/SkinViewport/SkinContent;
 //  - the preview's parent: child 2 is the price label;
@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -50,8 +51,8 @@ constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 
 const char* const kItemNames[5] = {"Move Up", "Pierce", "Double", "Big Ball", "Re-Aim"};
-const char* const kItemHints[5] = {"Lift the whole field one row", "Balls go through blocks",
-                                   "The field stays put this turn", "Bigger, heavier balls",
+const char* const kItemHints[5] = {"Lift the field one row", "Balls go through blocks",
+                                   "No advance this turn", "Bigger, heavier balls",
                                    "Move the launch point"};
 
 // The look that follows the menu's state: the equip button stays out of reach while the
@@ -66,6 +67,9 @@ class AppSceneLook : public Component {
   Ref<Image> itemTab, skinTab;
   PicturePtr tabOn, tabOff;
   Ref<Image> menuBall;
+  /// Marks the equipped skin's entry in the grid (a sibling after the 25 entries).
+  Ref<Object> equippedBadge;
+  std::vector<Ref<Object>> skinEntries;
 
   void Start() override { Update(); }
   void Update() override {
@@ -73,9 +77,12 @@ class AppSceneLook : public Component {
     if (termsPanel && termsDim) Show(*termsDim, termsPanel->activeSelf());
     if (itemPanel && itemTab) itemTab->sprite = itemPanel->activeSelf() ? tabOn : tabOff;
     if (skinPanel && skinTab) skinTab->sprite = skinPanel->activeSelf() ? tabOn : tabOff;
-    if (menuBall && shownSkin_ != MenuManager::skinNum && MenuManager::skinNum > 0) {
+    if (shownSkin_ != MenuManager::skinNum && MenuManager::skinNum > 0 &&
+        MenuManager::skinNum <= static_cast<int>(skinEntries.size())) {
       shownSkin_ = MenuManager::skinNum;
-      menuBall->sprite = LoadPicture(runtime().resources(), SkinIconPath(shownSkin_));
+      if (menuBall) menuBall->sprite = LoadPicture(runtime().resources(), SkinIconPath(shownSkin_));
+      if (equippedBadge && skinEntries[shownSkin_ - 1])
+        equippedBadge->SetLocalPosition(skinEntries[shownSkin_ - 1]->localPosition() + Vec3{70, 62, 0});
     }
   }
 
@@ -235,9 +242,9 @@ void BuildMenu(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
     float size;
   };
   for (const Deco& d : {Deco{6, {-390, 520}, 190}, Deco{14, {400, 330}, 240}, Deco{22, {-330, -420}, 210},
-                        Deco{18, {380, -620}, 170}, Deco{10, {60, 820}, 130}}) {
+                        Deco{18, {380, -620}, 170}, Deco{10, {-40, -700}, 130}}) {
     b.Icon("Decor" + std::to_string(d.skin), canvas, d.at, {d.size, d.size}, SkinIconPath(d.skin),
-           {1, 1, 1, 0.16f});
+           {1, 1, 1, 0.13f});
   }
 
   Object& bar = b.Ui("TopBar", canvas, kTop, {0, -110}, {1040, 130});
@@ -251,8 +258,6 @@ void BuildMenu(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
   b.Label("TaglineText", canvas, kTop, {0, -560}, {1000, 70}, "Aim. Fire. Break every block.", 46,
           TextAnchor::MiddleCenter, kSoftText);
 
-  b.Img("MenuBallGlow", canvas, kCenter, {0, 110}, {560, 560}, "UI/White", {0.35f, 0.3f, 0.85f, 0.18f})
-      .raycastTarget = false;
   look.menuBall = &b.Icon("MenuBall", canvas, {0, 110}, {420, 420}, SkinIconPath(1));
 
   Button& start = b.MakeButton("StartButton", canvas, kBottom, {0, 640}, {660, 210}, "UI/Button_Green",
@@ -338,19 +343,26 @@ void BuildSkinTab(Builder& b, Object& window, MenuManager& mm, AppSceneLook& loo
     Vec2 at{-401.5f + 201.0f * static_cast<float>(col), 368.0f - 184.0f * static_cast<float>(row)};
     Image& slot = b.Img("SkinToggle" + s, content, kCenter, at, {189, 170}, "UI/Slot");
     Toggle& toggle = slot.object().AddComponent<Toggle>();
-    b.Icon("SkinIcon" + s, slot.object(), {0, 14}, {118, 118}, SkinIconPath(n));
-    b.Label("SkinName" + s, slot.object(), kCenter, {0, -62}, {180, 40}, "No." + s, 28, TextAnchor::MiddleCenter,
-            kSoftText, true);
+    // The selection frame first, so that the icon and the name draw over it.
     Image& frame = b.Img("SkinFrame" + s, slot.object(), kCenter, {0, 0}, {0, 0}, "UI/Slot_Selected");
     UiRect(frame.object()).Stretch();
     frame.raycastTarget = false;
+    b.Icon("SkinIcon" + s, slot.object(), {0, 14}, {118, 118}, SkinIconPath(n));
+    b.Label("SkinName" + s, slot.object(), kCenter, {0, -62}, {180, 40}, "No." + s, 28, TextAnchor::MiddleCenter,
+            kSoftText, true);
     toggle.graphic = &frame;
     toggle.SetIsOnWithoutNotify(n == 1);
     toggle.SetGroup(&group);
     toggle.onValueChanged.AddListener([&mm](bool on) {
       if (on) mm.SelectSkin();
     });
+    look.skinEntries.emplace_back(&slot.object());
   }
+  Image& badge = b.Img("EquippedBadge", content, kCenter, {0, 0}, {64, 64}, "UI/Button_Round", {0.4f, 0.9f, 0.5f, 1});
+  badge.type = ImageType::Simple;
+  badge.raycastTarget = false;
+  b.Icon("EquippedBadgeCheck", badge.object(), {0, 2}, {40, 40}, "UI/Icon_check");
+  look.equippedBadge = &badge.object();
   panel.SetActive(false);
 
   mm.shop_SkinPanelPrefab = &panel;
@@ -448,7 +460,7 @@ void BuildTerms(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look)
   termsLink.onClick.AddListener([&mm] { mm.OpenTermsOfService(); });
   Toggle& push = b.CheckBox("TermsPushToggle", p, {-340, -130});  // 4
   push.onValueChanged.AddListener([&mm](bool) { mm.TogglePush(); });
-  b.Label("TermsPushText", p, kCenter, {70, -130}, {640, 80}, "Remind me of the hot-time reward", 40,
+  b.Label("TermsPushText", p, kCenter, {70, -130}, {640, 80}, "Remind me of the hot time", 40,
           TextAnchor::MiddleLeft, kWhite, true);
   Button& pushLink = b.Link("PushTermsLink", p, {70, -195}, {640, 56}, "Read the notification terms");
   pushLink.onClick.AddListener([&mm] { mm.OpenToermsOfPush(); });

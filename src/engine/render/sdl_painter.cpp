@@ -37,8 +37,39 @@ struct SdlPainter::Impl {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     uint64_t lastUsed = 0;
+    uint64_t id = 0;
   };
   std::unordered_map<std::string, TextEntry> texts;
+  uint64_t nextTextId = uint64_t{1} << 62;  // apart from picture ids
+
+  // The software renderer tints, scales and turns pixel by pixel at every blit, on slow paths;
+  // a blend of an untinted, unscaled texture is its one fast path. So on a software renderer
+  // every picture is prepared once for each size, tint and angle it is drawn at, and kept while
+  // it is in use (within a memory budget).
+  struct PreparedKey {
+    uint64_t source;
+    int sx, sy, sw, sh, w, h;
+    uint32_t tint;
+    int angle, flip;
+    bool operator==(const PreparedKey&) const = default;
+  };
+  struct PreparedHash {
+    size_t operator()(const PreparedKey& k) const {
+      uint64_t h = k.source * 0x9e3779b97f4a7c15ull;
+      for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, static_cast<int>(k.tint), k.angle, k.flip})
+        h = (h ^ static_cast<uint32_t>(v)) * 0x100000001b3ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  struct Prepared {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    size_t bytes = 0;
+    uint64_t lastUsed = 0;
+  };
+  bool prepare = false;
+  std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared;
+  size_t preparedBytes = 0;
   uint64_t paintCount = 0;
   int textsRendered = 0;
   std::vector<SDL_Vertex> vertices;
@@ -46,6 +77,7 @@ struct SdlPainter::Impl {
   int height = 0;
 
   ~Impl() {
+    for (auto& [key, p] : prepared) SDL_DestroyTexture(p.texture);
     for (auto& [id, t] : textures) SDL_DestroyTexture(t);
     for (auto& [key, e] : texts) SDL_DestroyTexture(e.texture);
     for (auto& [key, f] : fonts) TTF_CloseFont(f);
@@ -53,7 +85,14 @@ struct SdlPainter::Impl {
   }
 
   SDL_Texture* FromSurface(SDL_Surface* surface) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    // ARGB8888 is the format SDL's software blitters have fast paths for (and the offscreen
+    // surface's): pictures in any other layout would be converted pixel by pixel at every blit.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, argb);
+    if (argb != surface) SDL_FreeSurface(argb);
     if (t) {
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -139,6 +178,7 @@ struct SdlPainter::Impl {
     entry.width = surface->w;
     entry.height = surface->h;
     entry.lastUsed = paintCount;
+    entry.id = nextTextId++;
     SDL_FreeSurface(surface);
     if (!entry.texture) return nullptr;
     ++textsRendered;
@@ -155,31 +195,104 @@ struct SdlPainter::Impl {
     float w = item.size.x, h = item.size.y;
     SDL_FRect dst{item.center.x - w * 0.5f, static_cast<float>(height) - (item.center.y + h * 0.5f), w, h};
     bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
-    if (!item.picture && plain) {
+    if (!item.picture && plain && !prepare) {
       SDL_Color c = ToSdl(item.color);
       SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      // An opaque fill needs no blending, which the software renderer does pixel by pixel.
+      if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
       SDL_RenderFillRectF(renderer, &dst);
+      if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       return;
     }
     SDL_Texture* texture = TextureOf(item.picture);
     if (!texture) return;
-    Modulate(texture, item.color);
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     SDL_Rect src{static_cast<int>(std::lround(item.u0 * tw)), static_cast<int>(std::lround(item.v0 * th)),
                  static_cast<int>(std::lround((item.u1 - item.u0) * tw)),
                  static_cast<int>(std::lround((item.v1 - item.v0) * th))};
     if (src.w <= 0 || src.h <= 0) return;
+    int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+    uint64_t id = (item.picture ? item.picture : Picture::White().get())->id();
+    // A plain colour at full opacity covers what is under it: copied, not blended.
+    bool opaque = !item.picture && item.color.a >= 1 && item.rotation == 0;
+    Blit(texture, id, src, tw, th, dst, item.rotation, flip, item.color, opaque);
+  }
+
+  /// Draws (part of) a texture on dst (y down), turned counter-clockwise by degrees and tinted.
+  void Blit(SDL_Texture* texture, uint64_t id, SDL_Rect src, int tw, int th, SDL_FRect dst, float degrees,
+            int flip, Color tint, bool opaque = false) {
     bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
-    if (plain) {
-      SDL_RenderCopyF(renderer, texture, whole ? nullptr : &src, &dst);
-    } else {
-      int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
-      // The list turns counter-clockwise with y up; SDL turns clockwise with y down: the same sense
-      // on screen, so only the sign changes.
-      SDL_RenderCopyExF(renderer, texture, whole ? nullptr : &src, &dst, -item.rotation, nullptr,
-                        static_cast<SDL_RendererFlip>(flip));
+    // The list turns counter-clockwise with y up; SDL turns clockwise with y down: the same sense
+    // on screen, so only the sign changes.
+    double angle = -degrees;
+    if (!prepare) {
+      Modulate(texture, tint);
+      if (degrees == 0 && flip == 0) {
+        SDL_RenderCopyF(renderer, texture, whole ? nullptr : &src, &dst);
+      } else {
+        SDL_RenderCopyExF(renderer, texture, whole ? nullptr : &src, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+      }
+      return;
     }
+    // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
+    // sliced image) neither overlap nor leave a gap.
+    int x0 = static_cast<int>(std::lround(dst.x)), x1 = static_cast<int>(std::lround(dst.x + dst.w));
+    int y0 = static_cast<int>(std::lround(dst.y)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    int turn = static_cast<int>(std::lround(angle)) % 360;
+    if (turn < 0) turn += 360;
+    SDL_Color c = ToSdl(tint);
+    PreparedKey key{id, src.x, src.y, src.w, src.h, w, h,
+                    (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a, turn, flip};
+    auto it = prepared.find(key);
+    if (it == prepared.end()) it = prepared.emplace(key, Prepare(texture, whole ? nullptr : &src, w, h, tint, turn, flip)).first;
+    Prepared& p = it->second;
+    p.lastUsed = paintCount;
+    if (!p.texture) return;
+    SDL_Rect at{x0, y0, p.w, p.h};
+    if (turn != 0) {
+      at.x = static_cast<int>(std::lround(dst.x + dst.w * 0.5f - p.w * 0.5f));
+      at.y = static_cast<int>(std::lround(dst.y + dst.h * 0.5f - p.h * 0.5f));
+    }
+    if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, p.texture, nullptr, &at);
+    if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+  }
+
+  Prepared Prepare(SDL_Texture* texture, const SDL_Rect* src, int w, int h, Color tint, int turn, int flip) {
+    Prepared p;
+    double rad = turn * 3.14159265358979323846 / 180.0;
+    p.w = turn == 0 ? w : static_cast<int>(std::ceil(std::abs(w * std::cos(rad)) + std::abs(h * std::sin(rad))));
+    p.h = turn == 0 ? h : static_cast<int>(std::ceil(std::abs(w * std::sin(rad)) + std::abs(h * std::cos(rad))));
+    p.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, p.w, p.h);
+    if (!p.texture) return p;
+    p.bytes = static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4;
+    preparedBytes += p.bytes;
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    // Drawn once into the prepared texture: tinted, scaled and turned, replacing its clear pixels.
+    SDL_Rect clip;
+    SDL_bool clipped = SDL_RenderIsClipEnabled(renderer);
+    SDL_RenderGetClipRect(renderer, &clip);
+    SDL_SetRenderTarget(renderer, p.texture);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    Modulate(texture, tint);
+    SDL_Rect dst{(p.w - w) / 2, (p.h - h) / 2, w, h};
+    if (turn == 0 && flip == 0) {
+      SDL_RenderCopy(renderer, texture, src, &dst);
+    } else {
+      SDL_RenderCopyEx(renderer, texture, src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return p;
   }
 
   void DrawText(const DrawItem& item) {
@@ -194,9 +307,9 @@ struct SdlPainter::Impl {
                 : row == 1 ? item.rect.y + (item.rect.height + e->height) * 0.5f
                            : item.rect.y + e->height;
     // Whole pixels keep the glyphs sharp.
-    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(height - top)), e->width, e->height};
-    Modulate(e->texture, item.color);
-    SDL_RenderCopy(renderer, e->texture, nullptr, &dst);
+    SDL_FRect dst{std::round(x), std::round(height - top), static_cast<float>(e->width),
+                  static_cast<float>(e->height)};
+    Blit(e->texture, e->id, {0, 0, e->width, e->height}, e->width, e->height, dst, 0, 0, item.color);
   }
 
   void DrawMesh(const DrawItem& item) {
@@ -205,6 +318,20 @@ struct SdlPainter::Impl {
     if (texture) Modulate(texture, {1, 1, 1, 1});
     SDL_RenderGeometry(renderer, texture, vertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
                        indices.data() + item.firstIndex, static_cast<int>(item.indexCount));
+  }
+
+  void EvictPrepared() {
+    constexpr size_t kPreparedBudget = size_t{96} << 20;
+    if (preparedBytes <= kPreparedBudget) return;
+    for (auto it = prepared.begin(); it != prepared.end();) {
+      if (it->second.lastUsed != paintCount) {
+        preparedBytes -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        it = prepared.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   void EvictTexts() {
@@ -223,6 +350,8 @@ struct SdlPainter::Impl {
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontFile) : impl_(std::make_unique<Impl>()) {
   impl_->renderer = renderer;
   impl_->fontFile = std::move(fontFile);
+  SDL_RendererInfo info;
+  impl_->prepare = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlPainter::~SdlPainter() = default;
@@ -238,13 +367,15 @@ void SdlPainter::Paint(const DrawList& list) {
   SDL_Renderer* r = d.renderer;
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   // The view, rounded to whole pixels; outside it the letterbox bars stay black.
   SDL_Rect view{static_cast<int>(std::lround(list.viewport.x)),
                 static_cast<int>(std::lround(list.height - list.viewport.y - list.viewport.height)),
                 static_cast<int>(std::lround(list.viewport.width)),
                 static_cast<int>(std::lround(list.viewport.height))};
+  if (view.x > 0 || view.y > 0 || view.w < list.width || view.h < list.height) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
   SDL_Color bg = ToSdl(list.background);
   SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
   SDL_RenderFillRect(r, &view);
@@ -270,6 +401,7 @@ void SdlPainter::Paint(const DrawList& list) {
   }
   SDL_RenderSetClipRect(r, nullptr);
   d.EvictTexts();
+  d.EvictPrepared();
 }
 
 }  // namespace kubrelo

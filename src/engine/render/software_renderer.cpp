@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "engine/render/sdl_painter.h"
 
 namespace kubrelo {
@@ -13,7 +15,8 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile)
     error_ = "the picture size must be positive";
     return;
   }
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // ARGB8888: the layout of SDL's fast software blits.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     error_ = std::string("cannot make a ") + std::to_string(width) + " x " + std::to_string(height) +
              " surface: " + SDL_GetError();
@@ -47,8 +50,11 @@ void SoftwareRenderer::Render(const DrawList& list) {
 Color SoftwareRenderer::PixelAt(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   const auto* row = static_cast<const uint8_t*>(surface_->pixels) + (height_ - 1 - y) * surface_->pitch;
-  const uint8_t* p = row + x * 4;  // RGBA32: bytes in r, g, b, a order
-  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  uint32_t pixel;
+  std::memcpy(&pixel, row + x * 4, 4);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(pixel, surface_->format, &r, &g, &b, &a);
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
 bool SoftwareRenderer::SavePng(const std::string& path, std::string* error) const {
