@@ -141,7 +141,6 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   RegisterRenderDemo(rt);
   RegisterRuntimeDemo(rt);
 
-  dump.Add("MenuManager", [](Runtime&) { return MenuManager::DumpProfile(); });
   RegisterGameDump(dump);
   RegisterServicesDump(rt);
   AddAudioToDump(rt);
