@@ -12,6 +12,8 @@
 
 #include "app/save_tool.h"
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/widget_scripting.h"
 #include "field/block_manager.h"
@@ -60,6 +62,21 @@ class ItemGame {
     std::string s;
     for (int k = 1; k <= 5; ++k) s += ItemButton(k).interactable ? '1' : '0';
     return s;
+  }
+
+  /// The centre of a UI element in world units (where a finger presses it).
+  Vec2 WorldCentre(const std::string& name) {
+    const Screen& screen = *game.rt().Find<Screen>();
+    Camera& camera = *Camera::Main(game.scene());
+    DrawContext context;
+    context.width = screen.width;
+    context.height = screen.height;
+    context.viewport = camera.Viewport(screen.width, screen.height);
+    context.cameraPosition = camera.object().position();
+    context.pixelsPerUnit = camera.PixelsPerUnit(screen.width, screen.height);
+    UiFrame frame = ComputeUiFrame(*game.scene().Find(name), context);
+    Vec3 world = camera.ScreenToWorld((frame.Min() + frame.Max()) * 0.5f, screen.width, screen.height);
+    return {world.x, world.y};
   }
 
   /// An ordinary aim from the first ball: press below it, drag up along `dir`, release.

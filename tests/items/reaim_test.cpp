@@ -101,6 +101,21 @@ TEST_F(ReaimTest, DragsClampTheLaunchPointAndTheTopBandIsIgnored) {
   ASSERT_TRUE(g.FinishTurn());
 }
 
+// The item bar lies in the top band: a finger on a button uses the item and neither arms the aim
+// nor moves the launch point, even when that button is the re-aim.
+TEST_F(ReaimTest, TappingTheReaimButtonUsesItWithoutMovingTheBall) {
+  Vec2 button = g.WorldCentre("ItemButton5");
+  EXPECT_GT(button.y, 4.0f);
+  Down(button);
+  Up(button);
+  g.game.Frames(1);
+  EXPECT_TRUE(g.controller->isReaimActivate);
+  EXPECT_EQ(g.Stock()[4], 0);
+  EXPECT_FALSE(reaim->swipeEnabled());
+  EXPECT_FLOAT_EQ(BallX(), 0);
+  EXPECT_FALSE(g.VolleyRunning());
+}
+
 // With touches on the screen the mouse is not read; a touch drives the same rules (the pointer
 // follows the first touch).
 TEST_F(ReaimTest, ATouchDragMovesTheBallLikeTheMouse) {
