@@ -99,6 +99,22 @@ TEST(ItemBarTest, StockAndOncePerGameDecideTheButtonsOverAGame) {
   EXPECT_FALSE(emptyEverOn);
 }
 
+// An item pressed while the start overlay fades, before the first line: the stock is spent and
+// saved, move-up has nothing to move, and the first line comes in as usual.
+TEST(ItemBarTest, AnItemUsedBeforeTheFirstLineStillSpendsItsStock) {
+  ItemGame g({1, 0, 0, 0, 0});
+  g.game.Frames(1);
+  ASSERT_EQ(g.field->object().childCount(), 0);
+  g.PressItem(1);
+  EXPECT_EQ(g.Stock()[0], 0);
+  EXPECT_EQ(g.SavedStock()[0], 0);
+  g.OpenPlay();
+  ASSERT_GT(g.field->object().childCount(), 0);
+  for (int i = 0; i < g.field->object().childCount(); ++i)
+    EXPECT_NEAR(g.field->object().GetChild(i)->position().y, 3.0f, 1e-4f);
+  EXPECT_EQ(g.Enabled(), "00000");
+}
+
 // A fired volley turns every button off, not only a used item.
 TEST(ItemBarTest, FiringTurnsTheBarOffUntilTheVolleyEnds) {
   ItemGame g({1, 1, 1, 1, 1});
@@ -229,6 +245,15 @@ TEST(ItemBarTest, PierceBreaksAHundredPointBlockThroughItsTriggerOnlyWhileActive
     bool passed = g.game.FramesUntil([&] { return !target || target->removalPending(); }, 90);
     if (active) {
       EXPECT_TRUE(passed) << "the block should break as the ball enters it";
+      // The first wall touch ends the effect while the volley still runs: solid blocks again.
+      ASSERT_TRUE(g.game.FramesUntil([&] { return !g.controller->isPierceActivate; }, 300));
+      EXPECT_TRUE(g.VolleyRunning());
+      for (int i = 0; i < g.field->object().childCount(); ++i) {
+        Object* o = g.field->object().GetChild(i);
+        if (o->CompareTag("Block")) {
+          EXPECT_TRUE(o->GetComponent<BoxCollider2D>()->enabled()) << o->name();
+        }
+      }
     } else {
       EXPECT_FALSE(passed);
       ASSERT_TRUE(target);
