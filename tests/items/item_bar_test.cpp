@@ -127,13 +127,13 @@ TEST(ItemBarTest, FiringTurnsTheBarOffUntilTheVolleyEnds) {
   EXPECT_EQ(g.Stock(), (std::array<int, 5>{1, 1, 1, 1, 1}));
 }
 
-// Rows of the field by height, with the tags in each.
+// Rows of the field by height in hundredths of a unit, with the tags in each.
 std::map<int, std::vector<std::string>> Rows(BlockManager& field) {
   std::map<int, std::vector<std::string>> rows;
   for (int i = 0; i < field.object().childCount(); ++i) {
     Object* o = field.object().GetChild(i);
     if (o->removalPending()) continue;
-    rows[static_cast<int>(std::lround(o->position().y / 0.75f * 4))].push_back(o->tag());
+    rows[static_cast<int>(std::lround(o->position().y * 100))].push_back(o->tag());
   }
   return rows;
 }
@@ -149,7 +149,7 @@ TEST(ItemBarTest, MoveUpAtRestRemovesOnlyTheTopLineWithItsPickup) {
   auto before = Rows(*g.field);
   ASSERT_GE(before.size(), 2u);
   const int top = before.rbegin()->first;
-  EXPECT_EQ(top, 16);  // the newest line rests at y 3.0
+  EXPECT_EQ(top, 300);  // the newest line rests at y 3.0
   ASSERT_NE(std::find(before[top].begin(), before[top].end(), "BonusBall"), before[top].end())
       << "the newest line should hold a pickup";
   int stage = g.field->shootCount;
@@ -159,7 +159,7 @@ TEST(ItemBarTest, MoveUpAtRestRemovesOnlyTheTopLineWithItsPickup) {
   auto after = Rows(*g.field);
   std::map<int, std::vector<std::string>> expected;
   for (auto& [row, tags] : before)
-    if (row != top) expected[row + 4] = tags;
+    if (row != top) expected[row + 75] = tags;
   for (auto* rows : {&after, &expected})
     for (auto& [row, tags] : *rows) std::sort(tags.begin(), tags.end());
   EXPECT_EQ(after, expected);
