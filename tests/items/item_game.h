@@ -7,6 +7,7 @@
 #include <array>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -64,8 +65,8 @@ class ItemGame {
     return s;
   }
 
-  /// The centre of a UI element in world units (where a finger presses it).
-  Vec2 WorldCentre(const std::string& name) {
+  /// The rectangle of a UI element in world units: its lower left and upper right corners.
+  std::pair<Vec2, Vec2> WorldBox(const std::string& name) {
     const Screen& screen = *game.rt().Find<Screen>();
     Camera& camera = *Camera::Main(game.scene());
     DrawContext context;
@@ -75,8 +76,14 @@ class ItemGame {
     context.cameraPosition = camera.object().position();
     context.pixelsPerUnit = camera.PixelsPerUnit(screen.width, screen.height);
     UiFrame frame = ComputeUiFrame(*game.scene().Find(name), context);
-    Vec3 world = camera.ScreenToWorld((frame.Min() + frame.Max()) * 0.5f, screen.width, screen.height);
-    return {world.x, world.y};
+    Vec3 lo = camera.ScreenToWorld(frame.Min(), screen.width, screen.height);
+    Vec3 hi = camera.ScreenToWorld(frame.Max(), screen.width, screen.height);
+    return {{lo.x, lo.y}, {hi.x, hi.y}};
+  }
+  /// Where a finger presses a UI element, in world units: its centre.
+  Vec2 WorldCentre(const std::string& name) {
+    auto [lo, hi] = WorldBox(name);
+    return (lo + hi) * 0.5f;
   }
 
   /// An ordinary aim from the first ball: press below it, drag up along `dir`, release.

@@ -104,8 +104,12 @@ TEST_F(ReaimTest, DragsClampTheLaunchPointAndTheTopBandIsIgnored) {
 // The item bar lies in the top band: a finger on a button uses the item and neither arms the aim
 // nor moves the launch point, even when that button is the re-aim.
 TEST_F(ReaimTest, TappingTheReaimButtonUsesItWithoutMovingTheBall) {
+  for (int k = 1; k <= 5; ++k) {  // the whole bar lies above the aim's cut-off line
+    auto [lo, hi] = g.WorldBox("ItemButton" + std::to_string(k));
+    EXPECT_GT(lo.y, 4.0f) << k;
+    EXPECT_GT(hi.x - lo.x, 0.5f) << k;
+  }
   Vec2 button = g.WorldCentre("ItemButton5");
-  EXPECT_GT(button.y, 4.0f);
   Down(button);
   Up(button);
   g.game.Frames(1);
