@@ -4,7 +4,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_data.h"
-#include "engine/anim/skeleton_renderer.h"
+#include "engine/render/skeleton_renderer.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
