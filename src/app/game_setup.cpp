@@ -29,6 +29,7 @@
 #include "game/game_dump.h"
 #include "menu/menu_manager.h"
 #include "scenes/app_scene.h"
+#include "scenes/gallery_scene.h"
 #include "scenes/game_templates.h"
 #include "scenes/main_scene.h"
 #include "scenes/project_settings.h"
@@ -138,6 +139,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   RegisterMainScene(rt);
   RegisterAppScene(rt);
   RegisterServicesTestScene(rt);
+  RegisterGalleryScene(rt);
   RegisterRenderDemo(rt);
   RegisterRuntimeDemo(rt);
 

@@ -56,15 +56,23 @@ Color InkOn(Color background) {
   return dark >= light ? Color{0.05f, 0.06f, 0.12f, 1} : Color{1, 1, 1, 1};
 }
 
-void BlockLook::LateUpdateLook() {
+void BlockLook::Update() {
   Object* root = object().parent();
   BlockDefault* block = root ? root->GetComponent<BlockDefault>() : nullptr;
   if (!block || block->leftCount == shown_) return;
   shown_ = block->leftCount;
+  Object* labelObj = object().GetChild(0);
+  Text* label = labelObj ? labelObj->GetComponent<Text>() : nullptr;
+  if (label) {
+    // Long numbers get smaller letters so that they always fit inside the block.
+    size_t length = label->text.size();
+    label->fontSize = length <= 2 ? 0.36f : length == 3 ? 0.31f : length <= 5 ? 0.24f : 0.19f;
+    if (!tint_) label->fontSize *= 0.8f;  // the diamond is narrower than a block
+  }
+  if (!tint_) return;
   Color c = BlockColor(shown_);
   if (auto* sprite = object().GetComponent<SpriteRenderer>()) sprite->color = c;
-  if (Object* label = object().GetChild(0))
-    if (auto* text = label->GetComponent<Text>()) text->color = InkOn(c);
+  if (label) label->color = InkOn(c);
 }
 
 void PickupSpin::Update() {

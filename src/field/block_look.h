@@ -15,10 +15,12 @@ Color InkOn(Color background);
 
 class BlockLook : public Component {
  public:
-  void LateUpdateLook();
-  void Update() override { LateUpdateLook(); }
+  /// The special block keeps its own colours; only its number is fitted.
+  explicit BlockLook(bool tint = true) : tint_(tint) {}
+  void Update() override;
 
  private:
+  bool tint_;
   int shown_ = -1;
 };
 

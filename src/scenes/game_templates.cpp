@@ -156,6 +156,7 @@ void BuildBlock02(Object& root) {
   sprite.size = {0.72f, 0.72f};
   sprite.sortingLayerName = "Field";
   AddBlockLabel(scene, visual, 45);
+  visual.AddComponent<BlockLook>(false);
 }
 
 void BuildBonusBall(Object& root) {
