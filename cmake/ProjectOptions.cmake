@@ -1,6 +1,11 @@
 # Warnings for the project's own code: every target of ours calls kubrelo_warnings().
 function(kubrelo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports -Wrestrict inside libstdc++'s string concatenation at -O3 (a known false
+  # positive in the library's inlined memcpy, not in our code).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # The asan preset turns this on for every target, libraries of ours included.

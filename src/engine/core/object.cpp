@@ -37,6 +37,8 @@ Object* Object::FindChild(std::string_view name) const {
   return nullptr;
 }
 
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
 int Object::siblingIndex() const {
   const auto& list = parent_ ? parent_->children_ : scene_->roots_;
   for (size_t i = 0; i < list.size(); ++i)

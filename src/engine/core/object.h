@@ -52,6 +52,8 @@ class Object {
   Object* FindChild(std::string_view name) const;
   /// Index among the parent's (or the scene's root) children.
   int siblingIndex() const;
+  /// The names from the root down to this object, joined by '/' ("Balls/Ball_1(Clone)/Visual").
+  std::string path() const;
   /// Moves the object under a new parent (null: a root of the scene), last among its children.
   /// With keepWorldPosition the world pose stays, otherwise the local one does.
   void SetParent(Object* parent, bool keepWorldPosition = true);

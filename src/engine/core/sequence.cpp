@@ -34,11 +34,10 @@ std::suspend_always Seq::promise_type::await_transform(WaitFrame) {
   return {};
 }
 
-std::suspend_always Seq::promise_type::await_transform(WaitUntil wait) {
+void Seq::promise_type::WaitForCondition(std::function<bool()> condition) {
   task->wait = WaitKind::Until;
-  task->condition = std::move(wait.condition);
+  task->condition = std::move(condition);
   task->frameMark = ClockOf(task).frameCount;
-  return {};
 }
 
 SequenceScheduler::~SequenceScheduler() { Clear(); }

@@ -36,9 +36,16 @@ struct WaitPhysicsStep {};
 /// Waits for the next frame.
 struct WaitFrame {};
 /// Waits until the condition holds; tested once per frame, from the next frame on.
+///
+/// The condition should capture only plain values (pointers, Refs, numbers): GCC 12 may destroy
+/// the temporary of a co_await expression twice, which is harmless only for a temporary that
+/// owns nothing. The scheduler keeps its own copy of the condition.
+template <class F>
 struct WaitUntil {
-  std::function<bool()> condition;
+  F condition;
 };
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
 
 struct SequenceTask;
 
@@ -58,7 +65,12 @@ class Seq {
     std::suspend_always await_transform(WaitSeconds wait);
     std::suspend_always await_transform(WaitPhysicsStep);
     std::suspend_always await_transform(WaitFrame);
-    std::suspend_always await_transform(WaitUntil wait);
+    template <class F>
+    std::suspend_always await_transform(WaitUntil<F> wait) {
+      WaitForCondition(std::function<bool()>(std::move(wait.condition)));
+      return {};
+    }
+    void WaitForCondition(std::function<bool()> condition);
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,0 +1,218 @@
+#include "app/desktop.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sdl_painter.h"
+
+namespace kubrelo {
+
+namespace {
+
+// The longest game step one frame may take: a stalled window (moved, resized) resumes calmly.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+class Window {
+ public:
+  ~Window() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (started_) SDL_Quit();
+  }
+
+  bool Open(const DesktopOptions& options) {
+    // Touches are read as touches; the mouse events SDL makes up from them are dropped below.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
+    started_ = true;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(options.width, 1), std::max(options.height, 1),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return Fail("cannot open the window");
+    SDL_SetWindowMinimumSize(window_, 135, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return Fail("cannot draw into the window");
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  /// The drawable size in pixels (larger than the window's size on a high-DPI screen).
+  void DrawableSize(int* w, int* h) const { SDL_GetRendererOutputSize(renderer_, w, h); }
+
+  /// A window position (points, y down) as a screen position (drawable pixels, y up).
+  Vec2 ToScreen(float x, float y) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    DrawableSize(&dw, &dh);
+    float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+    return {x * sx, static_cast<float>(dh) - y * sy};
+  }
+
+  /// A finger position (0..1 across the window, y down) as a screen position.
+  Vec2 FingerToScreen(float x, float y) const {
+    int dw = 1, dh = 1;
+    DrawableSize(&dw, &dh);
+    return {x * static_cast<float>(dw), static_cast<float>(dh) * (1 - y)};
+  }
+
+  void Draw(const Scene* scene, const std::string& screenshotFile) {
+    int w = 0, h = 0;
+    DrawableSize(&w, &h);
+    BuildDrawList(scene, w, h, &list_);
+    painter_->Paint(list_);
+    if (!screenshotFile.empty()) SaveBackBuffer(w, h, screenshotFile);
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  bool Fail(const char* what) {
+    std::cerr << "kubrelo: " << what << ": " << SDL_GetError() << "\n";
+    return false;
+  }
+
+  void SaveBackBuffer(int w, int h, const std::string& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+        IMG_SavePNG(s, file.c_str()) == 0) {
+      SDL_FreeSurface(s);
+      return;
+    }
+    std::cerr << "kubrelo: cannot write the screenshot " << file << ": " << SDL_GetError() << "\n";
+    if (s) SDL_FreeSurface(s);
+  }
+
+  bool started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+  DrawList list_;
+};
+
+// SDL names fingers with large numbers; the game sees small ones: the lowest not in use.
+class FingerIds {
+ public:
+  int Get(SDL_FingerID finger) {
+    auto it = ids_.find(finger);
+    if (it != ids_.end()) return it->second;
+    int id = 0;
+    while (std::any_of(ids_.begin(), ids_.end(), [id](const auto& entry) { return entry.second == id; })) ++id;
+    ids_[finger] = id;
+    return id;
+  }
+  void Release(SDL_FingerID finger) { ids_.erase(finger); }
+
+ private:
+  std::map<SDL_FingerID, int> ids_;
+};
+
+bool EditingKey(SDL_Keycode code, Key* key) {
+  switch (code) {
+    case SDLK_BACKSPACE: *key = Key::Backspace; return true;
+    case SDLK_DELETE: *key = Key::Delete; return true;
+    case SDLK_LEFT: *key = Key::Left; return true;
+    case SDLK_RIGHT: *key = Key::Right; return true;
+    case SDLK_HOME: *key = Key::Home; return true;
+    case SDLK_END: *key = Key::End; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: *key = Key::Return; return true;
+    case SDLK_ESCAPE: *key = Key::Escape; return true;
+    default: return false;
+  }
+}
+
+// Feeds one event to input; false when the window was asked to close.
+bool Feed(const SDL_Event& e, const Window& window, Input& input, FingerIds& fingers) {
+  switch (e.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT:
+      return e.window.event != SDL_WINDOWEVENT_CLOSE;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        input.QueueMouseButton(e.type == SDL_MOUSEBUTTONDOWN,
+                               window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      return true;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        input.QueueMouseMove(window.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                  : TouchPhase::Moved;
+      int id = fingers.Get(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERUP) fingers.Release(e.tfinger.fingerId);
+      input.QueueTouch(id, phase, window.FingerToScreen(e.tfinger.x, e.tfinger.y));
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      input.QueueText(e.text.text);
+      return true;
+    case SDL_KEYDOWN: {
+      Key key;
+      if (EditingKey(e.key.keysym.sym, &key)) input.QueueKey(key);
+      return true;
+    }
+    default: return true;
+  }
+}
+
+}  // namespace
+
+int RunDesktop(Runtime& rt, const DesktopOptions& options) {
+  Input* input = rt.Find<Input>();
+  if (!input) {
+    input = &rt.Install(std::make_unique<Input>());
+    rt.AddRuntimeSystem(input);
+  }
+  Screen* screen = rt.Find<Screen>();
+  if (!screen) screen = &rt.Install(std::make_unique<Screen>());
+
+  Window window;
+  if (!window.Open(options)) return 1;
+  FingerIds fingers;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  bool first = true;
+  for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers) && open;
+    if (!open) break;
+    window.DrawableSize(&screen->width, &screen->height);
+
+    int fps = std::max(rt.targetFrameRate(), 1);
+    float real = first ? 1.0f / static_cast<float>(fps)
+                       : static_cast<float>(frameStart - last) / static_cast<float>(frequency);
+    first = false;
+    last = frameStart;
+    rt.RunFrame(std::min(real, kMaxFrameSeconds), real);
+    if (rt.quitRequested()) break;
+    bool lastFrame = options.frames > 0 && frame == options.frames;
+    window.Draw(rt.activeScene(), lastFrame ? options.screenshotFile : std::string());
+
+    // Keep to the target rate: sleep off what is left of this frame's share of a second.
+    double budget = 1.0 / fps;
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+  }
+  return 0;
+}
+
+}  // namespace kubrelo

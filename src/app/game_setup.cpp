@@ -1,0 +1,170 @@
+#include "app/game_setup.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/runtime_demo.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_json.h"
+#include "engine/audio/audio_dump.h"
+#include "engine/audio/audio_output.h"
+#include "engine/audio/clip_loader.h"
+#include "engine/core/runtime.h"
+#include "engine/core/state_dump.h"
+#include "engine/input/input.h"
+#include "engine/platform/browser.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/desktop_notifications.h"
+#include "engine/platform/local_services_screens.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/storage.h"
+#include "engine/render/camera.h"
+#include "engine/render/picture.h"
+#include "engine/render/picture_loader.h"
+#include "engine/ui/render_demo.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widget_scripting.h"
+#include "game/game_dump.h"
+#include "menu/menu_manager.h"
+#include "scenes/app_scene.h"
+#include "scenes/game_templates.h"
+#include "scenes/main_scene.h"
+#include "scenes/project_settings.h"
+#include "scenes/services_test_scene.h"
+#include "services/services_dump.h"
+
+namespace kubrelo {
+
+namespace {
+
+void InstallPlatformServices(Runtime& rt, const Options& options) {
+  if (options.headless || !options.utc.empty()) {
+    UtcTime start = options.utc.empty() ? UtcTime::FromUnix(0) : *UtcTime::Parse(options.utc);
+    rt.Install<UtcClock>(std::make_unique<ScriptedUtcClock>(start, [&rt] { return rt.time().time; }));
+  } else {
+    rt.Install<UtcClock>(std::make_unique<SystemUtcClock>());
+  }
+  if (options.headless) {
+    rt.Install<Browser>(std::make_unique<RecordingBrowser>());
+  } else {
+    rt.Install<Browser>(std::make_unique<SystemBrowser>());
+  }
+  rt.Install(std::make_unique<Storage>(options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir));
+  InstallNotifications(rt, options.headless);
+}
+
+/// The generated pictures and sounds: $KUBRELO_ASSET_DIR when set, else "assets" in the game's
+/// data folder; "" when neither exists.
+std::string FindAssetDir(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* env = std::getenv("KUBRELO_ASSET_DIR"); env && *env && fs::is_directory(env, ec)) return env;
+  std::string dir = dataDir + "/assets";
+  return fs::is_directory(dir, ec) ? dir : std::string();
+}
+
+/// Nine-slice borders of the UI pictures (panels, buttons) from UI/slices.json.
+void LoadNineSliceBorders(Runtime& rt, const std::string& assets) {
+  std::ifstream in(assets + "/UI/slices.json");
+  nlohmann::json slices = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (!slices.is_object() || !slices.contains("slices") || !slices["slices"].is_object()) return;
+  for (auto& [path, b] : slices["slices"].items()) {
+    auto picture = rt.resources().Load<Picture>(path);
+    if (picture && b.is_array() && b.size() == 4 && b[0].is_number() && b[1].is_number() &&
+        b[2].is_number() && b[3].is_number())
+      picture->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+  }
+}
+
+/// "labels": every text label of the scene, by object name, in scene order.
+nlohmann::json DumpLabels(Runtime& rt) {
+  Scene* scene = rt.activeScene();
+  if (!scene) return nullptr;
+  nlohmann::ordered_json labels = nlohmann::ordered_json::object();
+  scene->ForEachObject([&](Object& o) {
+    if (Text* t = o.GetComponent<Text>()) labels[o.name()] = t->text;
+  });
+  return labels;
+}
+
+}  // namespace
+
+bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
+  Input& input = rt.Install(std::make_unique<Input>());
+  rt.AddRuntimeSystem(&input);
+  Screen& screen = rt.Install(std::make_unique<Screen>());
+  if (options.headless && options.width > 0) screen = {options.width, options.height};
+  StateDump& dump = rt.Install(std::make_unique<StateDump>());
+  InstallPlatformServices(rt, options);
+
+  // The installed data: settings and the generated assets.
+  std::string dataDir = FindGameDataDir();
+  std::string settingsError;
+  if (auto settings = Settings::Load(dataDir + "/settings.json", &settingsError)) {
+    rt.Install(std::make_unique<Settings>(std::move(*settings)));
+  } else {
+    rt.log().Write(settingsError);
+    rt.Install(std::make_unique<Settings>());
+  }
+  std::string assets = FindAssetDir(dataDir);
+  if (assets.empty()) {
+    *error = "the game's assets are missing (looked in " + dataDir + "/assets)";
+    return false;
+  }
+  std::string problems;
+  RegisterPictures(rt.resources(), assets, &problems);
+  if (!problems.empty()) rt.log().Write(problems);
+  LoadNineSliceBorders(rt, assets);
+  LoadAudioClips(rt.resources(), assets, rt.log());
+  LoadSkeletons(rt.resources(), assets, rt.log());
+  if (options.headless) {
+    InstallSilentAudio(rt);
+  } else {
+    InstallDesktopAudio(rt);
+  }
+
+  LocalServicesScript script;
+  script.headless = options.headless;
+  script.signIn = ParseSignInAnswer(options.signIn).value_or(SignInAnswer::Ok);
+  script.fill = options.ads != "nofill";
+  script.adLoadFrames = options.adLoadFrames;
+  script.adVideoFrames = options.adVideoFrames;
+  InstallLocalServices(rt, script);
+
+  RegisterProjectSettings(rt);
+  RegisterGameTemplates(rt);
+  RegisterMainScene(rt);
+  RegisterAppScene(rt);
+  RegisterServicesTestScene(rt);
+  RegisterRenderDemo(rt);
+  RegisterRuntimeDemo(rt);
+
+  RegisterGameDump(dump);
+  RegisterServicesDump(rt);
+  AddAudioToDump(rt);
+  AddAnimationToDump(rt);
+  dump.Add("labels", DumpLabels);
+  dump.Add("widgets", [](Runtime& r) -> nlohmann::json {
+    return r.activeScene() ? DumpWidgets(*r.activeScene()) : nlohmann::json(nullptr);
+  });
+  return true;
+}
+
+std::string StartScene(const Runtime& rt, const Options& options) {
+  if (!options.scene.empty()) return options.scene;
+  return rt.HasScene("App_Scene") ? "App_Scene" : "RuntimeDemo";
+}
+
+bool LoadStartScene(Runtime& rt, const Options& options, std::string* error) {
+  std::string start = StartScene(rt, options);
+  if (!rt.HasScene(start)) {
+    *error = "there is no scene named '" + start + "'";
+    return false;
+  }
+  if (start != "App_Scene") MenuManager::EnsureProfileLoaded(rt);
+  return rt.LoadScene(start);
+}
+
+}  // namespace kubrelo

@@ -1,0 +1,116 @@
+#include "app/headless.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/input_script.h"
+#include "engine/core/state_dump.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+
+namespace kubrelo {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+Vec2 WorldToScreen(Runtime& rt, Vec2 world) {
+  Screen screen = rt.Find<Screen>() ? *rt.Find<Screen>() : Screen{};
+  Camera defaults;
+  Scene* scene = rt.activeScene();
+  if (Camera* cam = scene ? Camera::Main(*scene) : nullptr)
+    return cam->WorldToScreen(world, screen.width, screen.height);
+  return Camera::WorldToScreen(world, {}, defaults.orthographicSize, defaults.aspect, screen.width,
+                               screen.height);
+}
+
+bool CheckName(Scene& scene, const std::string& name, std::string* error) {
+  int count = scene.CountNamed(name);
+  if (count == 1) return true;
+  *error = count == 0 ? "no object is named '" + name + "' in scene " + scene.name()
+                      : std::to_string(count) + " objects are named '" + name + "' in scene " +
+                            scene.name() + ": the name must be unique";
+  return false;
+}
+
+bool Apply(Runtime& rt, const ScriptEvent& e, const WidgetScripting& widgets, std::string* error) {
+  Input* input = rt.Find<Input>();
+  switch (e.kind) {
+    case ScriptEvent::Kind::MouseDown: input->QueueMouseButton(true, WorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::MouseUp: input->QueueMouseButton(false, WorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::MouseMove: input->QueueMouseMove(WorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::Touch: input->QueueTouch(e.fingerId, e.phase, WorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::Click:
+    case ScriptEvent::Kind::Set: {
+      Scene& scene = *rt.activeScene();
+      if (!CheckName(scene, e.name, error)) return false;
+      bool click = e.kind == ScriptEvent::Kind::Click;
+      if (click ? !widgets.press : !widgets.set) {
+        *error = "'" + e.name + "' cannot be " + (click ? "pressed" : "set") + ": this build has no UI widgets";
+        return false;
+      }
+      return click ? widgets.press(scene, e.name, error) : widgets.set(scene, e.name, e.value, error);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildDump(Runtime& rt) {
+  nlohmann::ordered_json dump;
+  dump["frame"] = rt.time().frameCount;
+  dump["scene"] = rt.activeScene() ? rt.activeScene()->name() : "";
+  dump["log"] = rt.log().lines();
+  if (StateDump* extra = rt.Find<StateDump>()) extra->WriteInto(rt, dump);
+  return dump;
+}
+
+int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widgets,
+                const std::function<void(Runtime&)>& afterRun) {
+  std::vector<ScriptEvent> events;
+  if (!options.inputFile.empty()) {
+    std::ifstream in(options.inputFile, std::ios::binary);
+    if (!in) {
+      std::cerr << "kubrelo: cannot read the input script " << options.inputFile << "\n";
+      return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto parsed = ParseInputScript(text.str(), &error);
+    if (!parsed) {
+      std::cerr << "kubrelo: " << options.inputFile << ": " << error << "\n";
+      return 1;
+    }
+    events = std::move(*parsed);
+  }
+
+  size_t next = 0;
+  for (int frame = 1; frame <= options.frames; ++frame) {
+    for (; next < events.size() && events[next].frame == frame; ++next) {
+      std::string error;
+      if (!Apply(rt, events[next], widgets, &error)) {
+        std::cerr << "kubrelo: " << options.inputFile << ": line " << events[next].line
+                  << " (frame " << frame << "): " << error << "\n";
+        return 1;
+      }
+    }
+    rt.RunFrame(kFrame, kFrame);
+    if (rt.quitRequested()) break;
+  }
+  if (afterRun) afterRun(rt);
+
+  if (!options.dumpFile.empty()) {
+    std::ofstream out(options.dumpFile, std::ios::binary | std::ios::trunc);
+    out << BuildDump(rt).dump(2) << "\n";
+    if (!out) {
+      std::cerr << "kubrelo: cannot write the dump to " << options.dumpFile << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace kubrelo

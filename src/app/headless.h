@@ -1,0 +1,30 @@
+// The headless runner: runs a fixed number of frames of 1/60 s as fast as the machine allows,
+// feeding the scripted input, then writes the state dump. The same seed and input give the
+// same run, frame for frame.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "engine/core/runtime.h"
+
+namespace kubrelo {
+
+/// What the runner needs from modules it does not know: pressing and setting UI controls.
+/// Each returns false with a message when the script names something that cannot be pressed.
+struct WidgetScripting {
+  std::function<bool(Scene&, const std::string& name, std::string* error)> press;
+  std::function<bool(Scene&, const std::string& name, const std::string& value, std::string* error)> set;
+};
+
+/// Runs the headless session; returns the process exit status.
+int RunHeadless(Runtime& runtime, const Options& options, const WidgetScripting& widgets,
+                const std::function<void(Runtime&)>& afterRun = {});
+
+/// The whole state dump of the runtime as it is now.
+nlohmann::ordered_json BuildDump(Runtime& runtime);
+
+}  // namespace kubrelo

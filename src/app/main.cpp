@@ -1,0 +1,73 @@
+// kubrelo: the game, its headless runner and its save tool.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/desktop.h"
+#include "app/game_setup.h"
+#include "app/headless.h"
+#include "app/options.h"
+#include "app/save_tool.h"
+#include "app/screenshot.h"
+#include "engine/audio/audio_output.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/widget_scripting.h"
+
+using namespace kubrelo;
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc, argv);
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = ParseOptions(args, &error);
+  if (!options) {
+    std::cerr << "kubrelo: " << error << "\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << UsageText();
+    return 0;
+  }
+
+  Runtime rt(options->seed);
+  if (!options->logFile.empty() && !rt.log().OpenFile(options->logFile)) {
+    std::cerr << "kubrelo: cannot write the log to " << options->logFile << "\n";
+    return 1;
+  }
+  if (options->headless) rt.log().SetEchoToStderr(false);
+  if (!InstallGame(rt, *options, &error)) {
+    std::cerr << "kubrelo: " << error << "\n";
+    return 1;
+  }
+  if (!options->audioOutFile.empty() && !StartAudioRecording(rt, options->audioOutFile)) {
+    std::cerr << "kubrelo: cannot write the sound to " << options->audioOutFile << "\n";
+    return 1;
+  }
+  if (!LoadStartScene(rt, *options, &error)) {
+    std::cerr << "kubrelo: " << error << "\n";
+    return 2;
+  }
+
+  if (options->headless) {
+    WidgetScripting widgets{PressWidget, SetWidget};
+    int status = RunHeadless(rt, *options, widgets, [&](Runtime& r) {
+      if (!options->audioOutFile.empty()) FinishAudioRecording(r);
+      if (!options->screenshotFile.empty()) {
+        int w = options->width > 0 ? options->width : 1080, h = options->height > 0 ? options->height : 1920;
+        std::string why;
+        if (!SaveScreenshot(r, options->screenshotFile, w, h, &why)) std::cerr << "kubrelo: " << why << "\n";
+      }
+    });
+    return status;
+  }
+
+  DesktopOptions desktop;
+  if (options->width > 0) {
+    desktop.width = options->width;
+    desktop.height = options->height;
+  }
+  if (args.end() != std::find(args.begin(), args.end(), "--frames")) desktop.frames = options->frames;
+  desktop.screenshotFile = options->screenshotFile;
+  return RunDesktop(rt, desktop);
+}

@@ -1,0 +1,41 @@
+// The command line of `kubrelo`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kubrelo {
+
+struct Options {
+  bool headless = false;
+  int frames = 600;
+  uint64_t seed = 1;
+  std::string scene;        // empty: the game's default first scene
+  std::string dataDir;      // empty: the platform's data directory
+  std::string utc;          // fixed UTC start time, YYYY-MM-DDTHH:MM:SSZ
+  std::string inputFile;
+  std::string dumpFile;
+  std::string logFile;
+  std::string screenshotFile;
+  std::string audioOutFile;   // --audio-out FILE: the run's whole mix as a WAV
+  int width = 0, height = 0;  // --size WxH; 0: the front end's default
+  // The local online services' scripted answers (headless runs and tests).
+  std::string signIn = "ok";  // --signin ok|fail|cancel: how the sign-in screen answers
+  std::string ads = "fill";   // --ads fill|nofill: whether ad loads succeed
+  int adLoadFrames = 30;      // --ad-load-frames N: frames an ad takes to load
+  int adVideoFrames = 300;    // --ad-video-frames N: frames of a rewarded video's countdown
+  bool help = false;
+};
+
+/// Parses argv (without the program name). On error returns nullopt and sets *error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+/// The --help text.
+std::string UsageText();
+
+/// Checks a UTC time written as YYYY-MM-DDTHH:MM:SSZ.
+bool IsUtcTime(const std::string& text);
+
+}  // namespace kubrelo

@@ -1,0 +1,66 @@
+#include "engine/audio/sdl_audio_device.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace kubrelo {
+
+namespace {
+
+// The queue kept ahead of the speakers. Game time and the sound card's clock drift apart a
+// little, and a frame may stall: when the queue has run dry, a short lead of silence goes first
+// so that the next frames do not each underrun in turn; when game time has run far ahead (the
+// queue holds more than the ceiling), a block is dropped rather than let the delay grow.
+constexpr double kLeadSeconds = 0.05;
+constexpr double kMaxQueuedSeconds = 0.25;
+
+class SdlAudioDevice final : public AudioDevice {
+ public:
+  explicit SdlAudioDevice(SDL_AudioDeviceID device) : device_(device) {}
+  ~SdlAudioDevice() override {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void Submit(std::span<const float> frames) override {
+    constexpr double kBytesPerSecond = kMixRate * kMixChannels * sizeof(float);
+    double queued = SDL_GetQueuedAudioSize(device_) / kBytesPerSecond;
+    if (queued > kMaxQueuedSeconds) return;
+    if (queued == 0) {
+      lead_.assign(static_cast<size_t>(kLeadSeconds * kMixRate) * kMixChannels, 0.0f);
+      SDL_QueueAudio(device_, lead_.data(), static_cast<Uint32>(lead_.size() * sizeof(float)));
+    }
+    SDL_QueueAudio(device_, frames.data(), static_cast<Uint32>(frames.size() * sizeof(float)));
+  }
+
+ private:
+  SDL_AudioDeviceID device_;
+  std::vector<float> lead_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kMixRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kMixChannels;
+  want.samples = 1024;
+  want.callback = nullptr;  // queued
+  SDL_AudioSpec have{};
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return std::make_unique<SdlAudioDevice>(device);
+}
+
+}  // namespace kubrelo

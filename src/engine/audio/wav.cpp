@@ -1,0 +1,240 @@
+#include "engine/audio/wav.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace kubrelo {
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+// The largest data chunk a 32-bit RIFF size can describe with its header.
+constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+std::shared_ptr<AudioClip> Fail(std::string* error, const char* why) {
+  if (error) *error = why;
+  return nullptr;
+}
+
+struct Format {
+  uint16_t tag = 0;
+  int channels = 0;
+  int frequency = 0;
+  int blockAlign = 0;
+  int bits = 0;
+};
+
+float ReadSample(const uint8_t* p, const Format& f) {
+  if (f.tag == kFormatFloat) {
+    if (f.bits == 32) {
+      float v;
+      std::memcpy(&v, p, 4);
+      return std::isfinite(v) ? v : 0.0f;
+    }
+    double v;
+    std::memcpy(&v, p, 8);
+    return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
+  }
+  switch (f.bits) {
+    case 8:  // unsigned, centred on 128
+      return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+    case 16:
+      return static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
+    case 24: {
+      int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 |
+                                       static_cast<uint32_t>(p[1]) << 16 |
+                                       static_cast<uint32_t>(p[2]) << 24) >>
+                  8;
+      return static_cast<float>(v) / 8388608.0f;
+    }
+    default:
+      return static_cast<float>(static_cast<int32_t>(U32(p))) / 2147483648.0f;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
+                                     std::string* error) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return Fail(error, "not a RIFF/WAVE file");
+  // The RIFF size may claim less than the file holds (trailing bytes are ignored) but not more.
+  uint64_t riffEnd = 8 + static_cast<uint64_t>(U32(bytes.data() + 4));
+  if (riffEnd > bytes.size()) return Fail(error, "the file is shorter than its RIFF header says");
+
+  Format format;
+  bool haveFormat = false;
+  const uint8_t* data = nullptr;
+  uint64_t dataBytes = 0;
+  uint64_t at = 12;
+  while (at + 8 <= riffEnd) {
+    const uint8_t* chunk = bytes.data() + at;
+    uint64_t size = U32(chunk + 4);
+    if (at + 8 + size > riffEnd) return Fail(error, "a chunk runs past the end of the file");
+    const uint8_t* body = chunk + 8;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (size < 16) return Fail(error, "the format chunk is too short");
+      format.tag = U16(body);
+      format.channels = U16(body + 2);
+      format.frequency = static_cast<int>(std::min<uint32_t>(U32(body + 4), 0x7FFFFFFF));
+      format.blockAlign = U16(body + 12);
+      format.bits = U16(body + 14);
+      if (format.tag == kFormatExtensible) {
+        if (size < 40) return Fail(error, "the extensible format chunk is too short");
+        format.tag = U16(body + 24);  // the first two bytes of the sub-format GUID
+      }
+      haveFormat = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0 && !data) {
+      data = body;
+      dataBytes = size;
+    }
+    at += 8 + size + (size & 1);  // chunks are padded to an even size
+  }
+  if (!haveFormat) return Fail(error, "no format chunk");
+  if (!data) return Fail(error, "no data chunk");
+
+  bool pcm = format.tag == kFormatPcm &&
+             (format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32);
+  bool flt = format.tag == kFormatFloat && (format.bits == 32 || format.bits == 64);
+  if (!pcm && !flt) return Fail(error, "unsupported sample format");
+  if (format.channels < 1 || format.channels > 2)
+    return Fail(error, "only mono and stereo sound is supported");
+  if (format.frequency < 1000 || format.frequency > 384000)
+    return Fail(error, "unsupported sample rate");
+  if (format.blockAlign != format.channels * format.bits / 8)
+    return Fail(error, "the block size does not match the sample format");
+  if (dataBytes % static_cast<uint64_t>(format.blockAlign) != 0)
+    return Fail(error, "the data is not a whole number of sample frames");
+
+  uint64_t frames = dataBytes / static_cast<uint64_t>(format.blockAlign);
+  if (frames > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+    return Fail(error, "the sound is too long");
+  std::vector<float> samples(frames * static_cast<uint64_t>(format.channels));
+  size_t bytesPerSample = static_cast<size_t>(format.bits / 8);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = ReadSample(data + i * bytesPerSample, format);
+  auto clip = AudioClip::Create(std::move(name), format.channels, format.frequency,
+                                std::move(samples));
+  if (!clip) return Fail(error, "the sound could not be made into a clip");
+  return clip;
+}
+
+std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(error, "the file cannot be opened");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Fail(error, "the file cannot be read");
+  return DecodeWav(bytes, path.stem().string(), error);
+}
+
+WavWriter::~WavWriter() {
+  if (file_) Close();
+}
+
+bool WavWriter::Open(const std::filesystem::path& path, int channels, int frequency) {
+  if (file_) Close();
+  if (channels < 1 || channels > 2 || frequency <= 0) return false;
+  file_ = std::fopen(path.string().c_str(), "wb");
+  if (!file_) return false;
+  channels_ = channels;
+  frequency_ = frequency;
+  frames_ = 0;
+  failed_ = false;
+  if (!WriteHeader(0)) failed_ = true;
+  return !failed_;
+}
+
+bool WavWriter::WriteHeader(uint32_t dataBytes) {
+  uint8_t h[44];
+  auto put16 = [&](int at, uint32_t v) {
+    h[at] = static_cast<uint8_t>(v);
+    h[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto put32 = [&](int at, uint32_t v) {
+    put16(at, v & 0xFFFF);
+    put16(at + 2, v >> 16);
+  };
+  std::memcpy(h, "RIFF", 4);
+  put32(4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  put32(16, 16);
+  put16(20, kFormatPcm);
+  put16(22, static_cast<uint32_t>(channels_));
+  put32(24, static_cast<uint32_t>(frequency_));
+  put32(28, static_cast<uint32_t>(frequency_ * channels_ * 2));
+  put16(32, static_cast<uint32_t>(channels_ * 2));
+  put16(34, 16);
+  std::memcpy(h + 36, "data", 4);
+  put32(40, dataBytes);
+  return std::fwrite(h, 1, sizeof h, file_) == sizeof h;
+}
+
+bool WavWriter::Write(std::span<const float> interleaved) {
+  if (!file_ || failed_) return false;
+  size_t frames = interleaved.size() / static_cast<size_t>(channels_);
+  uint64_t bytesAfter = static_cast<uint64_t>(frames_ + static_cast<int64_t>(frames)) *
+                        static_cast<uint64_t>(channels_) * 2;
+  if (bytesAfter > kMaxDataBytes) {
+    failed_ = true;  // a WAV file cannot describe more
+    return false;
+  }
+  std::vector<uint8_t> out(frames * static_cast<size_t>(channels_) * 2);
+  for (size_t i = 0; i < frames * static_cast<size_t>(channels_); ++i) {
+    float v = std::clamp(interleaved[i], -1.0f, 1.0f);
+    auto s = static_cast<int16_t>(std::lround(v * 32767.0f));
+    out[2 * i] = static_cast<uint8_t>(s & 0xFF);
+    out[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(s) >> 8) & 0xFF);
+  }
+  if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) {
+    failed_ = true;
+    return false;
+  }
+  frames_ += static_cast<int64_t>(frames);
+  return true;
+}
+
+bool WavWriter::WriteSilence(int64_t frames) {
+  std::vector<float> zeros(4096 * static_cast<size_t>(channels_), 0.0f);
+  while (frames > 0) {
+    int64_t n = std::min<int64_t>(frames, 4096);
+    if (!Write(std::span<const float>(zeros.data(), static_cast<size_t>(n) * static_cast<size_t>(channels_))))
+      return false;
+    frames -= n;
+  }
+  return true;
+}
+
+bool WavWriter::Close() {
+  if (!file_) return false;
+  bool ok = !failed_;
+  if (ok) {
+    auto dataBytes = static_cast<uint32_t>(frames_ * channels_ * 2);
+    ok = std::fseek(file_, 0, SEEK_SET) == 0 && WriteHeader(dataBytes);
+  }
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  return ok;
+}
+
+bool WriteWav(const std::filesystem::path& path, const AudioClip& clip) {
+  WavWriter writer;
+  if (!writer.Open(path, clip.channels(), clip.frequency())) return false;
+  bool ok = writer.Write(clip.data());
+  return writer.Close() && ok;
+}
+
+}  // namespace kubrelo

@@ -1,0 +1,68 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace kubrelo {
+
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPosition) {
+  auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == fingerId; });
+  if (it == fingers_.end()) {
+    fingers_.push_back({fingerId, screenPosition, false, {}});
+    it = fingers_.end() - 1;
+  }
+  it->pending.push_back({fingerId, screenPosition, phase});
+}
+
+void Input::QueueMouseButton(bool down, Vec2 screenPosition) {
+  mouseEvents_.push_back({true, down, screenPosition});
+}
+
+void Input::QueueMouseMove(Vec2 screenPosition) { mouseEvents_.push_back({false, false, screenPosition}); }
+
+void Input::BeginFrame(Runtime&) {
+  touches_.clear();
+  // Keys are not rationed like buttons: text typed within one frame all arrives in that frame.
+  keyEvents_.clear();
+  keyEvents_.swap(queuedKeys_);
+  // Fingers that ended or were cancelled last frame are gone now.
+  std::erase_if(fingers_, [](const Finger& f) { return !f.down && f.pending.empty(); });
+  for (Finger& f : fingers_) {
+    if (!f.pending.empty()) {
+      // Moves queue up behind each other within a frame: report the latest position as one move.
+      Touch t = f.pending.front();
+      f.pending.pop_front();
+      while (t.phase == TouchPhase::Moved && !f.pending.empty() &&
+             f.pending.front().phase == TouchPhase::Moved) {
+        t = f.pending.front();
+        f.pending.pop_front();
+      }
+      f.position = t.position;
+      f.down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
+               t.phase == TouchPhase::Stationary;
+      touches_.push_back(t);
+    } else if (f.down) {
+      touches_.push_back({f.id, f.position, TouchPhase::Stationary});
+    }
+  }
+  // A touch drives the pointer as the primary (first) finger does, whatever the others do.
+  if (!touches_.empty()) pointer_ = touches_.front().position;
+
+  mouseDown_ = mouseUp_ = false;
+  bool buttonChanged = false;
+  while (!mouseEvents_.empty()) {
+    const MouseEvent& e = mouseEvents_.front();
+    if (e.button) {
+      bool changes = e.down != mouseHeld_;
+      if (changes && buttonChanged) break;  // one change per frame; the rest waits its turn
+      if (changes) {
+        buttonChanged = true;
+        mouseHeld_ = e.down;
+        (e.down ? mouseDown_ : mouseUp_) = true;
+      }
+    }
+    pointer_ = e.position;
+    mouseEvents_.pop_front();
+  }
+}
+
+}  // namespace kubrelo

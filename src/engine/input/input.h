@@ -1,0 +1,88 @@
+// Input of one frame: the touch list, the primary mouse button and the pointer position, as the
+// game reads them. Front ends (the desktop window, the headless input script, tests) queue raw
+// events; BeginFrame, at the input phase of each frame, turns them into this frame's state.
+//
+// Screen positions are pixels with the origin at the bottom left and y up.
+//
+// Each finger and the mouse button change state at most once per frame: a tap whose press and
+// release arrive within one frame is reported as pressed in this frame and released in the next,
+// so that a reader who asks "pressed? else held? else released?" sees both. A finger that is down
+// and has no event in a frame reports stationary.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/runtime.h"
+
+namespace kubrelo {
+
+enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+/// The editing keys that text entry reads; typed characters arrive as text.
+enum class Key : int { Text, Backspace, Delete, Left, Right, Home, End, Return, Escape };
+
+/// One keyboard event of a frame: a key, or (Key::Text) a piece of typed UTF-8 text.
+struct KeyEvent {
+  Key key = Key::Text;
+  std::string text;
+};
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;  // screen pixels
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input final : public RuntimeSystem {
+ public:
+  // What the game reads.
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  /// The primary button went down in this frame.
+  bool mouseButtonDown() const { return mouseDown_; }
+  /// The primary button is down (pressed in this frame or earlier, not yet released).
+  bool mouseButton() const { return mouseHeld_; }
+  /// The primary button went up in this frame.
+  bool mouseButtonUp() const { return mouseUp_; }
+  /// The pointer: the mouse, or the first touch of the frame's list.
+  Vec2 mousePosition() const { return pointer_; }
+
+  /// This frame's keyboard events, in the order they were typed.
+  const std::vector<KeyEvent>& keyEvents() const { return keyEvents_; }
+
+  // What front ends feed.
+  void QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPosition);
+  void QueueMouseButton(bool down, Vec2 screenPosition);
+  void QueueMouseMove(Vec2 screenPosition);
+  void QueueText(std::string utf8) { queuedKeys_.push_back({Key::Text, std::move(utf8)}); }
+  void QueueKey(Key key) { queuedKeys_.push_back({key, {}}); }
+
+  /// Applies the queued events: this frame's touches and button state.
+  void BeginFrame(Runtime& runtime) override;
+
+ private:
+  struct Finger {
+    int id;
+    Vec2 position;
+    bool down;
+    std::deque<Touch> pending;  // phase changes not yet reported
+  };
+  // Moves and button changes in the order they came, so that a move after a press lands after it.
+  struct MouseEvent {
+    bool button;  // a button change, or a move
+    bool down;
+    Vec2 position;
+  };
+
+  std::vector<Finger> fingers_;
+  std::vector<Touch> touches_;
+  std::deque<MouseEvent> mouseEvents_;
+  bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
+  Vec2 pointer_;
+  std::vector<KeyEvent> keyEvents_, queuedKeys_;
+};
+
+}  // namespace kubrelo

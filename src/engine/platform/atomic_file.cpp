@@ -1,0 +1,154 @@
+#include "engine/platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace kubrelo {
+
+namespace {
+
+FileResult Failure(const std::string& what, const std::string& path, int error) {
+  return FileResult::Failed(what + " " + path + ": " + std::strerror(error));
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable. File systems that cannot sync a directory say EINVAL; the
+// rename has still happened, so that is not a failure of the write.
+void SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileResult WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return Failure("cannot create", temp, errno);
+  if (!WriteAll(fd, bytes)) {
+    int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Failure("cannot write", temp, error);
+  }
+  if (::fsync(fd) != 0) {
+    int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Failure("cannot flush", temp, error);
+  }
+  if (::close(fd) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    return Failure("cannot close", temp, error);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    return Failure("cannot replace", path, error);
+  }
+  SyncDirectory(DirectoryOf(path));
+  return FileResult::Ok();
+}
+
+FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure("cannot open", path, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Failure("cannot examine", path, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return FileResult::Failed(path + " is not a regular file");
+  }
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    return FileResult::Failed(path + " is " + std::to_string(info.st_size) +
+                              " bytes, more than the " + std::to_string(maxBytes) + " allowed");
+  }
+  out->clear();
+  // Read to the end rather than trust the size: the file may change while it is read.
+  uint8_t buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      ::close(fd);
+      return Failure("cannot read", path, error);
+    }
+    if (n == 0) break;
+    if (out->size() + static_cast<size_t>(n) > maxBytes) {
+      ::close(fd);
+      return FileResult::Failed(path + " grew past the " + std::to_string(maxBytes) +
+                                " bytes allowed while it was read");
+    }
+    out->insert(out->end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return FileResult::Ok();
+}
+
+FileResult MoveAside(const std::string& path, const std::string& suffix, std::string* newPath) {
+  for (int n = 1; n <= 10000; ++n) {
+    std::string candidate = path + suffix + "-" + std::to_string(n);
+    // link() never replaces an existing name, so an older kept file is never lost; a file
+    // system without hard links gets a plain rename to a name that was free a moment ago.
+    if (::link(path.c_str(), candidate.c_str()) == 0) {
+      ::unlink(path.c_str());
+      *newPath = candidate;
+      return FileResult::Ok();
+    }
+    int error = errno;
+    if (error == EEXIST) continue;
+    if (error == EPERM || error == EMLINK || error == ENOTSUP || error == EXDEV) {
+      struct stat info {};
+      if (::lstat(candidate.c_str(), &info) == 0) continue;
+      if (::rename(path.c_str(), candidate.c_str()) == 0) {
+        *newPath = candidate;
+        return FileResult::Ok();
+      }
+      error = errno;
+    }
+    return Failure("cannot rename", path, error);
+  }
+  return FileResult::Failed("no free name to keep " + path + " under");
+}
+
+FileResult MakeDirectories(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) return FileResult::Failed("cannot create the directory " + path + ": " + ec.message());
+  return FileResult::Ok();
+}
+
+}  // namespace kubrelo

@@ -1,0 +1,247 @@
+#include "engine/platform/local_services_screens.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/platform/local_ads.h"
+#include "engine/platform/local_game_services.h"
+#include "engine/platform/storage.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace kubrelo {
+
+namespace {
+
+// Drawn above everything the game's canvases draw.
+constexpr int kOverlayOrder = 1000;
+
+const Color kDim{0, 0, 0, 0.65f};
+const Color kPanel{0.13f, 0.15f, 0.24f, 1};
+const Color kButton{0.29f, 0.55f, 0.95f, 1};
+const Color kHouse{1.0f, 0.84f, 0.25f, 1};
+const Color kDark{0.08f, 0.08f, 0.1f, 1};
+
+Object& Rect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
+  Object& o = parent.scene().CreateObject(name, &parent);
+  RectTransform& r = UiRect(o);
+  r.SetAnchor(anchor);
+  r.pivot = anchor;
+  r.sizeDelta = size;
+  r.SetAnchoredPosition(position);
+  return o;
+}
+
+Object& Stretched(Object& parent, const std::string& name) {
+  Object& o = parent.scene().CreateObject(name, &parent);
+  UiRect(o).Stretch();
+  return o;
+}
+
+Image& Fill(Object& o, Color color) {
+  Image& image = o.AddComponent<Image>();
+  image.color = color;
+  return image;
+}
+
+Text& Label(Object& o, const std::string& text, float size, TextAnchor alignment, Color color = {}) {
+  Text& t = o.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.alignment = alignment;
+  t.color = color;
+  return t;
+}
+
+Object& MakeButton(Object& parent, const std::string& name, const std::string& text, Vec2 anchor,
+                   Vec2 position, Vec2 size, std::function<void()> onClick) {
+  Object& o = Rect(parent, name, anchor, position, size);
+  Fill(o, kButton);
+  o.AddComponent<Button>().onClick.AddListener(std::move(onClick));
+  Label(Stretched(o, name + "Label"), text, 52, TextAnchor::MiddleCenter);
+  return o;
+}
+
+void Show(const Ref<Object>& o, bool shown) {
+  if (o && o->activeSelf() != shown) o->SetActive(shown);
+}
+
+}  // namespace
+
+std::string LocalServicesScreens::LeaderboardRows(const LocalGameServices& gs,
+                                                  const std::string& leaderboardId,
+                                                  const std::string& player) {
+  auto entries = gs.Entries(leaderboardId);
+  if (entries.empty()) return "No scores yet";
+  auto row = [&](size_t i) {
+    bool own = entries[i].name == player;
+    return std::string(own ? "> " : "  ") + std::to_string(i + 1) + ".  " + entries[i].name +
+           "   " + std::to_string(entries[i].score) + (own ? "   (you)" : "") + "\n";
+  };
+  std::string out;
+  size_t shown = std::min(entries.size(), static_cast<size_t>(kShownRows));
+  for (size_t i = 0; i < shown; ++i) out += row(i);
+  for (size_t i = shown; i < entries.size(); ++i)
+    if (entries[i].name == player) out += "  ...\n" + row(i);
+  return out;
+}
+
+void LocalServicesScreens::Build(Scene& scene) {
+  scene.BeginConstruction();
+  Object& root = scene.CreateObject(kOverlayName);
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = kOverlayOrder;
+  root_ = &root;
+
+  // The house banner, at the bottom (or the top) of the screen.
+  Object& banner = Rect(root, "AdBannerView", {0.5f, 0}, {0, 0},
+                        {320 * kUnitsPerPoint, 50 * kUnitsPerPoint});
+  Fill(banner, kHouse);
+  bannerText_ = &Label(Stretched(banner, "AdBannerText"), "HOUSE AD  -  Kubrelo  -  play more!", 48,
+                       TextAnchor::MiddleCenter, kDark);
+  banner_ = &banner;
+
+  // The sign-in screen.
+  Object& signIn = Stretched(root, "SignInScreen");
+  Fill(signIn, kDim);
+  Object& signPanel = Rect(signIn, "SignInPanel", {0.5f, 0.5f}, {0, 0}, {900, 700});
+  Fill(signPanel, kPanel);
+  Label(Rect(signPanel, "SignInTitle", {0.5f, 1}, {0, -40}, {820, 200}),
+        "Local Game Services\nSign in with a name", 56, TextAnchor::UpperCenter);
+  Object& field = Rect(signPanel, "SignInNameField", {0.5f, 0.5f}, {0, 20}, {760, 120});
+  Fill(field, {1, 1, 1, 1});
+  InputField& input = field.AddComponent<InputField>();
+  input.characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes);
+  Object& nameText = Stretched(field, "SignInNameText");
+  UiRect(nameText).Stretch(24, 0, 24, 0);
+  input.textComponent = &Label(nameText, "", 56, TextAnchor::MiddleLeft, kDark);
+  nameField_ = &input;
+  MakeButton(signPanel, "SignInOkButton", "Sign in", {0, 0}, {60, 60}, {360, 130}, [this] {
+    if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
+  });
+  MakeButton(signPanel, "SignInCancelButton", "Cancel", {1, 0}, {-60, 60}, {360, 130}, [this] {
+    if (gs_) gs_->CancelSignIn();
+  });
+  signIn_ = &signIn;
+
+  // The leaderboard screen.
+  Object& board = Stretched(root, "LeaderboardScreen");
+  Fill(board, kDim);
+  Object& boardPanel = Rect(board, "LeaderboardPanel", {0.5f, 0.5f}, {0, 0}, {960, 1400});
+  Fill(boardPanel, kPanel);
+  Label(Rect(boardPanel, "LeaderboardTitle", {0.5f, 1}, {0, -40}, {880, 120}), "Leaderboard - all time",
+        64, TextAnchor::UpperCenter, kHouse);
+  rows_ = &Label(Rect(boardPanel, "LeaderboardRowsText", {0.5f, 1}, {0, -190}, {880, 1000}), "", 50,
+                 TextAnchor::UpperLeft);
+  MakeButton(boardPanel, "LeaderboardCloseButton", "Close", {0.5f, 0}, {0, 50}, {400, 130}, [this] {
+    if (gs_) gs_->CloseLeaderboard();
+  });
+  board_ = &board;
+
+  // The rewarded-video overlay: the whole screen, a countdown, skip before it ends, close after.
+  Object& video = Stretched(root, "AdVideoOverlay");
+  Fill(video, kDark);
+  Object& poster = Rect(video, "AdVideoPoster", {0.5f, 0.5f}, {0, 0}, {900, 900});
+  Fill(poster, kHouse);
+  Label(Stretched(poster, "AdVideoPosterText"), "HOUSE AD\n\nKubrelo\n\nBreak every block!", 80,
+        TextAnchor::MiddleCenter, kDark);
+  countdown_ = &Label(Rect(video, "AdCountdownText", {0.5f, 1}, {0, -190}, {900, 100}), "", 60,
+                      TextAnchor::MiddleCenter);
+  // The video's progress, along the bottom of the poster.
+  Object& progress = Rect(poster, "AdProgressBar", {0, 0}, {0, 0}, {0, 24});
+  Fill(progress, kButton);
+  progress_ = &progress;
+  skip_ = &MakeButton(video, "AdSkipButton", "Skip", {0, 1}, {40, -40}, {260, 120}, [this] {
+    if (ads_) ads_->PressSkip();
+  });
+  close_ = &MakeButton(video, "AdCloseButton", "X  Close", {1, 1}, {-40, -40}, {300, 120}, [this] {
+    if (ads_) ads_->PressClose();
+  });
+  learnMore_ = &MakeButton(video, "AdLearnMoreButton", "Learn more", {0.5f, 0}, {0, 120}, {460, 130},
+                           [this] {
+                             if (ads_) ads_->PressLearnMore();
+                           });
+  video_ = &video;
+
+  for (Object* o : {&banner, &signIn, &board, &video}) o->SetActive(false);
+  scene.EndConstruction();
+  signInWasShown_ = boardWasShown_ = false;
+}
+
+void LocalServicesScreens::Sync() {
+  bool bannerOn = false;
+  if (ads_) {
+    for (const auto& b : ads_->Banners()) {
+      if (!b.loaded) continue;
+      bannerOn = true;
+      if (auto* r = banner_->GetComponent<RectTransform>()) {
+        Vec2 anchor{0.5f, b.position == AdPosition::Top ? 1.0f : 0.0f};
+        r->SetAnchor(anchor);
+        r->pivot = anchor;
+        r->sizeDelta = {b.size.width * kUnitsPerPoint, b.size.height * kUnitsPerPoint};
+      }
+      break;
+    }
+  }
+  Show(banner_, bannerOn);
+
+  bool signInOn = gs_ && gs_->signInScreenShown();
+  if (signInOn && !signInWasShown_ && nameField_) nameField_->SetTextWithoutNotify(gs_->rememberedName());
+  signInWasShown_ = signInOn;
+  Show(signIn_, signInOn);
+
+  bool boardOn = gs_ && gs_->leaderboardShown();
+  if (boardOn && !boardWasShown_ && rows_)
+    rows_->text = LeaderboardRows(*gs_, gs_->shownLeaderboardId(), gs_->UserName());
+  boardWasShown_ = boardOn;
+  Show(board_, boardOn);
+
+  bool videoOn = ads_ && ads_->videoShowing();
+  Show(video_, videoOn);
+  if (videoOn) {
+    bool done = ads_->videoCompleted();
+    Show(skip_, !done);
+    Show(close_, done);
+    if (auto* r = progress_ ? progress_->GetComponent<RectTransform>() : nullptr) {
+      int total = std::max(ads_->videoFrames(), 1);
+      r->sizeDelta.x = 900.0f * static_cast<float>(total - ads_->countdownFramesLeft()) / static_cast<float>(total);
+    }
+    if (countdown_)
+      countdown_->text = done ? "Reward earned!" : "Reward in " + std::to_string(ads_->countdownSeconds()) + " s";
+  }
+}
+
+std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text) {
+  if (text == "ok") return SignInAnswer::Ok;
+  if (text == "fail") return SignInAnswer::Fail;
+  if (text == "cancel") return SignInAnswer::Cancel;
+  return std::nullopt;
+}
+
+void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script) {
+  const Storage* storage = runtime.Find<Storage>();
+  LocalGameServices::Script gsScript{script.headless, script.signIn, 20};
+  auto& gs = static_cast<LocalGameServices&>(runtime.Install<GameServices>(std::make_unique<LocalGameServices>(
+      runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{}, gsScript)));
+  auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(
+      std::make_unique<LocalAds>(LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
+  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(&gs, &ads));
+  runtime.AddRuntimeSystem(&gs);
+  runtime.AddRuntimeSystem(&ads);
+  runtime.AddRuntimeSystem(&screens);
+}
+
+void LocalServicesScreens::BeginFrame(Runtime& runtime) {
+  Scene* scene = runtime.activeScene();
+  if (!scene) return;
+  if (!root_ || &root_->scene() != scene) Build(*scene);
+  Sync();
+}
+
+}  // namespace kubrelo

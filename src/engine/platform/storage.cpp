@@ -1,0 +1,46 @@
+#include "engine/platform/storage.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace kubrelo {
+
+Storage::Storage(std::string dataDirectory) : dataDirectory_(std::move(dataDirectory)) {
+  while (dataDirectory_.size() > 1 && dataDirectory_.back() == '/') dataDirectory_.pop_back();
+}
+
+std::string Storage::PathOf(std::string_view fileName) const {
+  if (dataDirectory_.ends_with('/')) return dataDirectory_ + std::string(fileName);  // "/"
+  return dataDirectory_ + "/" + std::string(fileName);
+}
+
+bool Storage::Exists(std::string_view fileName) const {
+  struct stat info {};
+  return ::lstat(PathOf(fileName).c_str(), &info) == 0;
+}
+
+FileResult Storage::Read(std::string_view fileName, size_t maxBytes,
+                         std::vector<uint8_t>* out) const {
+  return ReadWholeFile(PathOf(fileName), maxBytes, out);
+}
+
+FileResult Storage::WriteAtomically(std::string_view fileName, std::span<const uint8_t> bytes) const {
+  if (FileResult made = MakeDirectories(dataDirectory_); !made) return made;
+  return WriteFileAtomically(PathOf(fileName), bytes);
+}
+
+FileResult Storage::MoveAside(std::string_view fileName, const std::string& suffix,
+                              std::string* newPath) const {
+  return kubrelo::MoveAside(PathOf(fileName), suffix, newPath);
+}
+
+std::string Storage::DefaultDataDirectory() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/kubrelo";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/kubrelo";
+  return "kubrelo-data";
+}
+
+}  // namespace kubrelo

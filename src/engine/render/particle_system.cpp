@@ -1,0 +1,271 @@
+#include "engine/render/particle_system.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/render/strip.h"
+
+namespace kubrelo {
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+constexpr size_t kMaxTrailPoints = 64;
+
+// The scene's particle systems, advanced after Update each frame in the order they were enabled.
+struct ParticleWorld final : SceneSystem {
+  explicit ParticleWorld(Scene&) {}
+  void LateFrame(float dt) override {
+    std::vector<ParticleSystem*> snapshot = systems;  // a system may disable another
+    for (ParticleSystem* s : snapshot)
+      if (std::find(systems.begin(), systems.end(), s) != systems.end()) s->Simulate(dt);
+  }
+  std::vector<ParticleSystem*> systems;
+  uint64_t nextSeed = 0x9e3779b97f4a7c15ull;
+};
+
+Vec2 Rotate(Vec2 v, float degrees) {
+  float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+Color Gradient::Evaluate(float t) const {
+  if (keys.empty()) return {};
+  t = std::clamp(t, 0.0f, 1.0f);
+  if (t <= keys.front().time) return keys.front().color;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (t <= keys[i].time) {
+      float span = keys[i].time - keys[i - 1].time;
+      return Lerp(keys[i - 1].color, keys[i].color, span > 0 ? (t - keys[i - 1].time) / span : 1);
+    }
+  }
+  return keys.back().color;
+}
+
+void ParticleSystem::Awake() {
+  ParticleWorld& world = scene().GetSystem<ParticleWorld>();
+  rng_ = world.nextSeed;
+  world.nextSeed = world.nextSeed * 6364136223846793005ull + 1442695040888963407ull;
+  if (main.playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable() { scene().GetSystem<ParticleWorld>().systems.push_back(this); }
+
+void ParticleSystem::OnDisable() { std::erase(scene().GetSystem<ParticleWorld>().systems, this); }
+
+float ParticleSystem::Uniform() {
+  // xorshift64*: small, fast and the same on every machine.
+  rng_ ^= rng_ >> 12;
+  rng_ ^= rng_ << 25;
+  rng_ ^= rng_ >> 27;
+  return static_cast<float>((rng_ * 2685821657736338717ull) >> 40) / static_cast<float>(1 << 24);
+}
+
+void ParticleSystem::Play() {
+  if (!playing_ || !emitting_) cycleTime_ = 0;
+  playing_ = emitting_ = true;
+  hasLastPosition_ = false;
+}
+
+void ParticleSystem::Stop(bool clear) {
+  emitting_ = false;
+  if (clear) Clear();
+  if (particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+  Vec2 here = object().position().xy();
+  for (int i = 0; i < count; ++i) EmitAt(here, 0);
+}
+
+Vec2 ParticleSystem::ToWorld(Vec2 p) const {
+  return main.simulationSpace == ParticleSimulationSpace::World ? p : object().position().xy() + p;
+}
+
+void ParticleSystem::EmitAt(Vec2 objectPosition, float advance) {
+  if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
+  Particle p;
+  float up = object().rotation() + 90;
+  Vec2 offset;
+  float angle;
+  switch (shape.shape) {
+    case ParticleShape::Point:
+      angle = Uniform() * shape.arc;
+      break;
+    case ParticleShape::Circle:
+      angle = Uniform() * shape.arc;
+      offset = Rotate({1, 0}, angle) * (shape.radius * Uniform());
+      break;
+    case ParticleShape::Cone:
+    default:
+      angle = up + (Uniform() * 2 - 1) * shape.angle;
+      offset = Rotate({0, 1}, up) * (shape.radius * (Uniform() * 2 - 1));
+      break;
+  }
+  p.velocity = Rotate({1, 0}, angle) * Pick(main.startSpeed);
+  p.position = offset;
+  if (main.simulationSpace == ParticleSimulationSpace::World) p.position += objectPosition;
+  p.lifetime = std::max(Pick(main.startLifetime), 1e-3f);
+  p.size = Pick(main.startSize);
+  p.rotation = Pick(main.startRotation);
+  p.color = main.startColor;
+  p.birth = births_++;
+  if (trails.enabled && trails.mode == ParticleTrailMode::PerParticle) {
+    p.trail.push_back(p.position);
+    p.trailAge.push_back(0);
+  }
+  Advance(p, advance);
+  if (p.age < p.lifetime) particles_.push_back(std::move(p));
+}
+
+void ParticleSystem::EmitAlongPath(int count, Vec2 from, Vec2 to, float dt) {
+  // Spread over the frame: the k-th of count was emitted (k + 1) / count of the way along, and
+  // has flown for the rest of the frame.
+  for (int k = 0; k < count; ++k) {
+    float f = static_cast<float>(k + 1) / static_cast<float>(count);
+    EmitAt(from + (to - from) * f, dt * (1 - f));
+  }
+}
+
+void ParticleSystem::Advance(Particle& p, float dt) {
+  if (dt <= 0) return;
+  p.age += dt;
+  p.velocity.y -= main.gravityModifier * kGravity * dt;
+  p.position += p.velocity * dt;
+  if (!trails.enabled || trails.mode != ParticleTrailMode::PerParticle) return;
+  if (p.trail.empty() || (p.position - p.trail.back()).Length() >= trails.minVertexDistance) {
+    p.trail.push_back(p.position);
+    p.trailAge.push_back(p.age);
+  }
+  float reach = trails.lifetime * p.lifetime;
+  size_t drop = 0;
+  while (drop + 1 < p.trail.size() && (p.age - p.trailAge[drop] > reach || p.trail.size() - drop > kMaxTrailPoints))
+    ++drop;
+  if (drop) {
+    p.trail.erase(p.trail.begin(), p.trail.begin() + static_cast<long>(drop));
+    p.trailAge.erase(p.trailAge.begin(), p.trailAge.begin() + static_cast<long>(drop));
+  }
+}
+
+void ParticleSystem::Simulate(float dt) {
+  Vec2 here = object().position().xy();
+  Vec2 from = hasLastPosition_ ? lastPosition_ : here;
+  hasLastPosition_ = true;
+  lastPosition_ = here;
+
+  for (Particle& p : particles_) Advance(p, dt);
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+  if (playing_ && emitting_ && dt > 0) {
+    if (emission.enabled) {
+      rateCarry_ += emission.rateOverTime * dt;
+      distanceCarry_ += emission.rateOverDistance * (here - from).Length();
+      int byTime = static_cast<int>(rateCarry_), byDistance = static_cast<int>(distanceCarry_);
+      rateCarry_ -= static_cast<float>(byTime);
+      distanceCarry_ -= static_cast<float>(byDistance);
+      EmitAlongPath(byTime + byDistance, from, here, dt);
+    }
+    // Bursts due within [cycleTime, cycleTime + dt), cycle after cycle for a looping system.
+    float start = cycleTime_, end = cycleTime_ + dt;
+    float duration = std::max(main.duration, 1e-3f);
+    for (int wrap = 0; wrap < 100; ++wrap) {
+      float stop = std::min(end, duration);
+      if (emission.enabled) {
+        for (const ParticleBurst& b : emission.bursts) {
+          for (int c = 0; c < std::max(b.cycles, 1); ++c) {
+            float t = b.time + static_cast<float>(c) * b.interval;
+            if (t >= start && t < stop)
+              for (int i = 0; i < b.count; ++i) EmitAt(here, end - t);
+          }
+        }
+      }
+      if (end < duration) break;
+      if (!main.looping) {
+        emitting_ = false;
+        break;
+      }
+      start = 0;
+      end -= duration;
+    }
+    cycleTime_ = emitting_ ? end : 0;
+  }
+  if (playing_ && !emitting_ && particles_.empty()) Finish();
+}
+
+void ParticleSystem::Finish() {
+  playing_ = false;
+  switch (main.stopAction) {
+    case ParticleStopAction::Disable: object().SetActive(false); break;
+    case ParticleStopAction::Destroy: scene().Destroy(&object()); break;
+    case ParticleStopAction::None: break;
+  }
+}
+
+void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
+  if (context.raycastOnly || particles_.empty()) return;
+  DrawKey key = WorldKey(context);
+  auto colorOf = [&](const Particle& p) {
+    Color c = p.color;
+    if (colorOverLifetime.enabled) c = Multiply(c, colorOverLifetime.color.Evaluate(p.age / p.lifetime));
+    return c;
+  };
+  auto sizeOf = [&](const Particle& p) {
+    return sizeOverLifetime.enabled ? p.size * sizeOverLifetime.size.Evaluate(p.age / p.lifetime) : p.size;
+  };
+
+  if (trails.enabled) {
+    DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, key);
+    mesh.source = this;
+    auto trailColor = [&](const Particle& p) {
+      return trails.inheritParticleColor ? Multiply(trails.colorOverTrail, colorOf(p)) : trails.colorOverTrail;
+    };
+    std::vector<StripPoint> strip;
+    if (trails.mode == ParticleTrailMode::Ribbon) {
+      // Particles are kept in birth order: the ribbon runs from the oldest to the newest.
+      for (size_t i = 0; i < particles_.size(); ++i) {
+        const Particle& p = particles_[i];
+        float along = particles_.size() > 1 ? 1 - static_cast<float>(i) / static_cast<float>(particles_.size() - 1) : 0;
+        float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
+        strip.push_back({context.WorldToScreen(ToWorld(p.position)), width, trailColor(p), 0});
+      }
+      AppendStrip(list, mesh, strip, false);
+    } else {
+      for (const Particle& p : particles_) {
+        if (p.trail.empty()) continue;
+        strip.clear();
+        size_t n = p.trail.size() + 1;
+        for (size_t i = 0; i < n; ++i) {
+          Vec2 at = i < p.trail.size() ? p.trail[i] : p.position;
+          float along = 1 - static_cast<float>(i) / static_cast<float>(n - 1);
+          float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
+          strip.push_back({context.WorldToScreen(ToWorld(at)), width, trailColor(p), 0});
+        }
+        AppendStrip(list, mesh, strip, false);
+      }
+    }
+  }
+
+  DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, key);
+  mesh.source = this;
+  mesh.picture = texture ? texture.get() : Picture::SoftDot().get();
+  for (const Particle& p : particles_) {
+    Color c = colorOf(p);
+    float half = 0.5f * sizeOf(p) * context.pixelsPerUnit;
+    if (c.a <= 0 || half <= 0) continue;
+    Vec2 center = context.WorldToScreen(ToWorld(p.position));
+    if (!context.MayShow(center, half * 1.5f)) continue;
+    Vec2 ax = Rotate({half, 0}, p.rotation), ay = Rotate({0, half}, p.rotation);
+    // Corners counter-clockwise from the top left; v runs down the picture.
+    list.AddMeshQuad(mesh, {center - ax + ay, c, {0, 0}}, {center - ax - ay, c, {0, 1}},
+                     {center + ax - ay, c, {1, 1}}, {center + ax + ay, c, {1, 0}});
+  }
+}
+
+}  // namespace kubrelo

@@ -1,0 +1,72 @@
+#include "engine/render/software_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/render/sdl_painter.h"
+
+namespace kubrelo {
+
+SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile)
+    : width_(width), height_(height) {
+  if (width <= 0 || height <= 0) {
+    error_ = "the picture size must be positive";
+    return;
+  }
+  // ARGB8888: the layout of SDL's fast software blits.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    error_ = std::string("cannot make a ") + std::to_string(width) + " x " + std::to_string(height) +
+             " surface: " + SDL_GetError();
+    return;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    error_ = std::string("cannot start the software renderer: ") + SDL_GetError();
+    return;
+  }
+  painter_ = std::make_unique<SdlPainter>(renderer_, std::move(fontFile));
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+  painter_.reset();  // its textures belong to the renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SoftwareRenderer::Render(const Scene* scene) {
+  BuildDrawList(scene, width_, height_, &list_);
+  Render(list_);
+}
+
+void SoftwareRenderer::Render(const DrawList& list) {
+  if (!ok()) return;
+  painter_->Paint(list);
+  SDL_RenderFlush(renderer_);
+}
+
+Color SoftwareRenderer::PixelAt(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + (height_ - 1 - y) * surface_->pitch;
+  uint32_t pixel;
+  std::memcpy(&pixel, row + x * 4, 4);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(pixel, surface_->format, &r, &g, &b, &a);
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+bool SoftwareRenderer::SavePng(const std::string& path, std::string* error) const {
+  if (!ok()) {
+    if (error) *error = error_;
+    return false;
+  }
+  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kubrelo

@@ -1,0 +1,82 @@
+#include "engine/render/strip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kubrelo {
+
+namespace {
+
+Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }
+
+Color Mix(Color a, Color b, float t) { return Lerp(a, b, t); }
+
+}  // namespace
+
+void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& input, bool repeat) {
+  std::vector<StripPoint> points;
+  points.reserve(input.size());
+  for (const StripPoint& p : input) {
+    if (!points.empty() && (p.position - points.back().position).Length() < 1e-3f) {
+      points.back() = p;  // a repeated point adds nothing but its latest looks
+    } else {
+      points.push_back(p);
+    }
+  }
+  if (points.size() < 2) return;
+
+  const size_t n = points.size();
+  std::vector<Vec2> normals(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i) normals[i] = Perp((points[i + 1].position - points[i].position).Normalized());
+  // Offsets from each point to the band's left edge: mitred joints, the mitre kept within
+  // twice the half width so that sharp turns do not spike.
+  std::vector<Vec2> offsets(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 m;
+    float scale = 1;
+    if (i == 0) {
+      m = normals[0];
+    } else if (i == n - 1) {
+      m = normals[n - 2];
+    } else {
+      m = (normals[i - 1] + normals[i]).Normalized();
+      if (m.x == 0 && m.y == 0) m = normals[i];
+      scale = 1.0f / std::max(Dot(m, normals[i]), 0.5f);
+    }
+    offsets[i] = m * (scale * points[i].width * 0.5f);
+  }
+
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const StripPoint& a = points[i];
+    const StripPoint& b = points[i + 1];
+    // Fractions of the segment at which u crosses a whole number.
+    std::vector<float> cuts{0.0f};
+    if (repeat && a.u != b.u) {
+      float lo = std::min(a.u, b.u), hi = std::max(a.u, b.u);
+      for (float k = std::floor(lo) + 1; k < hi; k += 1) cuts.push_back((k - a.u) / (b.u - a.u));
+      if (b.u < a.u) std::sort(cuts.begin() + 1, cuts.end());
+    }
+    cuts.push_back(1.0f);
+    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+      float fa = cuts[c], fb = cuts[c + 1];
+      float ua = a.u + (b.u - a.u) * fa, ub = a.u + (b.u - a.u) * fb;
+      if (repeat) {
+        float tile = std::floor((ua + ub) * 0.5f);
+        ua -= tile;
+        ub -= tile;
+      } else {
+        ua = std::clamp(ua, 0.0f, 1.0f);
+        ub = std::clamp(ub, 0.0f, 1.0f);
+      }
+      Vec2 pa = a.position + (b.position - a.position) * fa;
+      Vec2 pb = a.position + (b.position - a.position) * fb;
+      Vec2 oa = offsets[i] + (offsets[i + 1] - offsets[i]) * fa;
+      Vec2 ob = offsets[i] + (offsets[i + 1] - offsets[i]) * fb;
+      Color ca = Mix(a.color, b.color, fa), cb = Mix(a.color, b.color, fb);
+      list.AddMeshQuad(mesh, {pa + oa, ca, {ua, 0}}, {pb + ob, cb, {ub, 0}}, {pb - ob, cb, {ub, 1}},
+                       {pa - oa, ca, {ua, 1}});
+    }
+  }
+}
+
+}  // namespace kubrelo

@@ -1,0 +1,24 @@
+// Bands along polylines (line renderers, particle trails) as mesh quads. The texture's u runs
+// with the points' u and repeats at every whole number: each stretch between two whole numbers
+// is a quad of its own, so tiling works on every backend without wrapping texture coordinates.
+#pragma once
+
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace kubrelo {
+
+/// A point of a band, in screen pixels.
+struct StripPoint {
+  Vec2 position;
+  float width = 1;
+  Color color;
+  float u = 0;
+};
+
+/// Appends the band to a mesh item: v runs across it, 0 on the left of the direction of travel.
+/// With repeat false the texture is not tiled (u is clamped into 0..1: plain colour bands).
+void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& points, bool repeat);
+
+}  // namespace kubrelo

@@ -1,0 +1,158 @@
+// TouchContol: the controller of the game scene. It owns the state of a turn (the first ball that
+// marks the launch point, the ball count, the aim, the running volley and its counters, the item
+// flags, the game-over and pop-up flags), polls touches and the mouse every frame, turns them into
+// aiming, fires the volley, recalls the balls and ends the turn.
+//
+// Fields are public and named as the scene and the other components know them; the scene fills
+// in every reference marked "scene". A turn, in sequences: StartCountDown (the start overlay,
+// once), then per release ShootBall (fire, wait, recall, end of turn) with one DestroyBalls per
+// recalled ball.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/input/input.h"
+
+namespace kubrelo {
+
+class Template;
+class Text;
+class Button;
+class LineRenderer;
+class BottomWall;
+class BlockManager;
+class SoundManager;
+class ItemManager;
+class LoginManager;
+
+class TouchContol : public Component {
+ public:
+  TouchContol() { ballPower = 1; }
+
+  // Data model, in declaration order.
+  Ref<Object> firstBallObj;
+  int ballCount = 0;
+  Vec3 shootPos;
+  const Template* ballPrefab = nullptr;
+  Ref<Object> fakeBallPrefab;
+  Ref<Object> increaseBallPrefab;  // nothing reads it
+  Ref<Object> ballGroup;
+  Ref<BottomWall> bottomWallSc;
+  Ref<Object> particlePrefab;
+  Ref<BlockManager> blockManagerSc;
+  Ref<SoundManager> soundManagerSc;
+  Ref<ItemManager> itemManagerSc;
+  Ref<LoginManager> loginManagerSc;
+
+ private:
+  Ref<LineRenderer> ballLine;
+  Ref<LineRenderer> touchLine;
+
+ public:
+  Ref<Text> currency0Text;
+  Ref<Text> currency1Text;
+  bool isButtonDown = false;
+  int collisionBlockFailCount = 0;
+  Ref<Text> gStartCountText;
+
+ private:
+  Vec3 oriTouchPos;
+  Vec2 direction;
+  Vec2 shootDirection;
+
+ public:
+  int hitBallCount = 0;
+  float ballSpeedFactor = 0;  // nothing reads it: the speed factor in use is BallSpeedFactor()
+
+ private:
+  bool isSwipeEnable = false;
+
+ public:
+  Ref<Object> ReaimAreaPrefab;  // nothing reads it
+  bool isGameStart = false;
+
+ private:
+  bool isPassMove = false;
+
+ public:
+  int stickBallCount = 0;
+  int shootBallCount = 0;
+  /// Balls of the current volley that landed after the first ball; none until the first volley.
+  std::optional<std::vector<Ref<Object>>> notFirstBallList;
+  Ref<Text> shootBallRemainText;
+  Ref<Text> remainBallText;
+  Ref<Text> speedFactorText;
+  Ref<Button> skipButton;
+  bool isPierceActivate = false;
+  bool isBigBallActivate = false;
+  bool isDoubleActivate = false;
+  bool isReaimActivate = false;
+  int ballPower = 0;
+  Ref<Object> ResultPenalPrefab;
+  Ref<Text> result_LastStageText;
+  Ref<Text> result_Currency0Text;
+  Ref<Text> result_Currency1Text;
+  bool isGameOver = false;
+  Ref<Object> gReturnPenal1;
+  Ref<Object> gReturnPenal2;
+  Ref<Button> gReturnBtn;
+
+ private:
+  bool isPopupOn = false;
+  int ballCleanUp = 0;
+
+ public:
+  // Lifecycle.
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter2D(const Collision2D& collision) override;
+  void OnCollisionExit2D(const Collision2D& collision) override;
+
+  // Sequences (started by name).
+  Seq StartCountDown();
+  Seq ShootBall();
+  Seq DestroyBalls(Ref<Object> item);
+
+  void HandleTouch(int touchFingerId, Vec3 touchPosition, TouchPhase touchPhase);
+  void SkipShootBall();
+  void BallCountUpdate();
+  void RemainBallCount();
+  void PierceDeActivate();
+  void ShootCountInc();
+  int CalcPower() const;
+  Color CalcPowerTrail() const;
+  /// The speed factor (always 3.0); every read refreshes the speed label.
+  float BallSpeedFactor();
+  void GameOver();
+  int CalcReward() const;
+  void ReturnFunc();
+  void ReturnClose();
+  void ReturnToApp();
+  void NewGame();
+  void Ranking();
+  void Advertise();
+
+  // Read access for the state dump and tests.
+  bool swipeEnabled() const { return isSwipeEnable; }
+  bool passMove() const { return isPassMove; }
+  bool popupOn() const { return isPopupOn; }
+  int ballCleanUps() const { return ballCleanUp; }
+  Vec3 touchOrigin() const { return oriTouchPos; }
+  Vec2 aimDirection() const { return direction; }
+  Vec2 launchDirection() const { return shootDirection; }
+  LineRenderer* guideLine() const { return ballLine.get(); }
+  LineRenderer* dragLine() const { return touchLine.get(); }
+
+ private:
+  Vec3 PointerWorld() const;
+  Object* MakeEffect(const char* path, Vec3 position);
+  void AimAt(Vec2 along);
+};
+
+}  // namespace kubrelo

@@ -1,0 +1,292 @@
+#include "scenes/main_scene.h"
+
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/picture.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "field/block_manager.h"
+#include "game/bottom_wall.h"
+#include "game/touch_contol.h"
+#include "game/walls.h"
+#include "items/item_manager.h"
+#include "items/reaim_control.h"
+#include "menu/menu_manager.h"
+#include "scenes/game_tuning.h"
+#include "scenes/project_settings.h"
+#include "scenes/ui_helpers.h"
+#include "services/login_manager.h"
+#include "sound/sound_manager.h"
+
+namespace kubrelo {
+
+namespace {
+
+using namespace ui;
+
+// Canvas pixels of a world height (the camera maps 12 units onto 1920 pixels).
+constexpr float kPixelsPerUnit = 1920.0f / (2 * tuning::kViewHalfHeight);
+float CanvasY(float worldY) { return 960.0f + (worldY - tuning::kCameraY) * kPixelsPerUnit; }
+
+Object& Wall(Scene& scene, const char* name, Vec2 center, Vec2 size, int layer, const char* tag) {
+  Object& wall = scene.CreateObject(name);
+  wall.SetPosition({center.x, center.y, 0});
+  wall.SetLayer(layer);
+  wall.SetTag(tag);
+  BoxCollider2D& box = wall.AddComponent<BoxCollider2D>();
+  box.SetSize(size);
+  box.SetFriction(0);
+  box.SetBounciness(1);
+  return wall;
+}
+
+/// The stock badge of an item button: the Profile's count, kept up to date.
+class ItemStockBadge : public Component {
+ public:
+  explicit ItemStockBadge(int item) : item_(item) {}
+  void Update() override {
+    const int counts[] = {MenuManager::CountItem1, MenuManager::CountItem2, MenuManager::CountItem3,
+                          MenuManager::CountItem4, MenuManager::CountItem5};
+    if (Text* t = object().GetComponent<Text>()) t->text = std::to_string(counts[item_ - 1]);
+  }
+
+ private:
+  int item_;
+};
+
+/// A pop-up: a dimmed screen with a panel in the middle; returns the panel.
+Object& Popup(Scene& scene, Object& canvas, const std::string& name, const std::string& title, float height) {
+  Object& root = Fill(scene, canvas, name);
+  root.AddComponent<Image>().color = {0, 0, 0, 0.6f};
+  Image& panel = MakeImage(scene, root, name + "Panel", {kCenter, {0, 0}, {860, height}}, "UI/Panel", kWhite, true);
+  MakeText(scene, panel.object(), name + "Title", {kTop, {0, -80}, {780, 100}}, title, 64, kInk,
+           TextAnchor::MiddleCenter, true);
+  root.SetActive(false);
+  return panel.object();
+}
+
+void BuildMainScene(Scene& scene) {
+  Runtime& rt = scene.runtime();
+  Resources& res = rt.resources();
+
+  Object& cameraObj = scene.CreateObject("Main Camera");
+  cameraObj.SetPosition({0, tuning::kCameraY, -10});
+  Camera& camera = cameraObj.AddComponent<Camera>();
+  camera.orthographicSize = tuning::kViewHalfHeight;
+  camera.backgroundColor = {0.05f, 0.06f, 0.11f, 1};
+
+  // --- The field in the world ---------------------------------------------------------------
+  float fieldMid = (tuning::kTopWallFace + tuning::kBottomWallFace) * 0.5f;
+  float fieldHeight = tuning::kTopWallFace - tuning::kBottomWallFace;
+  Object& background = scene.CreateObject("FieldBackground");
+  background.SetPosition({0, fieldMid, 5});
+  SpriteRenderer& bg = background.AddComponent<SpriteRenderer>();
+  bg.sprite = LoadPicture(res, "Field/Background");
+  bg.size = {2 * tuning::kFieldHalfWidth, fieldHeight};
+  bg.sortingLayerName = "Background";
+  Object& limit = scene.CreateObject("LimitLine");
+  limit.SetPosition({0, -4.25f, 4});
+  SpriteRenderer& limitSprite = limit.AddComponent<SpriteRenderer>();
+  limitSprite.sprite = LoadPicture(res, "Field/LimitLine");
+  limitSprite.size = {2 * tuning::kFieldHalfWidth, 0.06f};
+  limitSprite.color = {1, 0.35f, 0.35f, 0.35f};
+  limitSprite.sortingLayerName = "Background";
+
+  float t = tuning::kWallThickness;
+  float wallHeight = fieldHeight + 2 * t;
+  Wall(scene, "LeftWall", {-tuning::kFieldHalfWidth - t / 2, fieldMid}, {t, wallHeight}, layers::kWall, "Wall")
+      .AddComponent<SideWall>();
+  Wall(scene, "RightWall", {tuning::kFieldHalfWidth + t / 2, fieldMid}, {t, wallHeight}, layers::kWall, "Wall")
+      .AddComponent<SideWall>();
+  Wall(scene, "TopWall", {0, tuning::kTopWallFace + t / 2}, {2 * tuning::kFieldHalfWidth + 2 * t, t}, layers::kWall, "Wall")
+      .AddComponent<TopWall>();
+  Object& bottomObj = Wall(scene, "BottomWall", {0, tuning::kBottomWallFace - t / 2},
+                           {2 * tuning::kFieldHalfWidth + 2 * t, t}, layers::kBottom, "Bottom");
+  BottomWall& bottom = bottomObj.AddComponent<BottomWall>();
+
+  Object& fieldObj = scene.CreateObject("BlockField");
+  BlockManager& field = fieldObj.AddComponent<BlockManager>();
+  field.blockPrefab = res.LoadTemplate("Prefabs/Block");
+  field.block02Prefab = res.LoadTemplate("Prefabs/Block02");
+  field.bonusBallPrefab = res.LoadTemplate("Prefabs/BonusBall");
+
+  Object& ballGroup = scene.CreateObject("BallGroup");
+  Object& particles = scene.CreateObject("ParticleHolder");
+
+  Object& controllerObj = scene.CreateObject("TouchControl");
+  TouchContol& controller = controllerObj.AddComponent<TouchContol>();
+  Object& guideObj = scene.CreateObject("BallLine", &controllerObj);
+  LineRenderer& guide = guideObj.AddComponent<LineRenderer>();
+  guide.material.mainTexture = LoadPicture(res, "Field/AimDots");
+  guide.textureMode = LineTextureMode::Tile;
+  guide.material.mainTextureScale = {3, 1};
+  guide.startWidth = guide.endWidth = 0.14f;
+  guide.startColor = {1, 1, 1, 0.95f};
+  guide.endColor = {1, 1, 1, 0.55f};
+  guide.sortingLayerName = "Foreground";
+  Object& dragObj = scene.CreateObject("TouchLine", &controllerObj);
+  LineRenderer& drag = dragObj.AddComponent<LineRenderer>();
+  drag.startWidth = 0.03f;
+  drag.endWidth = 0.07f;
+  drag.startColor = {1, 1, 1, 0.15f};
+  drag.endColor = {1, 1, 1, 0.4f};
+  drag.sortingLayerName = "Foreground";
+
+  Object& fakeBall = scene.CreateObject("FakeBall");
+  SpriteRenderer& ghost = fakeBall.AddComponent<SpriteRenderer>();
+  ghost.sprite = LoadPicture(res, "Field/LaunchMarker");
+  ghost.size = {0.42f, 0.42f};
+  ghost.color = {1, 1, 1, 0.8f};
+  ghost.sortingLayerName = "Foreground";
+
+  // --- Sound --------------------------------------------------------------------------------
+  Object& soundObj = scene.CreateObject("SoundManager");
+  SoundManager& sound = soundObj.AddComponent<SoundManager>();
+  Object& bgm = scene.CreateObject("BGM", &soundObj);
+  for (int i = 0; i < 7; ++i) scene.CreateObject("Layer" + std::to_string(i + 1), &bgm).AddComponent<AudioSource>();
+  Object& fx = scene.CreateObject("FX", &soundObj);
+  scene.CreateObject("Shoot", &fx).AddComponent<AudioSource>();
+  scene.CreateObject("Hit", &fx).AddComponent<AudioSource>();
+  sound.bgmPrefab = &bgm;
+  sound.fxPrefab = &fx;
+
+  Object& loginObj = scene.CreateObject("LoginManager");
+  LoginManager& login = loginObj.AddComponent<LoginManager>();
+  Object& reaimObj = scene.CreateObject("ReaimControl");
+  ReaimControl& reaim = reaimObj.AddComponent<ReaimControl>();
+
+  // --- The screen -----------------------------------------------------------------------------
+  Object& canvas = MakeCanvas(scene, "Canvas");
+  float topBand = 1920 - CanvasY(tuning::kTopWallFace);  // pixels above the field
+
+  Object& topBar = Element(scene, canvas, "TopBar", {kTop, {0, 0}, {1080, topBand}, {0.5f, 1}});
+  Button& returnButton = MakeButton(scene, topBar, "ReturnButton", {kTopLeft, {70, -70}, {110, 110}}, "UI/Button_Round", "",
+                                    0, [&controller] { controller.ReturnFunc(); });
+  MakeImage(scene, returnButton.object(), "ReturnIcon", {kCenter, {0, 0}, {64, 64}}, "UI/Icon_home");
+  MakeText(scene, topBar, "StageCaption", {kTop, {0, -22}, {300, 40}}, "STAGE", 30, kDim);
+  Text& stageText = MakeText(scene, topBar, "StageText", {kTop, {0, -80}, {400, 80}}, "0", 72, kWhite,
+                             TextAnchor::MiddleCenter, true);
+  MakeImage(scene, topBar, "Currency0Icon", {kTopRight, {-250, -45}, {48, 48}}, "UI/Coin");
+  Text& currency0 = MakeText(scene, topBar, "Currency0Text", {kTopRight, {-130, -45}, {170, 50}}, "0", 38, kGold,
+                             TextAnchor::MiddleLeft, true);
+  MakeImage(scene, topBar, "Currency1Icon", {kTopRight, {-250, -100}, {48, 48}}, "UI/Gem");
+  Text& currency1 = MakeText(scene, topBar, "Currency1Text", {kTopRight, {-130, -100}, {170, 50}}, "0", 38,
+                             {0.6f, 0.85f, 1, 1}, TextAnchor::MiddleLeft, true);
+
+  // The item bar: five buttons in the order move-up, pierce, double, big ball, re-aim.
+  Object& itemBar = Element(scene, topBar, "ItemBar", {kBottom, {-60, 14}, {820, 150}, {0.5f, 0}});
+  ItemManager& items = itemBar.AddComponent<ItemManager>();
+  void (ItemManager::*handlers[])() = {&ItemManager::MoveUpFunc, &ItemManager::PierceFunc, &ItemManager::DoubleFunc,
+                                       &ItemManager::BigBallFunc, &ItemManager::ReAimFunc};
+  for (int k = 1; k <= 5; ++k) {
+    auto handler = handlers[k - 1];
+    Button& b = MakeButton(scene, itemBar, "ItemButton" + std::to_string(k),
+                           {kLeft, {82 + 164.0f * static_cast<float>(k - 1), 0}, {140, 140}}, "UI/Slot", "", 0,
+                           [&items, handler] { (items.*handler)(); });
+    MakeImage(scene, b.object(), "Icon", {kCenter, {0, 6}, {100, 100}}, "UI/Item_" + std::to_string(k));
+    Image& badge = MakeImage(scene, b.object(), "Badge", {kBottomRight, {-18, 18}, {56, 44}}, "UI/Button_Orange", kWhite, true);
+    MakeText(scene, badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, kWhite, TextAnchor::MiddleCenter, true)
+        .object()
+        .AddComponent<ItemStockBadge>(k);
+  }
+  Button& skip = MakeButton(scene, topBar, "SkipButton", {kBottomRight, {-90, 84}, {130, 130}}, "UI/Button_Round", "", 0,
+                            [&controller] { controller.SkipShootBall(); });
+  MakeImage(scene, skip.object(), "SkipIcon", {kCenter, {0, 0}, {70, 70}}, "UI/Icon_skip");
+
+  // Below the field: the ball count by the launch line, the small counters at the side.
+  float bottomBand = CanvasY(tuning::kBottomWallFace);
+  Object& bottomBar = Element(scene, canvas, "BottomBar", {kBottom, {0, 0}, {1080, bottomBand}, {0.5f, 0}});
+  Text& ballCount = MakeText(scene, bottomBar, "BallCountText", {kTopLeft, {70, -34}, {240, 56}}, "x1", 44, kWhite,
+                             TextAnchor::MiddleLeft, true);
+  Text& remain = MakeText(scene, bottomBar, "RemainBallText", {kTopRight, {-70, -26}, {360, 36}}, "Remain Ball 1", 26,
+                          kDim, TextAnchor::MiddleRight);
+  Text& speed = MakeText(scene, bottomBar, "SpeedFactorText", {kTopRight, {-70, -62}, {360, 36}}, "Speed Factor 3.0",
+                         26, kDim, TextAnchor::MiddleRight);
+
+  // The start overlay: a dark veil with a hint that fades out as play opens.
+  Object& overlay = Fill(scene, canvas, "StartOverlay");
+  overlay.AddComponent<Image>().color = {0, 0, 0, 0.7f};
+  Text& startText = MakeText(scene, overlay, "StartCountText", {kCenter, {0, 0}, {1000, 200}},
+                             "Drag to aim\nRelease to fire", 64, kWhite, TextAnchor::MiddleCenter, true);
+
+  // The return pop-ups: during play (leave or resume) and after game over (back to the menu).
+  Object& popup2 = Popup(scene, canvas, "ReturnPopup2", "Leave this game?", 520);
+  MakeButton(scene, popup2, "ReturnMenuButton", {kBottom, {-190, 110}, {320, 130}}, "UI/Button_Orange", "Menu", 48,
+             [&controller] { controller.ReturnToApp(); });
+  MakeButton(scene, popup2, "ReturnResumeButton", {kBottom, {190, 110}, {320, 130}}, "UI/Button_Green", "Resume", 48,
+             [&controller] { controller.ReturnClose(); });
+  Object& popup1 = Popup(scene, canvas, "ReturnPopup1", "Back to the menu?", 520);
+  MakeButton(scene, popup1, "ReturnMenuButton2", {kBottom, {-190, 110}, {320, 130}}, "UI/Button_Orange", "Menu", 48,
+             [&controller] { controller.ReturnToApp(); });
+  MakeButton(scene, popup1, "ReturnCloseButton", {kBottom, {190, 110}, {320, 130}}, "UI/Button_Grey", "Close", 48,
+             [&controller] { controller.ReturnClose(); });
+
+  // The result panel.
+  Object& result = Popup(scene, canvas, "ResultPanel", "GAME OVER", 1100);
+  Text& resultStage = MakeText(scene, result, "ResultStageText", {kTop, {0, -220}, {780, 120}}, "STAGE 0", 96, kInk,
+                               TextAnchor::MiddleCenter, true);
+  MakeImage(scene, result, "ResultCoin", {kTop, {-140, -380}, {80, 80}}, "UI/Coin");
+  Text& resultC0 = MakeText(scene, result, "ResultCurrency0Text", {kTop, {60, -380}, {300, 90}}, "x 0", 64,
+                            {0.85f, 0.55f, 0.05f, 1}, TextAnchor::MiddleLeft, true);
+  MakeImage(scene, result, "ResultGem", {kTop, {-140, -490}, {80, 80}}, "UI/Gem");
+  Text& resultC1 = MakeText(scene, result, "ResultCurrency1Text", {kTop, {60, -490}, {300, 90}}, "0", 64,
+                            {0.2f, 0.5f, 0.9f, 1}, TextAnchor::MiddleLeft, true);
+  MakeButton(scene, result, "ContinueButton", {kBottom, {0, 420}, {640, 140}}, "UI/Button_Green", "Continue", 56,
+             [&items, &result] {
+               items.AdMoveUpFunc();
+               result.parent()->SetActive(false);
+             });
+  MakeButton(scene, result, "RestartButton", {kBottom, {-200, 240}, {360, 140}}, "UI/Button_Orange", "Restart", 52,
+             [&controller] { controller.NewGame(); });
+  MakeButton(scene, result, "HomeButton", {kBottom, {200, 240}, {360, 140}}, "UI/Button", "Menu", 52,
+             [&controller] { controller.ReturnToApp(); });
+  MakeButton(scene, result, "RankingButton", {kBottom, {0, 80}, {640, 120}}, "UI/Button_Grey", "Ranking", 48,
+             [&controller] { controller.Ranking(); });
+
+  // --- References -----------------------------------------------------------------------------
+  controller.ballGroup = &ballGroup;
+  controller.fakeBallPrefab = &fakeBall;
+  controller.bottomWallSc = &bottom;
+  controller.particlePrefab = &particles;
+  controller.blockManagerSc = &field;
+  controller.soundManagerSc = &sound;
+  controller.itemManagerSc = &items;
+  controller.loginManagerSc = &login;
+  controller.currency0Text = &currency0;
+  controller.currency1Text = &currency1;
+  controller.gStartCountText = &startText;
+  controller.shootBallRemainText = &ballCount;
+  controller.remainBallText = &remain;
+  controller.speedFactorText = &speed;
+  controller.skipButton = &skip;
+  controller.ResultPenalPrefab = result.parent();
+  controller.result_LastStageText = &resultStage;
+  controller.result_Currency0Text = &resultC0;
+  controller.result_Currency1Text = &resultC1;
+  controller.gReturnPenal1 = popup1.parent();
+  controller.gReturnPenal2 = popup2.parent();
+  controller.gReturnBtn = &returnButton;
+  bottom.touchContolSc = &controller;
+  field.touchContolSc = &controller;
+  field.soundManagerSc = &sound;
+  field.shootCountText = &stageText;
+  items.blockManagerSc = &field;
+  items.touchContolSc = &controller;
+  reaim.touchContolSc = &controller;
+}
+
+}  // namespace
+
+void RegisterMainScene(Runtime& runtime) {
+  runtime.RegisterScene("MainScene", BuildMainScene);
+}
+
+}  // namespace kubrelo

@@ -1,0 +1,59 @@
+// Small builders for the scenes' UI, so that a layout reads as a list of elements: an element
+// hangs from an anchor of its parent at an offset, with a size, all in reference pixels of the
+// 1080 x 1920 canvas.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/render/draw_list.h"
+
+namespace kubrelo {
+
+class Button;
+class Image;
+class Text;
+class Canvas;
+
+namespace ui {
+
+/// Where an element hangs: the anchor point of the parent (0..1 from the bottom left) and the
+/// element's own pivot, which the offset places.
+struct Place {
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 offset;
+  Vec2 size{100, 100};
+  Vec2 pivot{0.5f, 0.5f};
+};
+
+// Common anchors.
+inline constexpr Vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1};
+inline constexpr Vec2 kLeft{0, 0.5f}, kCenter{0.5f, 0.5f}, kRight{1, 0.5f};
+inline constexpr Vec2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0};
+
+/// The game's palette for UI.
+inline constexpr Color kWhite{1, 1, 1, 1};
+inline constexpr Color kInk{0.08f, 0.09f, 0.16f, 1};
+inline constexpr Color kGold{1.0f, 0.82f, 0.3f, 1};
+inline constexpr Color kDim{0.75f, 0.78f, 0.9f, 1};
+
+/// A screen-space canvas at the root of the scene.
+Object& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder = 0);
+/// An empty element.
+Object& Element(Scene& scene, Object& parent, const std::string& name, const Place& place);
+/// An element stretched over its parent, inset by margins.
+Object& Fill(Scene& scene, Object& parent, const std::string& name, float inset = 0);
+Image& MakeImage(Scene& scene, Object& parent, const std::string& name, const Place& place,
+                 const std::string& picture, Color color = kWhite, bool sliced = false);
+Text& MakeText(Scene& scene, Object& parent, const std::string& name, const Place& place,
+               const std::string& text, float fontSize, Color color = kWhite,
+               TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false);
+/// A button with a picture; the label is a child named name + "Label" when text is given.
+Button& MakeButton(Scene& scene, Object& parent, const std::string& name, const Place& place,
+                   const std::string& picture, const std::string& text, float fontSize,
+                   std::function<void()> onClick);
+
+}  // namespace ui
+}  // namespace kubrelo

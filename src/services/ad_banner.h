@@ -1,0 +1,23 @@
+// The banner at the bottom of the screen, on the menu and the game scene.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/platform/ads.h"
+
+namespace kubrelo {
+
+class AdBanner : public Component {
+ public:
+  /// The banner handle made at start-up, kept for the component's life: the banner stays on
+  /// screen while it lives and goes with the scene.
+  std::unique_ptr<BannerView> bannerView;
+
+  /// Initialises the ad network with the app identifier, then RequestBanner.
+  void Start() override;
+  /// Creates the standard-size banner at the bottom for the banner unit and loads it.
+  void RequestBanner();
+};
+
+}  // namespace kubrelo

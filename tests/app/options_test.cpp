@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace kubrelo {
+namespace {
+
+TEST(OptionsTest, ParsesTheHeadlessRunnerOptions) {
+  std::string error;
+  auto o = ParseOptions({"--headless", "--frames", "600", "--seed", "42", "--scene", "MainScene",
+                         "--data-dir", "/tmp/d", "--utc", "2026-12-23T08:59:00Z", "--input",
+                         "in.txt", "--dump", "out.json", "--log", "log.txt", "--size", "540x960"},
+                        &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 600);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->scene, "MainScene");
+  EXPECT_EQ(o->utc, "2026-12-23T08:59:00Z");
+  EXPECT_EQ(o->width, 540);
+  EXPECT_EQ(o->height, 960);
+}
+
+TEST(OptionsTest, RefusesBadValuesWithAClearMessage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--seed", "abc"},
+      {"--utc", "2026-12-23 08:59:00"}, {"--utc", "2026-13-01T00:00:00Z"}, {"--size", "10x10"},
+      {"--bogus"}};
+  for (const auto& args : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(OptionsTest, ParsesTheOnlineServicesScripting) {
+  std::string error;
+  auto defaults = ParseOptions({}, &error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(defaults->signIn, "ok");
+  EXPECT_EQ(defaults->ads, "fill");
+  EXPECT_EQ(defaults->adLoadFrames, 30);
+  EXPECT_EQ(defaults->adVideoFrames, 300);
+
+  auto o = ParseOptions({"--signin", "cancel", "--ads", "nofill", "--ad-load-frames", "0",
+                         "--ad-video-frames", "12"},
+                        &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->signIn, "cancel");
+  EXPECT_EQ(o->ads, "nofill");
+  EXPECT_EQ(o->adLoadFrames, 0);
+  EXPECT_EQ(o->adVideoFrames, 12);
+
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--signin", "yes"}, {"--ads", "full"}, {"--ad-load-frames", "-1"},
+           {"--ad-video-frames", "ten"}, {"--signin"}}) {
+    EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace kubrelo

@@ -1,0 +1,105 @@
+// Lines: points, texture coordinates and the scroll of the texture offset, the band's geometry
+// with the texture repeating at whole u, and the pattern moving on screen as the offset scrolls.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/line_renderer.h"
+#include "engine/render/software_renderer.h"
+#include "engine/render/strip.h"
+#include "render_fixture.h"
+
+namespace kubrelo {
+namespace {
+
+class LineRendererTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    Load([this](Scene& s) { line = &s.CreateObject("Line").AddComponent<LineRenderer>(); });
+  }
+  LineRenderer* line = nullptr;
+};
+
+TEST_F(LineRendererTest, PointsGrowAndShrinkAndOutOfRangeIsIgnored) {
+  line->SetPositionCount(2);
+  line->SetPosition(0, {1, 2, 0});
+  line->SetPosition(1, {3, 4, 0});
+  line->SetPosition(5, {9, 9, 9});
+  EXPECT_EQ(line->GetPosition(5), Vec3{});
+  line->SetPositionCount(3);
+  EXPECT_EQ(line->GetPosition(1), (Vec3{3, 4, 0}));
+  EXPECT_EQ(line->GetPosition(2), Vec3{});
+  line->SetPositionCount(0);
+  EXPECT_EQ(line->positionCount(), 0);
+  EXPECT_TRUE(Build().items.empty());  // no points, nothing drawn
+}
+
+TEST_F(LineRendererTest, TheOffsetScrollsTheTextureAlongTheLine) {
+  line->SetPositions({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+  line->textureMode = LineTextureMode::Tile;
+  line->material.mainTextureScale = {2, 1};
+  EXPECT_EQ(line->TextureCoordinates(), (std::vector<float>{0, 4, 6}));
+  // The guide's scroll: -0.1 per drag, never reset, the vertical offset untouched.
+  for (int i = 0; i < 5; ++i) line->material.mainTextureOffset.x += -0.1f;
+  std::vector<float> u = line->TextureCoordinates();
+  EXPECT_NEAR(u[0], -0.5f, 1e-5f);
+  EXPECT_NEAR(u[2], 5.5f, 1e-5f);
+  EXPECT_EQ(line->material.mainTextureOffset.y, 0);
+
+  line->textureMode = LineTextureMode::Stretch;
+  line->material.mainTextureOffset = {};
+  line->material.mainTextureScale = {1, 1};
+  u = line->TextureCoordinates();
+  EXPECT_NEAR(u[1], 2.0f / 3, 1e-5f);
+  EXPECT_NEAR(u[2], 1.0f, 1e-5f);
+}
+
+TEST(StripTest, TheTextureRepeatsAtWholeNumbersOfU) {
+  DrawList list;
+  DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, {});
+  // 100 pixels long, u from -0.25 to 2.25: tiles cut at u = 0, 1 and 2.
+  AppendStrip(list, mesh, {{{0, 0}, 10, {}, -0.25f}, {{100, 0}, 10, {}, 2.25f}}, true);
+  ASSERT_EQ(mesh.vertexCount, 4u * 4);
+  std::vector<float> xs;
+  for (size_t q = 0; q < 4; ++q) {
+    const DrawVertex& start = list.vertices[mesh.firstVertex + q * 4];
+    const DrawVertex& end = list.vertices[mesh.firstVertex + q * 4 + 1];
+    xs.push_back(start.position.x);
+    EXPECT_GE(start.uv.x, 0.0f);
+    EXPECT_LE(end.uv.x, 1.0f);
+    EXPECT_LT(start.uv.x, end.uv.x);
+  }
+  EXPECT_EQ(xs, (std::vector<float>{0, 10, 50, 90}));
+  // Both edges of the band are half the width from the line.
+  EXPECT_FLOAT_EQ(list.vertices[mesh.firstVertex].position.y, 5);
+  EXPECT_FLOAT_EQ(list.vertices[mesh.firstVertex + 3].position.y, -5);
+}
+
+TEST_F(LineRendererTest, ScrollingByHalfATileSwapsThePatternOnScreen) {
+  // A texture half red, half blue, one tile per world unit along a horizontal line.
+  std::vector<uint8_t> px;
+  for (int x = 0; x < 8; ++x) {
+    bool red = x < 4;
+    px.insert(px.end(), {static_cast<uint8_t>(red ? 255 : 0), 0, static_cast<uint8_t>(red ? 0 : 255), 255});
+  }
+  line->material.mainTexture = Picture::FromPixels("halves", 8, 1, px);
+  line->textureMode = LineTextureMode::Tile;
+  line->startWidth = line->endWidth = 0.5f;
+  line->SetPositions({{-2, 0, 0}, {2, 0, 0}});
+
+  SoftwareRenderer r(108, 192);
+  ASSERT_TRUE(r.ok()) << r.error();
+  // 18 pixels per unit: the first tile covers x 18..36 of the surface; a quarter tile in is red.
+  int x = 18 + 18 / 4, y = 96;
+  r.Render(&scene());
+  Color before = r.PixelAt(x, y);
+  line->material.mainTextureOffset.x += 0.5f;
+  r.Render(&scene());
+  Color after = r.PixelAt(x, y);
+  EXPECT_GT(before.r, 0.8f);
+  EXPECT_LT(before.b, 0.2f);
+  EXPECT_GT(after.b, 0.8f);
+  EXPECT_LT(after.r, 0.2f);
+}
+
+}  // namespace
+}  // namespace kubrelo
