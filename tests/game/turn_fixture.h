@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -88,6 +89,9 @@ class TurnFixture : public ::testing::Test {
     ball.GetComponent<Rigidbody2D>()->SetVelocity(velocity);
     return ball;
   }
+
+  /// A key that no later object shares (addresses are reused once a ball is removed).
+  static uint64_t Key(const Object* o) { return (uint64_t{o->id().index} << 32) | o->id().generation; }
 
   static Vec2 Velocity(Object* ball) { return ball->GetComponent<Rigidbody2D>()->velocity(); }
 
