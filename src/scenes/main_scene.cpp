@@ -201,14 +201,16 @@ void BuildMainScene(Scene& scene) {
                             [&controller] { controller.SkipShootBall(); });
   MakeImage(scene, skip.object(), "SkipIcon", {kCenter, {0, 0}, {70, 70}}, "UI/Icon_skip");
 
-  // Below the field: the ball count by the launch line, the small counters at the side.
+  // Below the field: the ball count by the launch line, the small counters at the side. Each
+  // label hangs from its own outer edge, so its text starts (or ends) 70 pixels in from the
+  // screen's edge instead of running off it.
   float bottomBand = CanvasY(tuning::kBottomWallFace);
   Object& bottomBar = Element(scene, canvas, "BottomBar", {kBottom, {0, 0}, {1080, bottomBand}, {0.5f, 0}});
-  Text& ballCount = MakeText(scene, bottomBar, "BallCountText", {kTopLeft, {70, -34}, {240, 56}}, "x1", 44, kWhite,
+  Text& ballCount = MakeText(scene, bottomBar, "BallCountText", {kTopLeft, {70, -34}, {240, 56}, {0, 0.5f}}, "x1", 44, kWhite,
                              TextAnchor::MiddleLeft, true);
-  Text& remain = MakeText(scene, bottomBar, "RemainBallText", {kTopRight, {-70, -26}, {360, 36}}, "Remain Ball 1", 26,
+  Text& remain = MakeText(scene, bottomBar, "RemainBallText", {kTopRight, {-70, -26}, {360, 36}, {1, 0.5f}}, "Remain Ball 1", 26,
                           kDim, TextAnchor::MiddleRight);
-  Text& speed = MakeText(scene, bottomBar, "SpeedFactorText", {kTopRight, {-70, -62}, {360, 36}}, "Speed Factor 3.0",
+  Text& speed = MakeText(scene, bottomBar, "SpeedFactorText", {kTopRight, {-70, -62}, {360, 36}, {1, 0.5f}}, "Speed Factor 3.0",
                          26, kDim, TextAnchor::MiddleRight);
 
   // The start overlay: a dark veil with a hint that fades out as play opens.
