@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
@@ -103,6 +104,15 @@ TEST_F(FieldTest, TheFirstLineHoldsOneOrTwoOneHitBlocksAndAPickupAndReadsStageOn
       ++pickups;
       EXPECT_EQ(o->localScale(), (Vec3{1, 1, 0}));
       ASSERT_EQ(o->childCount(), 2) << "the ring and the display ball";
+      // The display ball of the equipped skin shows in the ring and takes no part in play.
+      Object* display = o->GetChild(1);
+      EXPECT_EQ(display->name(), controller->ballPrefab->name() + "(Clone)");
+      EXPECT_FALSE(display->GetComponent<CircleCollider2D>()->enabled());
+      EXPECT_FALSE(display->GetComponent<BallDefault>()->enabled());
+      EXPECT_EQ(display->GetChild(0)->localPosition(), (Vec3{0, -1.15f, 0}));
+      Vec3 shown = display->GetChild(0)->position();
+      EXPECT_NEAR(shown.x, o->position().x, 1e-4f);
+      EXPECT_NEAR(shown.y, o->position().y, 1e-4f);
     }
   }
   EXPECT_GE(blocks, 1);
