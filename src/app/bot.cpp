@@ -83,7 +83,7 @@ Vec2 Bot::ChooseAim(Runtime& rt, TouchContol& controller) {
 
 void Bot::BeforeFrame(Runtime& rt) {
   Scene* scene = rt.activeScene();
-  if (scene != scene_) ResetForScene(scene);
+  if (scene != scene_ || !controller_) ResetForScene(scene);
   if (!controller_) return;
   TouchContol& c = *controller_;
   Input& input = *rt.Find<Input>();

@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/core/ref.h"
 
 namespace kubrelo {
 
@@ -38,7 +39,7 @@ class Bot {
   int gamesFinished_ = 0;
   int volleys_ = 0;
   Scene* scene_ = nullptr;
-  TouchContol* controller_ = nullptr;
+  Ref<TouchContol> controller_;  // reads as null once its scene is gone, whatever the new one's address
   bool gameOverSeen_ = false;
   int gameOverFrames_ = 0;
   bool aimOpen_ = false;
