@@ -33,7 +33,16 @@ TEST_F(ManyTurnsTest, TwentyTurnsEachEndWithEveryBallBackAndAimingOpen) {
     float x = kAimX[(turn - 1) % 8];
     game.Drag({0, -2}, {x, -1}, 2);
     ASSERT_TRUE(VolleyRunning());
-    ASSERT_TRUE(FinishTurn());
+    // No ball ever leaves the walls: side faces at x +-3, top face 4.15, bottom face -4.8.
+    int outside = 0;
+    ASSERT_TRUE(game.FramesUntil([&] {
+      for (Object* b : Balls()) {
+        Vec3 p = b->position();
+        outside += std::abs(p.x) > 3.0f || p.y > 4.15f || p.y < -4.8f;
+      }
+      return !VolleyRunning();
+    }, 60 * 40));
+    EXPECT_EQ(outside, 0);
     ASSERT_FALSE(controller->isGameOver);
     EXPECT_EQ(field->shootCount, turn + 1);
     auto balls = Balls();
