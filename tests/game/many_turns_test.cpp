@@ -64,6 +64,52 @@ TEST_F(ManyTurnsTest, TwentyTurnsEachEndWithEveryBallBackAndAimingOpen) {
   EXPECT_GT(controller->ballCount, 1) << "pickups were collected on the way";
 }
 
+TEST_F(ManyTurnsTest, ABigVolleyIntoAFullFieldComesBackWholeAndInTime) {
+  OpenPlay();
+  // Fill the field: a few turns with a single ball hardly clears anything.
+  for (int turn = 0; turn < 6; ++turn) {
+    game.Drag({0, -2}, {kAimX[turn], -1}, 2);
+    ASSERT_TRUE(FinishTurn());
+  }
+  ASSERT_FALSE(controller->isGameOver);
+  controller->ballCount = 150;
+  game.Drag({0, -2}, {-2, -1.2f}, 2);  // shallow to the left: long bounces among the blocks
+  int outside = 0;
+  double start = game.rt().time().time;
+  ASSERT_TRUE(game.FramesUntil([&] {
+    for (Object* b : Balls()) {
+      Vec3 p = b->position();
+      outside += std::abs(p.x) > 3.0f || p.y > 4.15f || p.y < -4.8f;
+    }
+    return !VolleyRunning();
+  }, 60 * 120));
+  EXPECT_EQ(outside, 0);
+  // 150 shots take 13.5 s; the last ball should not need more than half a minute besides.
+  EXPECT_LT(game.rt().time().time - start, 0.4 + 13.5 + 30);
+  EXPECT_EQ(Balls().size(), 1u);
+  EXPECT_TRUE(bottom->isBallStickBottom);
+}
+
+TEST_F(ManyTurnsTest, ARestartBeginsAFreshGameAndTheReturnGoesToTheMenu) {
+  OpenPlay();
+  game.Drag({0, -2}, {1, -1}, 2);
+  ASSERT_TRUE(FinishTurn());
+  controller->ballCount = 9;
+  controller->NewGame();
+  game.Frames(1);
+  auto* fresh = game.Find<TouchContol>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->ballCount, 1);
+  EXPECT_FALSE(fresh->isGameStart);
+  EXPECT_EQ(game.Find<BlockManager>()->shootCount, 0);
+  ASSERT_TRUE(game.FramesUntil([&] { return fresh->isGameStart; }, 120));
+  EXPECT_EQ(game.Find<BlockManager>()->shootCount, 1);
+  fresh->ReturnToApp();
+  game.Frames(1);
+  EXPECT_EQ(game.scene().name(), "App_Scene");
+  EXPECT_EQ(game.Find<TouchContol>(), nullptr);
+}
+
 TEST(HeadlessRunTest, TwentyScriptedTurnsWithASeedEndWithEveryBallBackAndAimingOpen) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("kubrelo-turns-" + std::to_string(::getpid()));
