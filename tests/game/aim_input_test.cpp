@@ -297,6 +297,25 @@ TEST_F(AimTest, FingersAimLikeTheMouseAndCanceledOrStationaryPhasesChangeNothing
   EXPECT_TRUE(VolleyRunning()) << "finger 0 passes the gate while a touch is reported";
 }
 
+TEST_F(AimTest, WithAFingerDownTheMouseIsNotConsulted) {
+  OpenPlay();
+  game.Touch(1, TouchPhase::Began, {-1, -2});
+  game.Frames(1);
+  ASSERT_TRUE(controller->swipeEnabled());
+  // The finger rests (stationary) while the mouse clicks: the click would fire if it were read.
+  game.MouseDown({1, -1});
+  game.Frames(1);
+  game.MouseUp({1, -1});
+  game.Frames(2);
+  EXPECT_FALSE(VolleyRunning());
+  EXPECT_FALSE(controller->passMove());
+  // Lifting the finger is the tap: shallow to the left, the side it went down on.
+  game.Touch(1, TouchPhase::Ended, {-1, -2});
+  game.Frames(1);
+  EXPECT_TRUE(VolleyRunning());
+  ExpectDirection(controller->launchDirection(), kShallowLeft, "finger tap");
+}
+
 TEST_F(AimTest, EveryGateKeepsTheGestureAsItWas) {
   OpenPlay();
   struct Gate {

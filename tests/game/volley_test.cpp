@@ -314,6 +314,10 @@ TEST_F(VolleyTest, AfterABigBallVolleyTheLiftedFirstBallCanBeAimedAgain) {
   MenuManager::CountItem4 = 1;
   controller->itemManagerSc->BigBallFunc();
   ASSERT_TRUE(controller->isBigBallActivate);
+  // The grown first ball overlaps the wall and is pushed out; it must stay put and aimable.
+  game.Frames(60);
+  EXPECT_TRUE(bottom->isBallStickBottom);
+  EXPECT_NEAR(Velocity(controller->firstBallObj.get()).Length(), 0, 1e-3f);
   controller->ballCount = 3;
   std::set<uint64_t> seen{Key(controller->firstBallObj.get())};
   FireUp();
