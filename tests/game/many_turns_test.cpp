@@ -33,16 +33,7 @@ TEST_F(ManyTurnsTest, TwentyTurnsEachEndWithEveryBallBackAndAimingOpen) {
     float x = kAimX[(turn - 1) % 8];
     game.Drag({0, -2}, {x, -1}, 2);
     ASSERT_TRUE(VolleyRunning());
-    // No ball ever leaves the walls: side faces at x +-3, top face 4.15, bottom face -4.8.
-    int outside = 0;
-    ASSERT_TRUE(game.FramesUntil([&] {
-      for (Object* b : Balls()) {
-        Vec3 p = b->position();
-        outside += std::abs(p.x) > 3.0f || p.y > 4.15f || p.y < -4.8f;
-      }
-      return !VolleyRunning();
-    }, 60 * 40));
-    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(BallsOutsideUntilTurnEnds(60 * 40), 0) << "no ball ever leaves the walls";
     ASSERT_FALSE(controller->isGameOver);
     EXPECT_EQ(field->shootCount, turn + 1);
     auto balls = Balls();
@@ -74,16 +65,8 @@ TEST_F(ManyTurnsTest, ABigVolleyIntoAFullFieldComesBackWholeAndInTime) {
   ASSERT_FALSE(controller->isGameOver);
   controller->ballCount = 150;
   game.Drag({0, -2}, {-2, -1.2f}, 2);  // shallow to the left: long bounces among the blocks
-  int outside = 0;
   double start = game.rt().time().time;
-  ASSERT_TRUE(game.FramesUntil([&] {
-    for (Object* b : Balls()) {
-      Vec3 p = b->position();
-      outside += std::abs(p.x) > 3.0f || p.y > 4.15f || p.y < -4.8f;
-    }
-    return !VolleyRunning();
-  }, 60 * 120));
-  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(BallsOutsideUntilTurnEnds(), 0) << "no ball ever leaves the walls";
   // 150 shots take 13.5 s; the last ball should not need more than half a minute besides.
   EXPECT_LT(game.rt().time().time - start, 0.4 + 13.5 + 30);
   EXPECT_EQ(Balls().size(), 1u);
