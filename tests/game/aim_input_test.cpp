@@ -392,6 +392,9 @@ TEST_F(AimTest, TheReturnButtonOpensThePlayPopUpAndTouchesWaitUntilItCloses) {
   press("ReturnResumeButton");
   EXPECT_FALSE(controller->popupOn());
   EXPECT_FALSE(controller->gReturnPenal2->activeSelf());
+  EXPECT_FALSE(VolleyRunning()) << "the tap that closes the pop-up does not fire";
+  game.Frames(30);
+  EXPECT_FALSE(VolleyRunning()) << "the tap that closes the pop-up does not fire";
   game.Drag({0, -2}, {0.5f, 0});
   EXPECT_TRUE(VolleyRunning());
   // During the volley the button does not answer; after game over it opens the other pop-up.
