@@ -4,7 +4,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_data.h"
-#include "engine/anim/skeleton_renderer.h"
+#include "engine/render/skeleton_renderer.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
@@ -156,6 +156,7 @@ void BuildBlock02(Object& root) {
   sprite.size = {0.72f, 0.72f};
   sprite.sortingLayerName = "Field";
   AddBlockLabel(scene, visual, 45);
+  visual.AddComponent<BlockLook>(false);
 }
 
 void BuildBonusBall(Object& root) {
