@@ -35,11 +35,8 @@ TEST(SceneLayoutTest, EveryShownLabelAndButtonOfTheGameScreenIsOnScreen) {
 }
 
 // Every ball the player sees lies inside the field: the volley's balls and the ball shown in each
-// pickup. Disabled while the pickup's ball is placed wrongly: the pickup is made at scale 0 (it
-// grows in), and its shown ball is put under it keeping its world position, which a parent of
-// scale 0 cannot invert, so the ball keeps its world position as a local one and ends up at
-// twice the pickup's offset (above the top wall, or in the top band, with its trail).
-TEST(SceneLayoutTest, DISABLED_EveryBallShownInPlayIsInsideTheField) {
+// pickup (the pickup grows in from scale 0, so its shown ball must be placed under it by hand).
+TEST(SceneLayoutTest, EveryBallShownInPlayIsInsideTheField) {
   testing::GameHarness game;
   game.Load("MainScene");
   game.Frames(150);  // the overlay is gone and the first line has moved in
