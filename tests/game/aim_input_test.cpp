@@ -5,7 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/line_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -294,6 +297,25 @@ TEST_F(AimTest, FingersAimLikeTheMouseAndCanceledOrStationaryPhasesChangeNothing
   EXPECT_TRUE(VolleyRunning()) << "finger 0 passes the gate while a touch is reported";
 }
 
+TEST_F(AimTest, WithAFingerDownTheMouseIsNotConsulted) {
+  OpenPlay();
+  game.Touch(1, TouchPhase::Began, {-1, -2});
+  game.Frames(1);
+  ASSERT_TRUE(controller->swipeEnabled());
+  // The finger rests (stationary) while the mouse clicks: the click would fire if it were read.
+  game.MouseDown({1, -1});
+  game.Frames(1);
+  game.MouseUp({1, -1});
+  game.Frames(2);
+  EXPECT_FALSE(VolleyRunning());
+  EXPECT_FALSE(controller->passMove());
+  // Lifting the finger is the tap: shallow to the left, the side it went down on.
+  game.Touch(1, TouchPhase::Ended, {-1, -2});
+  game.Frames(1);
+  EXPECT_TRUE(VolleyRunning());
+  ExpectDirection(controller->launchDirection(), kShallowLeft, "finger tap");
+}
+
 TEST_F(AimTest, EveryGateKeepsTheGestureAsItWas) {
   OpenPlay();
   struct Gate {
@@ -347,6 +369,42 @@ TEST_F(AimTest, EveryGateKeepsTheGestureAsItWas) {
   EXPECT_EQ(guide()->positionCount(), 2);
   controller->HandleTouch(10, {}, TouchPhase::Ended);
   EXPECT_TRUE(VolleyRunning());
+}
+
+TEST_F(AimTest, TheReturnButtonOpensThePlayPopUpAndTouchesWaitUntilItCloses) {
+  OpenPlay();
+  // Taps a button where the player sees it: the centre of its rectangle on the screen.
+  auto press = [&](const char* name) {
+    Object* button = game.scene().Find(name);
+    ASSERT_NE(button, nullptr) << name;
+    DrawContext context = MakeDrawContext(&game.scene(), 1080, 1920);
+    PixelRect r = ScreenRect(ComputeUiFrame(*button, context), context);
+    Vec3 world = Camera::Main(game.scene())->ScreenToWorld({r.x + r.width / 2, r.y + r.height / 2}, 1080, 1920);
+    Tap({world.x, world.y});
+  };
+  press("ReturnButton");
+  EXPECT_TRUE(controller->popupOn());
+  EXPECT_TRUE(controller->gReturnPenal2->activeSelf());
+  EXPECT_FALSE(controller->gReturnPenal1->activeSelf());
+  game.Drag({0, -2}, {0.5f, 0});
+  EXPECT_FALSE(VolleyRunning());
+  EXPECT_EQ(guide()->positionCount(), 0);
+  press("ReturnResumeButton");
+  EXPECT_FALSE(controller->popupOn());
+  EXPECT_FALSE(controller->gReturnPenal2->activeSelf());
+  EXPECT_FALSE(VolleyRunning()) << "the tap that closes the pop-up does not fire";
+  game.Frames(30);
+  EXPECT_FALSE(VolleyRunning()) << "the tap that closes the pop-up does not fire";
+  game.Drag({0, -2}, {0.5f, 0});
+  EXPECT_TRUE(VolleyRunning());
+  // During the volley the button does not answer; after game over it opens the other pop-up.
+  press("ReturnButton");
+  EXPECT_FALSE(controller->popupOn());
+  ASSERT_TRUE(FinishTurn());
+  controller->isGameOver = true;
+  press("ReturnButton");
+  EXPECT_TRUE(controller->gReturnPenal1->activeSelf());
+  EXPECT_FALSE(controller->gReturnPenal2->activeSelf());
 }
 
 }  // namespace

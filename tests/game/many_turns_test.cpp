@@ -33,7 +33,7 @@ TEST_F(ManyTurnsTest, TwentyTurnsEachEndWithEveryBallBackAndAimingOpen) {
     float x = kAimX[(turn - 1) % 8];
     game.Drag({0, -2}, {x, -1}, 2);
     ASSERT_TRUE(VolleyRunning());
-    ASSERT_TRUE(FinishTurn());
+    EXPECT_EQ(BallsOutsideUntilTurnEnds(60 * 40), 0) << "no ball ever leaves the walls";
     ASSERT_FALSE(controller->isGameOver);
     EXPECT_EQ(field->shootCount, turn + 1);
     auto balls = Balls();
@@ -53,6 +53,44 @@ TEST_F(ManyTurnsTest, TwentyTurnsEachEndWithEveryBallBackAndAimingOpen) {
     EXPECT_EQ(controller->remainBallText->text, "Remain Ball 1");
   }
   EXPECT_GT(controller->ballCount, 1) << "pickups were collected on the way";
+}
+
+TEST_F(ManyTurnsTest, ABigVolleyIntoAFullFieldComesBackWholeAndInTime) {
+  OpenPlay();
+  // Fill the field: a few turns with a single ball hardly clears anything.
+  for (int turn = 0; turn < 6; ++turn) {
+    game.Drag({0, -2}, {kAimX[turn], -1}, 2);
+    ASSERT_TRUE(FinishTurn());
+  }
+  ASSERT_FALSE(controller->isGameOver);
+  controller->ballCount = 150;
+  game.Drag({0, -2}, {-2, -1.2f}, 2);  // shallow to the left: long bounces among the blocks
+  double start = game.rt().time().time;
+  EXPECT_EQ(BallsOutsideUntilTurnEnds(), 0) << "no ball ever leaves the walls";
+  // 150 shots take 13.5 s; the last ball should not need more than half a minute besides.
+  EXPECT_LT(game.rt().time().time - start, 0.4 + 13.5 + 30);
+  EXPECT_EQ(Balls().size(), 1u);
+  EXPECT_TRUE(bottom->isBallStickBottom);
+}
+
+TEST_F(ManyTurnsTest, ARestartBeginsAFreshGameAndTheReturnGoesToTheMenu) {
+  OpenPlay();
+  game.Drag({0, -2}, {1, -1}, 2);
+  ASSERT_TRUE(FinishTurn());
+  controller->ballCount = 9;
+  controller->NewGame();
+  game.Frames(1);
+  auto* fresh = game.Find<TouchContol>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->ballCount, 1);
+  EXPECT_FALSE(fresh->isGameStart);
+  EXPECT_EQ(game.Find<BlockManager>()->shootCount, 0);
+  ASSERT_TRUE(game.FramesUntil([&] { return fresh->isGameStart; }, 120));
+  EXPECT_EQ(game.Find<BlockManager>()->shootCount, 1);
+  fresh->ReturnToApp();
+  game.Frames(1);
+  EXPECT_EQ(game.scene().name(), "App_Scene");
+  EXPECT_EQ(game.Find<TouchContol>(), nullptr);
 }
 
 TEST(HeadlessRunTest, TwentyScriptedTurnsWithASeedEndWithEveryBallBackAndAimingOpen) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,20 @@ class TurnFixture : public ::testing::Test {
   /// Runs until the running volley and its turn have ended.
   bool FinishTurn(int limit = 60 * 40) {
     return game.FramesUntil([&] { return !VolleyRunning(); }, limit);
+  }
+
+  /// Runs the volley to the end of its turn, counting the sightings of a ball outside the walls
+  /// (side faces at x +-3, top face 4.15, bottom face -4.8); -1 when the turn never ends.
+  int BallsOutsideUntilTurnEnds(int limit = 60 * 120) {
+    int outside = 0;
+    bool ended = game.FramesUntil([&] {
+      for (Object* b : Balls()) {
+        Vec3 p = b->position();
+        outside += std::abs(p.x) > 3.0f || p.y > 4.15f || p.y < -4.8f;
+      }
+      return !VolleyRunning();
+    }, limit);
+    return ended ? outside : -1;
   }
 
   /// Fires straight up from the launch point and waits for the first shot.

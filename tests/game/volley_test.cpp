@@ -11,6 +11,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -284,12 +285,39 @@ TEST_F(VolleyTest, AVolleyWithFewerBallsThanItsPowerStillEndsAndTheTurnGoesOn) {
   FireUp();
 }
 
+TEST_F(VolleyTest, DuringAVolleyTouchesDoNothingAndTheDoubleItemHoldsTheFieldBack) {
+  OpenPlay();
+  RemovePickups();
+  MenuManager::CountItem3 = 1;
+  controller->itemManagerSc->DoubleFunc();
+  ASSERT_TRUE(controller->isDoubleActivate);
+  controller->ballCount = 4;
+  int stage = field->shootCount;
+  FireUp();
+  game.Frames(40);  // the balls are out
+  ASSERT_TRUE(VolleyRunning());
+  game.Drag({0, -2}, {1, -1});
+  EXPECT_EQ(controller->RunningSequences("ShootBall"), 1);
+  EXPECT_EQ(controller->guideLine()->positionCount(), 0);
+  EXPECT_FALSE(controller->swipeEnabled());
+  ASSERT_TRUE(FinishTurn());
+  EXPECT_EQ(field->shootCount, stage) << "no new line after a doubled volley";
+  EXPECT_FALSE(controller->isDoubleActivate);
+  FireUp();
+  ASSERT_TRUE(FinishTurn());
+  EXPECT_EQ(field->shootCount, stage + 1) << "the next volley advances the field again";
+}
+
 TEST_F(VolleyTest, AfterABigBallVolleyTheLiftedFirstBallCanBeAimedAgain) {
   OpenPlay();
   RemovePickups();
   MenuManager::CountItem4 = 1;
   controller->itemManagerSc->BigBallFunc();
   ASSERT_TRUE(controller->isBigBallActivate);
+  // The grown first ball overlaps the wall and is pushed out; it must stay put and aimable.
+  game.Frames(60);
+  EXPECT_TRUE(bottom->isBallStickBottom);
+  EXPECT_NEAR(Velocity(controller->firstBallObj.get()).Length(), 0, 1e-3f);
   controller->ballCount = 3;
   std::set<uint64_t> seen{Key(controller->firstBallObj.get())};
   FireUp();
