@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "field/block_default.h"
 #include "scenes/game_tuning.h"
+#include "scenes/project_settings.h"
 
 namespace kubrelo {
 
@@ -58,11 +59,7 @@ void Still(Object& o) {
 void BuildGallery(Scene& scene) {
   Runtime& rt = scene.runtime();
   Resources& res = rt.resources();
-  Object& cameraObj = scene.CreateObject("Main Camera");
-  cameraObj.SetPosition({0, tuning::kCameraY, -10});
-  Camera& camera = cameraObj.AddComponent<Camera>();
-  camera.orthographicSize = tuning::kViewHalfHeight;
-  camera.backgroundColor = {0.07f, 0.08f, 0.14f, 1};
+  MakeGameCamera(scene, {0.07f, 0.08f, 0.14f, 1});
 
   Caption(scene, "Kubrelo: ball skins", {0, 5.75f}, 0.26f);
   for (int skin = 1; skin <= 25; ++skin) {

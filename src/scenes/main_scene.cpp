@@ -97,11 +97,7 @@ void BuildMainScene(Scene& scene) {
   Runtime& rt = scene.runtime();
   Resources& res = rt.resources();
 
-  Object& cameraObj = scene.CreateObject("Main Camera");
-  cameraObj.SetPosition({0, tuning::kCameraY, -10});
-  Camera& camera = cameraObj.AddComponent<Camera>();
-  camera.orthographicSize = tuning::kViewHalfHeight;
-  camera.backgroundColor = {0.05f, 0.06f, 0.11f, 1};
+  MakeGameCamera(scene, {0.05f, 0.06f, 0.11f, 1});
 
   // --- The field in the world ---------------------------------------------------------------
   float fieldMid = (tuning::kTopWallFace + tuning::kBottomWallFace) * 0.5f;

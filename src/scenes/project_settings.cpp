@@ -2,7 +2,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/sorting_layers.h"
+#include "scenes/game_tuning.h"
 
 namespace kubrelo {
 
@@ -24,6 +28,15 @@ void RegisterProjectSettings(Runtime& runtime) {
 
   // Back to front: the field's background, the blocks and balls, effects over them, the UI.
   SortingLayers::Of(runtime).Set({"Background", "Default", "Field", "Balls", "Foreground", "UI", "Overlay"});
+}
+
+Camera& MakeGameCamera(Scene& scene, Color background) {
+  Object& cameraObj = scene.CreateObject("Main Camera");
+  cameraObj.SetPosition({0, tuning::kCameraY, -10});
+  Camera& camera = cameraObj.AddComponent<Camera>();
+  camera.orthographicSize = tuning::kViewHalfHeight;
+  camera.backgroundColor = background;
+  return camera;
 }
 
 }  // namespace kubrelo

@@ -17,4 +17,10 @@ inline constexpr int kPierce = 14;
 }  // namespace layers
 
 void RegisterProjectSettings(Runtime& runtime);
+
+class Camera;
+class Scene;
+struct Color;
+/// The game's main camera ("Main Camera"): the view of the field and its bands (game_tuning.h).
+Camera& MakeGameCamera(Scene& scene, Color background);
 }  // namespace kubrelo
