@@ -13,7 +13,6 @@
 namespace kubrelo {
 
 class Runtime;
-class Scene;
 class TouchContol;
 
 class Bot {
@@ -31,14 +30,12 @@ class Bot {
 
  private:
   Vec2 ChooseAim(Runtime& rt, TouchContol& controller);
-  void ResetForScene(Scene* scene);
+  static TouchContol* FindController(Runtime& rt);
 
   Random random_;
   int gamesWanted_;
   int gamesFinished_ = 0;
   int volleys_ = 0;
-  Scene* scene_ = nullptr;
-  TouchContol* controller_ = nullptr;
   bool gameOverSeen_ = false;
   int gameOverFrames_ = 0;
   bool aimOpen_ = false;
