@@ -61,15 +61,21 @@ void BlockLook::LateUpdateLook() {
   BlockDefault* block = root ? root->GetComponent<BlockDefault>() : nullptr;
   if (!block || block->leftCount == shown_) return;
   shown_ = block->leftCount;
-  Color c = BlockColor(shown_);
-  if (auto* sprite = object().GetComponent<SpriteRenderer>()) sprite->color = c;
-  if (Object* label = object().GetChild(0))
-    if (auto* text = label->GetComponent<Text>()) text->color = InkOn(c);
+  auto* sprite = object().GetComponent<SpriteRenderer>();
+  Color c = tint ? BlockColor(shown_) : (sprite ? sprite->color : Color{1, 1, 1, 1});
+  if (sprite && tint) sprite->color = c;
+  Object* label = object().GetChild(0);
+  Text* text = label ? label->GetComponent<Text>() : nullptr;
+  if (!text) return;
+  text->color = InkOn(c);
+  if (fullFontSize_ == 0) fullFontSize_ = text->fontSize;
+  float chars = static_cast<float>(text->text.size());
+  text->fontSize = fullFontSize_ * std::min(1.0f, fullSizeChars / std::max(chars, 1.0f));
 }
 
 void PickupSpin::Update() {
+  // It breathes but does not turn: turned, its "+" badge would read as a cross.
   float t = static_cast<float>(time().time);
-  object().SetLocalRotation(std::fmod(t * 90.0f, 360.0f));
   float pulse = 1.0f + 0.06f * std::sin(t * 6.0f);
   object().SetLocalScale({pulse, pulse, 1});
 }

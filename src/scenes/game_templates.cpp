@@ -155,7 +155,12 @@ void BuildBlock02(Object& root) {
   sprite.sprite = LoadPicture(rt.resources(), "Blocks/Block02");
   sprite.size = {0.72f, 0.72f};
   sprite.sortingLayerName = "Field";
-  AddBlockLabel(scene, visual, 45);
+  // The diamond is pale: its number in dark ink, a little smaller, fitted inside the middle.
+  Text& label = AddBlockLabel(scene, visual, 45);
+  label.fontSize = 0.3f;
+  BlockLook& look = visual.AddComponent<BlockLook>();
+  look.tint = false;
+  look.fullSizeChars = 3;
 }
 
 void BuildBonusBall(Object& root) {
