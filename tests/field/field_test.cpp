@@ -73,6 +73,13 @@ class FieldTest : public ::testing::Test {
     ball.GetComponent<Rigidbody2D>()->SetVelocity(velocity);
     return ball;
   }
+  /// The newest object of the field with that tag, or null.
+  Object* LastTagged(const char* tag) {
+    Object* found = nullptr;
+    for (Object* o : Children())
+      if (o->CompareTag(tag)) found = o;
+    return found;
+  }
   int CountNamed(const std::string& name) { return game.scene().CountNamed(name); }
   static std::string Label(Object& block) { return block.GetComponent<BlockDefault>()->leftCountText->text; }
   int LogCount(const std::string& line) {
@@ -439,9 +446,7 @@ TEST_F(FieldTest, ANewObjectGrowsFromNothingOverElevenSteps) {
 
 TEST_F(FieldTest, BallsTakeTheirPowerOffABlockAndBreakItWithABurst) {
   OpenPlay();
-  Object* block = nullptr;
-  for (Object* o : Children())
-    if (o->CompareTag("Block")) block = o;
+  Object* block = LastTagged("Block");
   ASSERT_NE(block, nullptr);
   Ref<Object> target = block;
   Vec3 at = block->position();
@@ -476,46 +481,40 @@ TEST_F(FieldTest, TheSpecialBlockBreaksWithoutABurst) {
   EXPECT_EQ(CountNamed("Ef_block(Clone)"), 0);
 }
 
-TEST_F(FieldTest, ABallThroughAPickupAddsOneBallAndFliesOn) {
+// One ball, and two balls entering in the same step: either way the pickup gives one ball.
+TEST_F(FieldTest, BallsThroughAPickupAddOneBallAndFlyOn) {
   OpenPlay();
-  Ref<Object> pickup;
-  for (Object* o : Children())
-    if (o->CompareTag("BonusBall")) pickup = o;
-  ASSERT_TRUE(pickup);
-  Vec3 at = pickup->position();
-  int balls = controller->ballCount;
-  Ref<Object> ball = &LaunchBall({at.x, 0}, {0, 12});
-  Vec3 ballAt;
-  ASSERT_TRUE(game.FramesUntil([&] {
-    if (ball) ballAt = ball->position();
-    return !pickup;
-  }, 120));
-  EXPECT_EQ(controller->ballCount, balls + 1);
-  ASSERT_EQ(CountNamed("Ef_ball(Clone)"), 1);
-  Vec3 puff = game.scene().Find("Ef_ball(Clone)")->position();
-  EXPECT_NEAR(puff.x, at.x, 0.05f);
-  EXPECT_NEAR(puff.y, ballAt.y - 0.2f, 0.3f);
-  ASSERT_TRUE(ball);
-  EXPECT_GT(ball->GetComponent<Rigidbody2D>()->velocity().y, 11.0f) << "the trigger does not slow the ball";
-  game.Frames(10);
-  EXPECT_GT(ball->position().y, at.y) << "the ball passed on through";
-  EXPECT_EQ(controller->ballCount, balls + 1);
-}
-
-TEST_F(FieldTest, TwoBallsEnteringAPickupInOneStepCollectItOnce) {
-  OpenPlay();
-  Ref<Object> pickup;
-  for (Object* o : Children())
-    if (o->CompareTag("BonusBall")) pickup = o;
-  ASSERT_TRUE(pickup);
-  Vec3 at = pickup->position();
-  int balls = controller->ballCount;
-  LaunchBall({at.x - 0.05f, 0}, {0, 12});
-  LaunchBall({at.x + 0.05f, 0}, {0, 12});
-  ASSERT_TRUE(game.FramesUntil([&] { return !pickup; }, 120));
-  game.Frames(5);
-  EXPECT_EQ(controller->ballCount, balls + 1);
-  EXPECT_EQ(CountNamed("Ef_ball(Clone)"), 1);
+  for (std::vector<float> offsets : {std::vector<float>{0}, {-0.05f, 0.05f}}) {
+    SCOPED_TRACE(std::to_string(offsets.size()) + " balls");
+    ClearField();
+    Turn();  // one fresh line with its pickup, nothing in the way, the last puff long gone
+    Ref<Object> pickup = LastTagged("BonusBall");
+    ASSERT_TRUE(pickup);
+    Vec3 at = pickup->position();
+    int balls = controller->ballCount;
+    std::vector<Ref<Object>> launched;
+    for (float dx : offsets) launched.emplace_back(&LaunchBall({at.x + dx, 0}, {0, 12}));
+    Vec3 ballAt;
+    ASSERT_TRUE(game.FramesUntil([&] {
+      if (launched[0]) ballAt = launched[0]->position();
+      return !pickup;
+    }, 120));
+    EXPECT_EQ(controller->ballCount, balls + 1);
+    ASSERT_EQ(CountNamed("Ef_ball(Clone)"), 1);
+    Vec3 puff = game.scene().Find("Ef_ball(Clone)")->position();
+    EXPECT_NEAR(puff.x, at.x + offsets[0], 0.05f);
+    EXPECT_NEAR(puff.y, ballAt.y - 0.2f, 0.3f);
+    for (const auto& ball : launched) {
+      ASSERT_TRUE(ball);
+      EXPECT_GT(ball->GetComponent<Rigidbody2D>()->velocity().y, 11.0f) << "the trigger does not slow the ball";
+    }
+    // Up through the pickup's place towards the top wall.
+    for (const auto& ball : launched)
+      EXPECT_TRUE(game.FramesUntil([&] { return ball->position().y > at.y + 0.6f; }, 10)) << "passed on through";
+    EXPECT_EQ(controller->ballCount, balls + 1);
+    for (const auto& ball : launched) game.scene().Destroy(ball.get());
+    game.Frames(30);
+  }
 }
 
 TEST_F(FieldTest, ABlockKnockedByAnotherComesLooseUntilTheNextBallFreezesIt) {
@@ -560,9 +559,7 @@ TEST_F(FieldTest, ABlockKnockedByAnotherComesLooseUntilTheNextBallFreezesIt) {
 class RewardTest : public FieldTest {
  protected:
   void EndGameAtStage(int stage) {
-    Object* block = nullptr;
-    for (Object* o : Children())
-      if (o->CompareTag("Block")) block = o;
+    Object* block = LastTagged("Block");
     ASSERT_NE(block, nullptr);
     block->SetPosition({block->position().x, -3.75f, 0});
     field->shootCount = stage - 1;
