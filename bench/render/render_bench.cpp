@@ -81,22 +81,19 @@ struct Stage {
   std::vector<Text*> labels;
 };
 
-void BM_FrameSpritesAndLabels(benchmark::State& state) {
-  Stage stage(false);
-  SoftwareRenderer r(1080, 1920);
-  r.Render(stage.rt.activeScene());  // warm the picture and text caches
-  for (auto _ : state) r.Render(stage.rt.activeScene());
-  state.counters["items"] = static_cast<double>(r.drawList().items.size());
-}
-BENCHMARK(BM_FrameSpritesAndLabels)->Unit(benchmark::kMillisecond);
-
-// A typical late-game frame for comparison: 63 blocks with their labels and 500 balls.
-void BM_TypicalFrame(benchmark::State& state) {
-  Stage stage(false, {563, 63, 63});
+// Frames of an unchanging stage, after one that fills the renderer's caches.
+void WarmFrames(benchmark::State& state, const Stage& stage) {
   SoftwareRenderer r(1080, 1920);
   r.Render(stage.rt.activeScene());
   for (auto _ : state) r.Render(stage.rt.activeScene());
+  state.counters["items"] = static_cast<double>(r.drawList().items.size());
 }
+
+void BM_FrameSpritesAndLabels(benchmark::State& state) { WarmFrames(state, Stage(false)); }
+BENCHMARK(BM_FrameSpritesAndLabels)->Unit(benchmark::kMillisecond);
+
+// A typical late-game frame for comparison: 63 blocks with their labels and 500 balls.
+void BM_TypicalFrame(benchmark::State& state) { WarmFrames(state, Stage(false, {563, 63, 63})); }
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrame(benchmark::State& state) {
@@ -113,12 +110,7 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
 
-void BM_FrameAllBallsTurned(benchmark::State& state) {
-  Stage stage(true);
-  SoftwareRenderer r(1080, 1920);
-  r.Render(stage.rt.activeScene());
-  for (auto _ : state) r.Render(stage.rt.activeScene());
-}
+void BM_FrameAllBallsTurned(benchmark::State& state) { WarmFrames(state, Stage(true)); }
 BENCHMARK(BM_FrameAllBallsTurned)->Unit(benchmark::kMillisecond);
 
 void BM_FrameLabelsChangeEveryFrame(benchmark::State& state) {

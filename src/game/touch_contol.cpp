@@ -20,6 +20,7 @@
 #include "field/block_manager.h"
 #include "game/ball_default.h"
 #include "game/bottom_wall.h"
+#include "game/pointer_poll.h"
 #include "items/item_manager.h"
 #include "services/login_manager.h"
 #include "sound/sound_manager.h"
@@ -113,17 +114,9 @@ void TouchContol::Start() {
 }
 
 void TouchContol::Update() {
-  Input& input = *runtime().Find<Input>();
-  for (const Touch& t : input.touches()) HandleTouch(t.fingerId, Vec3(t.position), t.phase);
-  if (input.touchCount() > 0) return;
-  Vec3 pointer(input.mousePosition());
-  if (input.mouseButtonDown()) {
-    HandleTouch(10, pointer, TouchPhase::Began);
-  } else if (input.mouseButton()) {
-    HandleTouch(10, pointer, TouchPhase::Moved);
-  } else if (input.mouseButtonUp()) {
-    HandleTouch(10, pointer, TouchPhase::Ended);
-  }
+  PollTouchesOrMouse(*runtime().Find<Input>(), [this](int finger, Vec3 position, TouchPhase phase) {
+    HandleTouch(finger, position, phase);
+  });
 }
 
 Vec3 TouchContol::PointerWorld() const {

@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
+#include "game/pointer_poll.h"
 #include "game/touch_contol.h"
 
 namespace kubrelo {
@@ -15,17 +16,9 @@ constexpr float kLimitX = 2.6f;
 }  // namespace
 
 void ReaimControl::Update() {
-  Input& input = *runtime().Find<Input>();
-  for (const Touch& t : input.touches()) HandleTouch(t.fingerId, Vec3(t.position), t.phase);
-  if (input.touchCount() > 0) return;
-  Vec3 pointer(input.mousePosition());
-  if (input.mouseButtonDown()) {
-    HandleTouch(10, pointer, TouchPhase::Began);
-  } else if (input.mouseButton()) {
-    HandleTouch(10, pointer, TouchPhase::Moved);
-  } else if (input.mouseButtonUp()) {
-    HandleTouch(10, pointer, TouchPhase::Ended);
-  }
+  PollTouchesOrMouse(*runtime().Find<Input>(), [this](int finger, Vec3 position, TouchPhase phase) {
+    HandleTouch(finger, position, phase);
+  });
 }
 
 void ReaimControl::HandleTouch(int touchFingerId, Vec3, TouchPhase touchPhase) {

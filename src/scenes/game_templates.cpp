@@ -4,7 +4,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_data.h"
-#include "engine/anim/skeleton_renderer.h"
+#include "engine/render/skeleton_renderer.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
@@ -155,12 +155,8 @@ void BuildBlock02(Object& root) {
   sprite.sprite = LoadPicture(rt.resources(), "Blocks/Block02");
   sprite.size = {0.72f, 0.72f};
   sprite.sortingLayerName = "Field";
-  // The diamond is pale: its number in dark ink, a little smaller, fitted inside the middle.
-  Text& label = AddBlockLabel(scene, visual, 45);
-  label.fontSize = 0.3f;
-  BlockLook& look = visual.AddComponent<BlockLook>();
-  look.tint = false;
-  look.fullSizeChars = 3;
+  AddBlockLabel(scene, visual, 45);
+  visual.AddComponent<BlockLook>(false);
 }
 
 void BuildBonusBall(Object& root) {

@@ -11,6 +11,7 @@
 #include "engine/render/picture.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "field/block_manager.h"
@@ -22,6 +23,7 @@
 #include "menu/menu_manager.h"
 #include "scenes/game_tuning.h"
 #include "scenes/project_settings.h"
+#include "scenes/services_parts.h"
 #include "scenes/ui_helpers.h"
 #include "services/login_manager.h"
 #include "sound/sound_manager.h"
@@ -60,6 +62,24 @@ class ItemStockBadge : public Component {
 
  private:
   int item_;
+};
+
+/// Keeps the ball-count label just above the launch point, wherever the first ball rests.
+class FollowLaunchPoint : public Component {
+ public:
+  FollowLaunchPoint(TouchContol& controller, float pixelsPerUnit, float cameraY)
+      : controller_(&controller), pixelsPerUnit_(pixelsPerUnit), cameraY_(cameraY) {}
+  void Update() override {
+    Object* first = controller_ ? controller_->firstBallObj.get() : nullptr;
+    if (!first) return;
+    Vec3 p = first->position();
+    // Anchored at the bottom centre of the canvas.
+    UiRect(object()).SetAnchoredPosition({p.x * pixelsPerUnit_, 960 + (p.y + 0.42f - cameraY_) * pixelsPerUnit_});
+  }
+
+ private:
+  Ref<TouchContol> controller_;
+  float pixelsPerUnit_, cameraY_;
 };
 
 /// A pop-up: a dimmed screen with a panel in the middle; returns the panel.
@@ -158,8 +178,6 @@ void BuildMainScene(Scene& scene) {
   sound.bgmPrefab = &bgm;
   sound.fxPrefab = &fx;
 
-  Object& loginObj = scene.CreateObject("LoginManager");
-  LoginManager& login = loginObj.AddComponent<LoginManager>();
   Object& reaimObj = scene.CreateObject("ReaimControl");
   ReaimControl& reaim = reaimObj.AddComponent<ReaimControl>();
 
@@ -182,7 +200,7 @@ void BuildMainScene(Scene& scene) {
                              {0.6f, 0.85f, 1, 1}, TextAnchor::MiddleLeft, true);
 
   // The item bar: five buttons in the order move-up, pierce, double, big ball, re-aim.
-  Object& itemBar = Element(scene, topBar, "ItemBar", {kBottom, {-60, 14}, {820, 150}, {0.5f, 0}});
+  Object& itemBar = Element(scene, topBar, "ItemBar", {kBottom, {-60, 2}, {820, 150}, {0.5f, 0}});
   ItemManager& items = itemBar.AddComponent<ItemManager>();
   void (ItemManager::*handlers[])() = {&ItemManager::MoveUpFunc, &ItemManager::PierceFunc, &ItemManager::DoubleFunc,
                                        &ItemManager::BigBallFunc, &ItemManager::ReAimFunc};
@@ -201,15 +219,15 @@ void BuildMainScene(Scene& scene) {
                             [&controller] { controller.SkipShootBall(); });
   MakeImage(scene, skip.object(), "SkipIcon", {kCenter, {0, 0}, {70, 70}}, "UI/Icon_skip");
 
-  // Below the field: the ball count by the launch line, the small counters at the side.
-  float bottomBand = CanvasY(tuning::kBottomWallFace);
-  Object& bottomBar = Element(scene, canvas, "BottomBar", {kBottom, {0, 0}, {1080, bottomBand}, {0.5f, 0}});
-  Text& ballCount = MakeText(scene, bottomBar, "BallCountText", {kTopLeft, {70, -34}, {240, 56}}, "x1", 44, kWhite,
-                             TextAnchor::MiddleLeft, true);
-  Text& remain = MakeText(scene, bottomBar, "RemainBallText", {kTopRight, {-70, -26}, {360, 36}}, "Remain Ball 1", 26,
-                          kDim, TextAnchor::MiddleRight);
-  Text& speed = MakeText(scene, bottomBar, "SpeedFactorText", {kTopRight, {-70, -62}, {360, 36}}, "Speed Factor 3.0",
-                         26, kDim, TextAnchor::MiddleRight);
+  // The small counters under the return button; the ball count rides above the launch point
+  // (below the field is the banner's).
+  Text& remain = MakeText(scene, topBar, "RemainBallText", {kTopLeft, {40, -132}, {300, 26}, {0, 0.5f}},
+                          "Remain Ball 1", 22, kDim, TextAnchor::MiddleLeft);
+  Text& speed = MakeText(scene, topBar, "SpeedFactorText", {kTopLeft, {40, -156}, {300, 26}, {0, 0.5f}},
+                         "Speed Factor 3.0", 22, kDim, TextAnchor::MiddleLeft);
+  Text& ballCount = MakeText(scene, canvas, "BallCountText", {kBottom, {540, CanvasY(-4.3f)}, {200, 50}}, "x1", 40,
+                             kWhite, TextAnchor::MiddleCenter, true);
+  ballCount.object().AddComponent<FollowLaunchPoint>(controller, kPixelsPerUnit, tuning::kCameraY);
 
   // The start overlay: a dark veil with a hint that fades out as play opens.
   Object& overlay = Fill(scene, canvas, "StartOverlay");
@@ -253,6 +271,18 @@ void BuildMainScene(Scene& scene) {
              [&controller] { controller.ReturnToApp(); });
   MakeButton(scene, result, "RankingButton", {kBottom, {0, 80}, {640, 120}}, "UI/Button_Grey", "Ranking", 48,
              [&controller] { controller.Ranking(); });
+
+  // The banner at the bottom, the rewarded video beside the return button, the game services.
+  AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
+  if (Object* video = scene.Find("GameViewAdButton")) {
+    // A compact button beside the return button: the top band has no room for more.
+    UiRect(*video).sizeDelta = {220, 96};
+    if (Text* caption = video->GetComponentInChildren<Text>(true)) {
+      caption->text = "Video";
+      caption->fontSize = 36;
+    }
+  }
+  LoginManager& login = AddLoginManager(scene);
 
   // --- References -----------------------------------------------------------------------------
   controller.ballGroup = &ballGroup;

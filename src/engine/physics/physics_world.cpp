@@ -302,6 +302,9 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
   }
   if (!forStep) return;
 
+  rb.guarded_ = rb.detection_ == CollisionDetectionMode2D::Continuous && rb.type_ == RigidbodyType2D::Dynamic &&
+                !rb.frozen();
+  if (rb.guarded_) rb.stepStart_ = FromB2(b->GetPosition());
   if (rb.pendingForce_ != Vec2{}) {
     if (rb.type_ == RigidbodyType2D::Dynamic && !rb.frozen())
       b->ApplyForceToCenter(ToB2(rb.pendingForce_), true);
@@ -321,6 +324,81 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
       b->SetLinearVelocity(b->GetLinearVelocity() + (1.0f / dt) * delta);
     }
   }
+}
+
+// Box2D's continuous collision gives up on a body after a few sub-steps in one step (a circle
+// rattling in a gap barely wider than itself, or pumped far beyond its usual speed between a
+// moving block and a wall), and its position correction can push a squeezed circle through a
+// thin shape. Neither may let a ball out or into a block: a continuous circle whose centre went
+// through the core of a solid shape that does not yield (static, kinematic, frozen) in this step
+// goes back to where the step started it, its velocity turned round.
+void PhysicsWorld::GuardContinuous() {
+  bool any = false;
+  for (Rigidbody2D* rb : bodies_) any |= rb->guarded_;
+  if (!any) return;
+  // The shapes that do not yield, in world space, once per step (a field has a few dozen).
+  solids_.clear();
+  for (Collider2D* c : colliders_) {
+    b2Fixture* f = c->fixture_;
+    if (!f || f->IsSensor() || !Immovable(f->GetBody())) continue;
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    Solid s;
+    s.collider = c;
+    s.body = f->GetBody();
+    s.centre = FromB2(b2Mul(xf, ToB2(c->shape_.center)));
+    s.angle = xf.q.GetAngle() + c->shape_.angle;
+    Vec2 extent;
+    if (c->shape_.box) {
+      float co = std::abs(std::cos(s.angle)), si = std::abs(std::sin(s.angle));
+      extent = {co * c->shape_.half.x + si * c->shape_.half.y, si * c->shape_.half.x + co * c->shape_.half.y};
+    } else {
+      extent = {c->shape_.radius, c->shape_.radius};
+    }
+    s.lo = s.centre - extent;
+    s.hi = s.centre + extent;
+    solids_.push_back(s);
+  }
+  for (Rigidbody2D* rbp : bodies_) {
+    Rigidbody2D& rb = *rbp;
+    if (!rb.guarded_) continue;
+    rb.guarded_ = false;
+    b2Body* b = rb.body_;
+    if (!b || !b->IsEnabled()) continue;
+    Vec2 to = FromB2(b->GetPosition());
+    for (Collider2D* c : rb.attached_) {
+      if (!c->fixture_ || c->isTrigger_ || c->shape_.box) continue;
+      Vec2 offset = FromB2(b2Mul(b->GetTransform().q, ToB2(c->shape_.center)));
+      if (!CrossesSolid(*c, rb.stepStart_ + offset, to + offset)) continue;
+      b->SetTransform(ToB2(rb.stepStart_), b->GetAngle());
+      b->SetLinearVelocity(-b->GetLinearVelocity());
+      break;
+    }
+  }
+}
+
+bool PhysicsWorld::CrossesSolid(const Collider2D& circle, Vec2 from, Vec2 to) {
+  float radius = circle.shape_.radius;
+  Vec2 lo{std::min(from.x, to.x), std::min(from.y, to.y)}, hi{std::max(from.x, to.x), std::max(from.y, to.y)};
+  for (const Solid& s : solids_) {
+    if (hi.x < s.lo.x || lo.x > s.hi.x || hi.y < s.lo.y || lo.y > s.hi.y) continue;
+    if (s.body == circle.fixture_->GetBody() || !layers_.Collides(circle.layer_, s.collider->layer_)) continue;
+    // The core: the shape less half the circle's radius (and never less than half its own
+    // size), which a centre that only touches the surface never reaches. A centre that
+    // started inside is Box2D's to push out.
+    const ColliderShape& shape = s.collider->shape_;
+    if (shape.box) {
+      float shrink = std::min(0.5f * radius, 0.45f * std::min(shape.half.x, shape.half.y));
+      Vec2 core{shape.half.x - shrink, shape.half.y - shrink};
+      if (sweep::SegmentMeetsBox(from, to, s.centre, core, s.angle) &&
+          !sweep::SegmentMeetsBox(from, from, s.centre, core, s.angle))
+        return true;
+    } else {
+      float core = shape.radius - std::min(0.5f * radius, 0.45f * shape.radius);
+      if (sweep::SegmentMeetsCircle(from, to, s.centre, core) && !sweep::SegmentMeetsCircle(from, from, s.centre, core))
+        return true;
+    }
+  }
+  return false;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -568,6 +646,7 @@ void PhysicsWorld::FixedStep(float dt) {
   world_->Step(dt, std::max(1, velocityIterations), std::max(1, positionIterations));
   stepping_ = false;
   ++steps_;
+  GuardContinuous();
   WriteBack();
   if (!suspended_.empty()) ExpireSuspended(nullptr);
   Deliver(false);

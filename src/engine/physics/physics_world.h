@@ -5,7 +5,9 @@
 //   1. synchronise: bodies and shapes are made for new components; objects that game code moved
 //      move their bodies (teleport, or a sweep for kinematic and frozen bodies); shapes follow
 //      scale changes; objects being removed leave the simulation;
-//   2. forces added since the last step are applied, Box2D steps;
+//   2. forces added since the last step are applied, Box2D steps; a continuous circle whose
+//      centre went through a solid shape that does not yield (Box2D's continuous collision gave
+//      up on it) is put back where the step started it, its velocity turned round;
 //   3. dynamic bodies write their poses back to their objects;
 //   4. the contact and trigger events gathered during the step are delivered, in the order they
 //      happened, to the components of both objects.
@@ -125,6 +127,8 @@ class PhysicsWorld final : public SceneSystem {
   void ReleaseCollider(Collider2D& c);
   Rigidbody2D* ResolveBody(const Collider2D& c) const;
   void WriteBack();
+  void GuardContinuous();
+  bool CrossesSolid(const Collider2D& circle, Vec2 from, Vec2 to);
   void RefreshProxies(b2Body* body);
   void LogOnce(bool& flag, const std::string& line);
   Collider2D* FindAt(Vec2 point, uint32_t layerMask);
@@ -162,6 +166,14 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<Event> events_;
   std::unordered_map<uint64_t, Suspended> suspended_;
   std::vector<b2Fixture*> query_;
+  struct Solid {  // a shape that does not yield, in world space, for the continuous guard
+    Collider2D* collider;
+    b2Body* body;
+    Vec2 centre;
+    float angle;
+    Vec2 lo, hi;  // its bounding box
+  };
+  std::vector<Solid> solids_;
   Ref<Collider2D> hovered_;
   uint32_t layersVersion_ = 0;
   uint32_t nextSerial_ = 1;

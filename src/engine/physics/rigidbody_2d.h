@@ -111,6 +111,8 @@ class Rigidbody2D final : public Component {
   bool driven_ = false;       // swept towards target_ in the current step
   Vec2 savedVelocity_;        // its own velocity, restored after a swept step
   float savedAngular_ = 0;
+  Vec2 stepStart_;             // a continuous body's position before the step
+  bool guarded_ = false;       // stepStart_ holds for the current step
   bool badPoseLogged_ = false;
 
   std::vector<Collider2D*> attached_;

@@ -128,4 +128,33 @@ Hit CircleVsBox(Vec2 origin, Vec2 dir, float maxDistance, float r, Vec2 centre, 
   return h;
 }
 
+bool SegmentMeetsBox(Vec2 p, Vec2 q, Vec2 centre, Vec2 half, float angle) {
+  float c = std::cos(angle), s = std::sin(angle);
+  Vec2 a = Rotate(p - centre, c, -s), b = Rotate(q - centre, c, -s);
+  // Clip the segment against the two slabs.
+  float t0 = 0, t1 = 1;
+  Vec2 d = b - a;
+  for (int axis = 0; axis < 2; ++axis) {
+    float o = axis == 0 ? a.x : a.y, v = axis == 0 ? d.x : d.y, h = axis == 0 ? half.x : half.y;
+    if (v == 0) {
+      if (std::abs(o) > h) return false;
+      continue;
+    }
+    float e0 = (-h - o) / v, e1 = (h - o) / v;
+    if (e0 > e1) std::swap(e0, e1);
+    t0 = std::max(t0, e0);
+    t1 = std::min(t1, e1);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool SegmentMeetsCircle(Vec2 p, Vec2 q, Vec2 centre, float R) {
+  Vec2 d = q - p;
+  float len2 = Dot(d, d);
+  float t = len2 > 0 ? std::clamp(Dot(centre - p, d) / len2, 0.0f, 1.0f) : 0.0f;
+  Vec2 nearest = p + d * t - centre;
+  return Dot(nearest, nearest) <= R * R;
+}
+
 }  // namespace kubrelo::sweep

@@ -22,4 +22,9 @@ Hit CircleVsCircle(Vec2 origin, Vec2 dir, float maxDistance, float r, Vec2 centr
 Hit CircleVsBox(Vec2 origin, Vec2 dir, float maxDistance, float r, Vec2 centre, Vec2 half,
                 float angle);
 
+/// Whether the segment p-q meets the box (centre, half extents, angle), its ends included.
+bool SegmentMeetsBox(Vec2 p, Vec2 q, Vec2 centre, Vec2 half, float angle);
+/// Whether the segment p-q comes within R of centre.
+bool SegmentMeetsCircle(Vec2 p, Vec2 q, Vec2 centre, float R);
+
 }  // namespace kubrelo::sweep

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/anim/skeleton_animation.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skeleton_renderer.h"
 #include "engine/render/sorting_layers.h"
 
 namespace kubrelo {
@@ -59,10 +61,19 @@ namespace {
 
 void Visit(const Object& object, DrawList& list, const DrawContext& context) {
   if (!object.activeSelf()) return;  // a hidden object hides its children too
+  const SkeletonAnimation* skeleton = nullptr;
+  bool skeletonRenderer = false;
   for (const auto& component : object.components()) {
-    auto* renderer = dynamic_cast<const Renderer*>(component.get());
-    if (renderer && renderer->enabled()) renderer->Draw(list, context);
+    if (auto* renderer = dynamic_cast<const Renderer*>(component.get())) {
+      if (renderer->enabled()) renderer->Draw(list, context);
+      skeletonRenderer = skeletonRenderer || dynamic_cast<const SkeletonRenderer*>(renderer);
+    } else if (auto* animation = dynamic_cast<const SkeletonAnimation*>(component.get())) {
+      skeleton = animation;
+    }
   }
+  // A skeleton without a renderer of its own still shows, in the default layer.
+  if (skeleton && !skeletonRenderer && skeleton->enabled())
+    DrawSkeleton(*skeleton, list, context, {context.LayerIndex("Default"), 0, object.position().z}, Color{});
   for (const auto& child : object.children()) Visit(*child, list, context);
 }
 

@@ -51,6 +51,8 @@ struct DrawItem {
   /// The picture of a quad or a mesh; null draws plain colour.
   const Picture* picture = nullptr;
   Color color;
+  /// Adds its light to what is behind (glows) instead of blending over it.
+  bool additive = false;
 
   // Quad: a picture (or its uv part) on a rectangle turned about its centre.
   Vec2 center, size;

@@ -215,25 +215,29 @@ struct SdlPainter::Impl {
     int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
     uint64_t id = (item.picture ? item.picture : Picture::White().get())->id();
     // A plain colour at full opacity covers what is under it: copied, not blended.
-    bool opaque = !item.picture && item.color.a >= 1 && item.rotation == 0;
-    Blit(texture, id, src, tw, th, dst, item.rotation, flip, item.color, opaque);
+    SDL_BlendMode mode = item.additive ? SDL_BLENDMODE_ADD
+                         : !item.picture && item.color.a >= 1 && item.rotation == 0 ? SDL_BLENDMODE_NONE
+                                                                                  : SDL_BLENDMODE_BLEND;
+    Blit(texture, id, src, tw, th, dst, item.rotation, flip, item.color, mode);
   }
 
   /// Draws (part of) a texture on dst (y down), turned counter-clockwise by degrees and tinted.
   void Blit(SDL_Texture* texture, uint64_t id, SDL_Rect src, int tw, int th, SDL_FRect dst, float degrees,
-            int flip, Color tint, bool opaque = false) {
+            int flip, Color tint, SDL_BlendMode mode = SDL_BLENDMODE_BLEND) {
     bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
     // The list turns counter-clockwise with y up; SDL turns clockwise with y down: the same sense
     // on screen, so only the sign changes.
     double angle = -degrees;
     if (!prepare) {
       Modulate(texture, tint);
+      if (mode == SDL_BLENDMODE_ADD) SDL_SetTextureBlendMode(texture, mode);
       if (degrees == 0 && flip == 0) {
         SDL_RenderCopyF(renderer, texture, whole ? nullptr : &src, &dst);
       } else {
         SDL_RenderCopyExF(renderer, texture, whole ? nullptr : &src, &dst, angle, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
       }
+      if (mode == SDL_BLENDMODE_ADD) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       return;
     }
     // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
@@ -257,9 +261,9 @@ struct SdlPainter::Impl {
       at.x = static_cast<int>(std::lround(dst.x + dst.w * 0.5f - p.w * 0.5f));
       at.y = static_cast<int>(std::lround(dst.y + dst.h * 0.5f - p.h * 0.5f));
     }
-    if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+    if (mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(p.texture, mode);
     SDL_RenderCopy(renderer, p.texture, nullptr, &at);
-    if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    if (mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
   }
 
   Prepared Prepare(SDL_Texture* texture, const SDL_Rect* src, int w, int h, Color tint, int turn, int flip) {
@@ -316,8 +320,21 @@ struct SdlPainter::Impl {
     if (item.indexCount == 0) return;
     SDL_Texture* texture = item.picture ? TextureOf(item.picture) : nullptr;
     if (texture) Modulate(texture, {1, 1, 1, 1});
+    SDL_BlendMode mode = item.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (texture) {
+      SDL_SetTextureBlendMode(texture, mode);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer, mode);
+    }
     SDL_RenderGeometry(renderer, texture, vertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
                        indices.data() + item.firstIndex, static_cast<int>(item.indexCount));
+    if (item.additive) {
+      if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      }
+    }
   }
 
   void EvictPrepared() {

@@ -146,6 +146,26 @@ TEST(SweepTest, CircleAgainstCircle) {
   EXPECT_FALSE(sweep::CircleVsCircle({-5, 0}, {1, 0}, 4, 0.2f, {0, 0}, 0.5f).hit);
 }
 
+TEST(SweepTest, SegmentsMeetingShapes) {
+  struct Case {
+    const char* name;
+    Vec2 p, q;
+    bool box, circle;  // meets the unit box turned by 45 degrees / the circle of radius 0.5
+  };
+  const Case cases[] = {
+      {"through both", {-2, 0}, {2, 0}, true, true},
+      {"ends inside", {-2, 0}, {-0.6f, 0}, true, false},  // the turned box reaches out to 0.707
+      {"past the box's corner", {-2, 0.75f}, {2, 0.75f}, false, false},
+      {"a point inside", {0.1f, 0.1f}, {0.1f, 0.1f}, true, true},
+      {"short of both", {-2, 0}, {-1, 0}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::SegmentMeetsBox(c.p, c.q, {0, 0}, {0.5f, 0.5f}, 45 * kDegToRad), c.box);
+    EXPECT_EQ(sweep::SegmentMeetsCircle(c.p, c.q, {0, 0}, 0.5f), c.circle);
+  }
+}
+
 TEST_F(QueryTest, CircleCastSeesOnlyTheMaskedLayersAndHitsTheBoxSurface) {
   int block = Layer("Block"), wall = Layer("Wall"), ball = Layer("Ball");
   Object* box = nullptr;
