@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/widget_scripting.h"
 #include "field/block_default.h"
+#include "field/block_manager.h"
 #include "game/bottom_wall.h"
 #include "game/touch_contol.h"
 
@@ -48,17 +49,13 @@ float CastWorth(PhysicsWorld& world, uint32_t mask, Vec2 from, Vec2 along, int b
 
 Bot::Bot(uint64_t seed, int games) : random_(seed * 0x9E3779B97F4A7C15ull + 0xB07), gamesWanted_(games) {}
 
-void Bot::ResetForScene(Scene* scene) {
-  scene_ = scene;
-  controller_ = nullptr;
-  if (scene)
+TouchContol* Bot::FindController(Runtime& rt) {
+  TouchContol* found = nullptr;
+  if (Scene* scene = rt.activeScene())
     scene->ForEachObject([&](Object& o) {
-      if (!controller_) controller_ = o.GetComponent<TouchContol>();
+      if (!found) found = o.GetComponent<TouchContol>();
     });
-  gameOverSeen_ = false;
-  gameOverFrames_ = 0;
-  aimOpen_ = false;
-  dragFrame_ = -1;
+  return found;
 }
 
 Vec2 Bot::ChooseAim(Runtime& rt, TouchContol& controller) {
@@ -82,10 +79,10 @@ Vec2 Bot::ChooseAim(Runtime& rt, TouchContol& controller) {
 }
 
 void Bot::BeforeFrame(Runtime& rt) {
-  Scene* scene = rt.activeScene();
-  if (scene != scene_ || !controller_) ResetForScene(scene);
-  if (!controller_) return;
-  TouchContol& c = *controller_;
+  // Looked up every frame: a new game is a fresh scene, and nothing of the old one is kept.
+  TouchContol* controller = FindController(rt);
+  if (!controller) return;
+  TouchContol& c = *controller;
   Input& input = *rt.Find<Input>();
 
   if (dragFrame_ >= 0) {  // finish a drag once begun, whatever happened meanwhile
@@ -101,16 +98,22 @@ void Bot::BeforeFrame(Runtime& rt) {
     return;
   }
 
-  if (c.isGameOver) {
+  if (!c.isGameOver) {
+    gameOverSeen_ = false;
+  } else {
+    aimOpen_ = false;
     if (!gameOverSeen_) {
       gameOverSeen_ = true;
+      gameOverFrames_ = 0;
       ++gamesFinished_;
+      const BlockManager* field = c.blockManagerSc.get();
+      rt.log().Write("bot: game " + std::to_string(gamesFinished_) + " over at stage " +
+                     std::to_string(field ? field->shootCount : 0) + ", frame " +
+                     std::to_string(rt.time().frameCount) + ", " + std::to_string(volleys_) + " volleys so far");
     }
     if (gamesFinished_ < gamesWanted_ && ++gameOverFrames_ == kRestartDelayFrames) {
       std::string error;
-      // Between frames the new game is loaded at once, and the old scene is gone.
-      if (PressWidget(*scene, "RestartButton", &error)) ResetForScene(rt.activeScene());
-      else rt.log().Write("bot: " + error);
+      if (!PressWidget(*rt.activeScene(), "RestartButton", &error)) rt.log().Write("bot: " + error);
     }
     return;
   }

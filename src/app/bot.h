@@ -9,12 +9,10 @@
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
-#include "engine/core/ref.h"
 
 namespace kubrelo {
 
 class Runtime;
-class Scene;
 class TouchContol;
 
 class Bot {
@@ -32,14 +30,12 @@ class Bot {
 
  private:
   Vec2 ChooseAim(Runtime& rt, TouchContol& controller);
-  void ResetForScene(Scene* scene);
+  static TouchContol* FindController(Runtime& rt);
 
   Random random_;
   int gamesWanted_;
   int gamesFinished_ = 0;
   int volleys_ = 0;
-  Scene* scene_ = nullptr;
-  Ref<TouchContol> controller_;  // reads as null once its scene is gone, whatever the new one's address
   bool gameOverSeen_ = false;
   int gameOverFrames_ = 0;
   bool aimOpen_ = false;

@@ -104,15 +104,20 @@ void BlockLook::Update() {
     label->fontSize = length <= 2 ? 0.36f : length == 3 ? 0.31f : length <= 5 ? 0.24f : 0.19f;
     if (!tint_) label->fontSize *= 0.8f;  // the diamond is narrower than a block
   }
-  if (!tint_) return;
+  if (!tint_) {
+    // The diamond keeps its pale picture: its number takes the ink that reads on it.
+    auto* sprite = object().GetComponent<SpriteRenderer>();
+    if (label) label->color = InkOn(sprite ? sprite->color : Color{1, 1, 1, 1});
+    return;
+  }
   const BlockPalette* palette = runtime().resources().Load<BlockPalette>("Blocks/BlockPalette").get();
   if (auto* sprite = object().GetComponent<SpriteRenderer>()) sprite->color = BlockColor(shown_, palette);
   if (label) label->color = BlockInk(shown_, palette);
 }
 
 void PickupSpin::Update() {
+  // It breathes but does not turn: turned, its "+" badge would read as a cross.
   float t = static_cast<float>(time().time);
-  object().SetLocalRotation(std::fmod(t * 90.0f, 360.0f));
   float pulse = 1.0f + 0.06f * std::sin(t * 6.0f);
   object().SetLocalScale({pulse, pulse, 1});
 }

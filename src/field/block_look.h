@@ -1,7 +1,7 @@
 // The look of a field object: a block's colour follows its hit points (a gradient that reads at
 // a glance, from cool teal for a fresh line through violet to hot red for the hardest blocks),
 // with the number in dark or light ink, whichever stands out on that colour; a pickup's ring
-// turns and breathes so that it reads as something to collect.
+// breathes so that it reads as something to collect.
 #pragma once
 
 #include "engine/core/component.h"

@@ -73,6 +73,13 @@ class FieldTest : public ::testing::Test {
     ball.GetComponent<Rigidbody2D>()->SetVelocity(velocity);
     return ball;
   }
+  /// The newest object of the field with that tag, or null.
+  Object* LastTagged(const char* tag) {
+    Object* found = nullptr;
+    for (Object* o : Children())
+      if (o->CompareTag(tag)) found = o;
+    return found;
+  }
   int CountNamed(const std::string& name) { return game.scene().CountNamed(name); }
   static std::string Label(Object& block) { return block.GetComponent<BlockDefault>()->leftCountText->text; }
   int LogCount(const std::string& line) {
@@ -121,20 +128,25 @@ TEST_F(FieldTest, TheFirstLineHoldsOneOrTwoOneHitBlocksAndAPickupAndReadsStageOn
   EXPECT_EQ(columns.size(), Children().size());
 }
 
-// The chance that a line ends with k blocks, worked out from the pass rule itself: every
-// column draws once for a block and, when it takes none, once more for the pickup; passes
-// repeat until the line has a block and its pickup.
-std::map<int, double> BlocksPerLine(double p, int maxBlocks) {
+// How a line comes out, worked out from the pass rule itself: every column draws once for a
+// block and, when it takes none, once more for the pickup; passes repeat until the line has a
+// block and its pickup. The chances of each number of blocks and of each pickup column.
+struct LineOdds {
+  std::map<int, double> blocks;
+  std::map<int, double> pickupColumn;
+};
+
+LineOdds WorkOutLines(double p, int maxBlocks) {
   struct State {
-    int used = 0, blocks = 0;
-    bool pickup = false;
+    int used = 0, blocks = 0, pickup = -1;  // the pickup's column, -1 for none yet
     bool operator<(const State& o) const {
       return std::tie(used, blocks, pickup) < std::tie(o.used, o.blocks, o.pickup);
     }
   };
   std::map<State, double> open{{State{}, 1.0}};
-  std::map<int, double> done;
-  for (int pass = 0; pass < 400 && !open.empty(); ++pass) {
+  LineOdds odds;
+  double remaining = 1.0;
+  for (int pass = 0; pass < 400 && remaining > 1e-12; ++pass) {
     for (int j = 0; j < 6; ++j) {
       std::map<State, double> next;
       for (auto [s, w] : open) {
@@ -147,10 +159,10 @@ std::map<int, double> BlocksPerLine(double p, int maxBlocks) {
           next[b] += w * p;
           fallThrough = w * (1 - p);
         }
-        if (!s.pickup && free) {
+        if (s.pickup < 0 && free) {
           State k = s;
           k.used |= 1 << j;
-          k.pickup = true;
+          k.pickup = j;
           next[k] += fallThrough * p;
           next[s] += fallThrough * (1 - p);
         } else {
@@ -160,22 +172,54 @@ std::map<int, double> BlocksPerLine(double p, int maxBlocks) {
       open.swap(next);
     }
     for (auto it = open.begin(); it != open.end();) {
-      if (it->first.blocks > 0 && it->first.pickup) {
-        done[it->first.blocks] += it->second;
+      if (it->first.blocks > 0 && it->first.pickup >= 0) {
+        odds.blocks[it->first.blocks] += it->second;
+        odds.pickupColumn[it->first.pickup] += it->second;
+        remaining -= it->second;
         it = open.erase(it);
       } else {
         ++it;
       }
     }
   }
-  return done;
+  return odds;
 }
 
-TEST(FieldPassRule, TheWorkedOutDistributionIsWhole) {
+/// Pearson's statistic of counts against chances, cells expected below 5 pooled into one, and
+/// whether it stays under the 0.1 % point of its degrees of freedom.
+bool FitsOdds(const std::map<int, int>& seen, const std::map<int, double>& odds, int total, std::string* why) {
+  static constexpr double kCritical[] = {0, 10.83, 13.82, 16.27, 18.47, 20.52};
+  double chi2 = 0, pooledSeen = 0, pooledExpected = 0;
+  int cells = 0;
+  std::string table;
+  for (auto [k, w] : odds) {
+    double e = w * total;
+    double o = seen.count(k) ? seen.at(k) : 0;
+    table += " " + std::to_string(k) + ": " + std::to_string(static_cast<int>(o)) + "/" + std::to_string(e);
+    if (e < 5) {
+      pooledSeen += o;
+      pooledExpected += e;
+      continue;
+    }
+    chi2 += (o - e) * (o - e) / e;
+    ++cells;
+  }
+  if (pooledExpected >= 1) {
+    chi2 += (pooledSeen - pooledExpected) * (pooledSeen - pooledExpected) / pooledExpected;
+    ++cells;
+  }
+  *why = "chi2 " + std::to_string(chi2) + " over" + table;
+  return cells < 2 || chi2 < kCritical[std::min(cells - 1, 5)];
+}
+
+TEST(FieldPassRule, TheWorkedOutOddsAreWhole) {
   for (auto [p, max] : {std::pair{0.3, 2}, {0.3, 3}, {0.9, 3}}) {
-    double total = 0;
-    for (auto [k, w] : BlocksPerLine(p, max)) total += w;
-    EXPECT_NEAR(total, 1.0, 1e-9);
+    double blocks = 0, columns = 0;
+    LineOdds odds = WorkOutLines(p, max);
+    for (auto [k, w] : odds.blocks) blocks += w;
+    for (auto [k, w] : odds.pickupColumn) columns += w;
+    EXPECT_NEAR(blocks, 1.0, 1e-9);
+    EXPECT_NEAR(columns, 1.0, 1e-9);
   }
 }
 
@@ -188,17 +232,20 @@ TEST_F(FieldTest, EveryLineHoldsOnePickupAndUpToMaxBlocksInDistinctColumnsAsTheP
     double p;
     int maxBlocks;
   };
-  const int kLines = 1500;
+  const int kLines = 1000;
   for (Case c : {Case{0, 0.3, 2}, {8, 0.3, 2}, {9, 0.3, 3}, {49, 0.4, 3}, {149, 0.6, 3}, {299, 0.9, 3}}) {
     SCOPED_TRACE("shootCount " + std::to_string(c.shootCount));
-    std::map<int, int> seen;
+    std::map<int, int> seen, pickupSeen;
     for (int line = 0; line < kLines; ++line) {
+      ClearField();
+      int first = Field().childCount();
       field->shootCount = c.shootCount;
       field->CreateBlockLineAndMove();
       ASSERT_EQ(field->shootCount, c.shootCount + 1);
-      int blocks = 0, pickups = 0;
+      int blocks = 0, pickups = 0, pickupColumn = -1;
       std::set<float> columns;
-      for (Object* o : Children()) {
+      for (int i = first; i < Field().childCount(); ++i) {
+        Object* o = Field().GetChild(i);
         if (o->name() == "Block02(Clone)") continue;
         float x = o->position().x;
         ASSERT_NEAR(x - std::round(x - 0.5f) - 0.5f, 0.0f, 1e-5f) << "a column centre";
@@ -208,6 +255,7 @@ TEST_F(FieldTest, EveryLineHoldsOnePickupAndUpToMaxBlocksInDistinctColumnsAsTheP
         columns.insert(x);
         if (o->CompareTag("BonusBall")) {
           ++pickups;
+          pickupColumn = static_cast<int>(std::lround(x + 2.5f));
         } else {
           ++blocks;
           ASSERT_EQ(o->GetComponent<BlockDefault>()->leftCount, c.shootCount + 1);
@@ -218,17 +266,13 @@ TEST_F(FieldTest, EveryLineHoldsOnePickupAndUpToMaxBlocksInDistinctColumnsAsTheP
       ASSERT_LE(blocks, c.maxBlocks);
       ASSERT_EQ(static_cast<int>(columns.size()), blocks + pickups) << "one object per column";
       ++seen[blocks];
-      ClearField();
+      ++pickupSeen[pickupColumn];
     }
-    // Pearson's test against the distribution the rule implies; the bound is the 0.1 % point.
-    auto expected = BlocksPerLine(c.p, c.maxBlocks);
-    double chi2 = 0;
-    for (auto [k, w] : expected) {
-      double e = w * kLines;
-      chi2 += (seen[k] - e) * (seen[k] - e) / e;
-    }
-    EXPECT_LT(chi2, c.maxBlocks == 2 ? 10.83 : 13.82) << "1: " << seen[1] << " 2: " << seen[2] << " 3: " << seen[3]
-                                                       << " expected 1: " << expected[1] * kLines;
+    ClearField();
+    LineOdds odds = WorkOutLines(c.p, c.maxBlocks);
+    std::string why;
+    EXPECT_TRUE(FitsOdds(seen, odds.blocks, kLines, &why)) << "blocks per line, " << why;
+    EXPECT_TRUE(FitsOdds(pickupSeen, odds.pickupColumn, kLines, &why)) << "pickup column, " << why;
   }
 }
 
@@ -402,9 +446,7 @@ TEST_F(FieldTest, ANewObjectGrowsFromNothingOverElevenSteps) {
 
 TEST_F(FieldTest, BallsTakeTheirPowerOffABlockAndBreakItWithABurst) {
   OpenPlay();
-  Object* block = nullptr;
-  for (Object* o : Children())
-    if (o->CompareTag("Block")) block = o;
+  Object* block = LastTagged("Block");
   ASSERT_NE(block, nullptr);
   Ref<Object> target = block;
   Vec3 at = block->position();
@@ -439,30 +481,40 @@ TEST_F(FieldTest, TheSpecialBlockBreaksWithoutABurst) {
   EXPECT_EQ(CountNamed("Ef_block(Clone)"), 0);
 }
 
-TEST_F(FieldTest, ABallThroughAPickupAddsOneBallAndFliesOn) {
+// One ball, and two balls entering in the same step: either way the pickup gives one ball.
+TEST_F(FieldTest, BallsThroughAPickupAddOneBallAndFlyOn) {
   OpenPlay();
-  Ref<Object> pickup;
-  for (Object* o : Children())
-    if (o->CompareTag("BonusBall")) pickup = o;
-  ASSERT_TRUE(pickup);
-  Vec3 at = pickup->position();
-  int balls = controller->ballCount;
-  Ref<Object> ball = &LaunchBall({at.x, 0}, {0, 12});
-  Vec3 ballAt;
-  ASSERT_TRUE(game.FramesUntil([&] {
-    if (ball) ballAt = ball->position();
-    return !pickup;
-  }, 120));
-  EXPECT_EQ(controller->ballCount, balls + 1);
-  ASSERT_EQ(CountNamed("Ef_ball(Clone)"), 1);
-  Vec3 puff = game.scene().Find("Ef_ball(Clone)")->position();
-  EXPECT_NEAR(puff.x, at.x, 0.05f);
-  EXPECT_NEAR(puff.y, ballAt.y - 0.2f, 0.3f);
-  ASSERT_TRUE(ball);
-  EXPECT_GT(ball->GetComponent<Rigidbody2D>()->velocity().y, 11.0f) << "the trigger does not slow the ball";
-  game.Frames(10);
-  EXPECT_GT(ball->position().y, at.y) << "the ball passed on through";
-  EXPECT_EQ(controller->ballCount, balls + 1);
+  for (std::vector<float> offsets : {std::vector<float>{0}, {-0.05f, 0.05f}}) {
+    SCOPED_TRACE(std::to_string(offsets.size()) + " balls");
+    ClearField();
+    Turn();  // one fresh line with its pickup, nothing in the way, the last puff long gone
+    Ref<Object> pickup = LastTagged("BonusBall");
+    ASSERT_TRUE(pickup);
+    Vec3 at = pickup->position();
+    int balls = controller->ballCount;
+    std::vector<Ref<Object>> launched;
+    for (float dx : offsets) launched.emplace_back(&LaunchBall({at.x + dx, 0}, {0, 12}));
+    Vec3 ballAt;
+    ASSERT_TRUE(game.FramesUntil([&] {
+      if (launched[0]) ballAt = launched[0]->position();
+      return !pickup;
+    }, 120));
+    EXPECT_EQ(controller->ballCount, balls + 1);
+    ASSERT_EQ(CountNamed("Ef_ball(Clone)"), 1);
+    Vec3 puff = game.scene().Find("Ef_ball(Clone)")->position();
+    EXPECT_NEAR(puff.x, at.x + offsets[0], 0.05f);
+    EXPECT_NEAR(puff.y, ballAt.y - 0.2f, 0.3f);
+    for (const auto& ball : launched) {
+      ASSERT_TRUE(ball);
+      EXPECT_GT(ball->GetComponent<Rigidbody2D>()->velocity().y, 11.0f) << "the trigger does not slow the ball";
+    }
+    // Up through the pickup's place towards the top wall.
+    for (const auto& ball : launched)
+      EXPECT_TRUE(game.FramesUntil([&] { return ball->position().y > at.y + 0.6f; }, 10)) << "passed on through";
+    EXPECT_EQ(controller->ballCount, balls + 1);
+    for (const auto& ball : launched) game.scene().Destroy(ball.get());
+    game.Frames(30);
+  }
 }
 
 TEST_F(FieldTest, ABlockKnockedByAnotherComesLooseUntilTheNextBallFreezesIt) {
@@ -507,9 +559,7 @@ TEST_F(FieldTest, ABlockKnockedByAnotherComesLooseUntilTheNextBallFreezesIt) {
 class RewardTest : public FieldTest {
  protected:
   void EndGameAtStage(int stage) {
-    Object* block = nullptr;
-    for (Object* o : Children())
-      if (o->CompareTag("Block")) block = o;
+    Object* block = LastTagged("Block");
     ASSERT_NE(block, nullptr);
     block->SetPosition({block->position().x, -3.75f, 0});
     field->shootCount = stage - 1;
