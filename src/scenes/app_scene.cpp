@@ -35,6 +35,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "fx/dev_overlay.h"
+#include "fx/key_shortcut.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {
@@ -533,6 +535,30 @@ void BuildFade(Builder& b, Object& canvas, MenuManager& mm) {
   mm.blackLayer = &layer;
 }
 
+// --- Presentation: the developer overlay and Escape --------------------------------------------
+// Escape does what the close button of the topmost open panel does: the reset question, a reward
+// pop-up, then the settings or the shop. The terms panel needs an answer and stays.
+void AddMenuPresentation(Scene& scene, MenuManager& mm) {
+  AddDeveloperOverlay(scene);
+  Ref<MenuManager> menu = &mm;
+  scene.CreateObject("MenuKeys").AddComponent<KeyShortcut>(Key::Escape, [menu] {
+    MenuManager* m = menu.get();
+    if (!m) return;
+    auto open = [](const Ref<Object>& panel) { return panel && panel->activeInHierarchy(); };
+    if (open(m->popup_ResetAsk)) {
+      m->CloseResetAsk();
+    } else if (open(m->popup_AdViewReward)) {
+      m->CloseAdViewReward();
+    } else if (open(m->popup_HottimeReward)) {
+      m->CloseHottimeReward();
+    } else if (open(m->popup_DailyReward)) {
+      m->CloseDailyReward();
+    } else if (open(m->settingPrefab) || open(m->shopPrefab)) {
+      m->ShopClose();
+    }
+  });
+}
+
 void BuildAppScene(Scene& scene) {
   Builder b(scene);
   Object& camera = scene.CreateObject("Main Camera");
@@ -563,6 +589,8 @@ void BuildAppScene(Scene& scene) {
   music.loop = true;
   music.playOnAwake = true;
   mm.bgmTrackObj = &music;
+
+  AddMenuPresentation(scene, mm);
 }
 
 MenuManager* FindMenuManager(Runtime& rt) {
