@@ -37,6 +37,7 @@
 #include "engine/ui/toggle.h"
 #include "fx/dev_overlay.h"
 #include "fx/key_shortcut.h"
+#include "fx/skin_preview.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {
@@ -540,6 +541,17 @@ void BuildFade(Builder& b, Object& canvas, MenuManager& mm) {
 // pop-up, then the settings or the shop. The terms panel needs an answer and stays.
 void AddMenuPresentation(Scene& scene, MenuManager& mm) {
   AddDeveloperOverlay(scene);
+  // The shop's skin inspector shows the selected skin's rig playing its animations once.
+  if (Image* picture = mm.shop_SkinInspectorPreview.get()) {
+    SkinPreview& preview = scene.CreateObject("SkinPreviewHolder").AddComponent<SkinPreview>();
+    preview.anchor = picture;
+    Ref<MenuManager> owner = &mm;
+    preview.skin = [owner] {
+      MenuManager* m = owner.get();
+      int i = m ? m->SelectedSkinIndex() : -1;
+      return i >= 0 ? i + 1 : 0;
+    };
+  }
   Ref<MenuManager> menu = &mm;
   scene.CreateObject("MenuKeys").AddComponent<KeyShortcut>(Key::Escape, [menu] {
     MenuManager* m = menu.get();

@@ -15,7 +15,6 @@
 #include "engine/ui/text.h"
 #include "field/block_default.h"
 #include "fx/anim_control_test.h"
-#include "fx/dev_overlay.h"
 #include "scenes/game_tuning.h"
 
 namespace kubrelo {

@@ -8,7 +8,10 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
+#include "engine/anim/skeleton_animation.h"
+#include "fx/anim_control_test.h"
 #include "fx/log_callback.h"
+#include "fx/skin_preview.h"
 #include "game/game_harness.h"
 #include "game/touch_contol.h"
 
@@ -154,6 +157,51 @@ TEST(EffectTemplatesTest, DrawOverTheFieldAndRemoveThemselves) {
     EXPECT_TRUE(effect);
     EXPECT_TRUE(h.FramesUntil([&] { return !effect; }, c.goneBy - c.stillThere));
   }
+}
+
+TEST(SkinPreviewTest, TheShopShowsTheSelectedSkinsRigPlayingOnce) {
+  GameHarness h;
+  h.Load("App_Scene");
+  h.Frames(60 * 4);
+  std::string error;
+  for (const char* step : {"TermsToggle", "TermsConfirmButton", "ShopButton", "SkinTabButton", "SkinToggle3"}) {
+    ASSERT_TRUE(PressWidget(h.scene(), step, &error)) << error;
+    h.Frames(2);
+  }
+  SkinPreview* preview = h.Find<SkinPreview>();
+  ASSERT_NE(preview, nullptr);
+  Ref<Object> first = preview->preview();
+  ASSERT_TRUE(first);
+  auto* anim = first->GetComponent<SkeletonAnimation>();
+  EXPECT_EQ(anim->skeletonData()->name, h.rt().resources().Load<SkeletonData>("Balls/Ball_3")->name);
+  EXPECT_EQ(anim->state().CurrentName(0), "Ball_off");
+  EXPECT_EQ(anim->state().Queue(0).size(), 3u);
+
+  // Another skin: a fresh rig from the start of the sequence; closing the shop removes it.
+  ASSERT_TRUE(PressWidget(h.scene(), "SkinToggle7", &error)) << error;
+  h.Frames(2);
+  EXPECT_FALSE(first);
+  ASSERT_NE(preview->preview(), nullptr);
+  EXPECT_EQ(preview->preview()->GetComponent<SkeletonAnimation>()->skeletonData()->name,
+            h.rt().resources().Load<SkeletonData>("Balls/Ball_7")->name);
+  ASSERT_TRUE(PressWidget(h.scene(), "ShopCloseButton", &error)) << error;
+  h.Frames(2);
+  EXPECT_EQ(preview->preview(), nullptr);
+  EXPECT_EQ(h.scene().CountNamed("SkinPreviewRig"), 0);
+}
+
+TEST(SkinPreviewTest, TheGallerysSkinsPlayTheirSequence) {
+  GameHarness h;
+  h.Load("Gallery");
+  h.Frames(1);
+  int players = 0;
+  h.scene().ForEachObject([&](Object& o) {
+    if (auto* p = o.GetComponent<Anim_Control_Test>()) {
+      ++players;
+      EXPECT_EQ(o.GetComponent<SkeletonAnimation>()->state().CurrentName(0), p->firstState);
+    }
+  });
+  EXPECT_EQ(players, 25);
 }
 
 }  // namespace
