@@ -117,6 +117,8 @@ void AddPresentation(Scene& scene, Object& canvas, Object& controllerObj, TouchC
   FastForward& ff = ffObj.AddComponent<FastForward>();
   Button& ffButton = MakeButton(scene, canvas, "FastForwardButton", {kBottom, {2.55f * kPixelsPerUnit, CanvasY(-3.55f)}, {120, 120}},
                                 "UI/Button_Round", "", 0, [&ff] { ff.Press(); });
+  // Amber, so it never reads as the blue skip button of the top band.
+  ffButton.object().GetComponent<Image>()->color = {1, 0.72f, 0.25f, 1};
   MakeImage(scene, ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {66, 66}}, "UI/Icon_skip");
   Text& ffSpeed = MakeText(scene, ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -26}, {120, 40}}, "", 32,
                            kGold, TextAnchor::MiddleCenter, true);
