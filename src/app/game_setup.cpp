@@ -26,6 +26,7 @@
 #include "engine/ui/render_demo.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
+#include "field/block_look.h"
 #include "game/game_dump.h"
 #include "menu/menu_manager.h"
 #include "scenes/app_scene.h"
@@ -120,6 +121,11 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   LoadNineSliceBorders(rt, assets);
   LoadAudioClips(rt.resources(), assets, rt.log());
   LoadSkeletons(rt.resources(), assets, rt.log());
+  if (auto palette = BlockPalette::Load(assets + "/Blocks/BlockPalette.json")) {
+    rt.resources().Add<BlockPalette>("Blocks/BlockPalette", std::move(palette));
+  } else {
+    rt.log().Write("The block palette is missing: blocks use the built-in colours");
+  }
   if (options.headless) {
     InstallSilentAudio(rt);
   } else {

@@ -15,7 +15,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-Vec2 WorldToScreen(Runtime& rt, Vec2 world) {
+}  // namespace
+
+Vec2 ScriptWorldToScreen(Runtime& rt, Vec2 world) {
   Screen screen = rt.Find<Screen>() ? *rt.Find<Screen>() : Screen{};
   Camera defaults;
   Scene* scene = rt.activeScene();
@@ -24,6 +26,8 @@ Vec2 WorldToScreen(Runtime& rt, Vec2 world) {
   return Camera::WorldToScreen(world, {}, defaults.orthographicSize, defaults.aspect, screen.width,
                                screen.height);
 }
+
+namespace {
 
 bool CheckName(Scene& scene, const std::string& name, std::string* error) {
   int count = scene.CountNamed(name);
@@ -37,10 +41,10 @@ bool CheckName(Scene& scene, const std::string& name, std::string* error) {
 bool Apply(Runtime& rt, const ScriptEvent& e, const WidgetScripting& widgets, std::string* error) {
   Input* input = rt.Find<Input>();
   switch (e.kind) {
-    case ScriptEvent::Kind::MouseDown: input->QueueMouseButton(true, WorldToScreen(rt, e.world)); return true;
-    case ScriptEvent::Kind::MouseUp: input->QueueMouseButton(false, WorldToScreen(rt, e.world)); return true;
-    case ScriptEvent::Kind::MouseMove: input->QueueMouseMove(WorldToScreen(rt, e.world)); return true;
-    case ScriptEvent::Kind::Touch: input->QueueTouch(e.fingerId, e.phase, WorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::MouseDown: input->QueueMouseButton(true, ScriptWorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::MouseUp: input->QueueMouseButton(false, ScriptWorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::MouseMove: input->QueueMouseMove(ScriptWorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::Touch: input->QueueTouch(e.fingerId, e.phase, ScriptWorldToScreen(rt, e.world)); return true;
     case ScriptEvent::Kind::Click:
     case ScriptEvent::Kind::Set: {
       Scene& scene = *rt.activeScene();
@@ -71,7 +75,8 @@ nlohmann::ordered_json BuildDump(Runtime& rt) {
 }
 
 int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widgets,
-                const std::function<void(Runtime&)>& afterRun) {
+                const std::function<void(Runtime&)>& afterRun,
+                const std::function<void(Runtime&)>& beforeFrame) {
   std::vector<ScriptEvent> events;
   if (!options.inputFile.empty()) {
     std::ifstream in(options.inputFile, std::ios::binary);
@@ -95,7 +100,7 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
   size_t next = 0;
   int frame = 1;
   bool failed = false;
-  auto beforeFrame = [&]() {
+  auto eachFrame = [&]() {
     for (; next < events.size() && events[next].frame == frame; ++next) {
       std::string error;
       if (!Apply(rt, events[next], widgets, &error)) {
@@ -105,11 +110,12 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
         return false;
       }
     }
+    if (beforeFrame) beforeFrame(rt);
     ++frame;
     return true;
   };
   while (frame <= options.frames && !rt.quitRequested()) {
-    rt.RunPresentedFrame(kFrame, kFrame, options.frames - frame + 1, beforeFrame);
+    rt.RunPresentedFrame(kFrame, kFrame, options.frames - frame + 1, eachFrame);
     if (failed) return 1;
   }
   if (afterRun) afterRun(rt);

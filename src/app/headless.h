@@ -20,9 +20,15 @@ struct WidgetScripting {
   std::function<bool(Scene&, const std::string& name, const std::string& value, std::string* error)> set;
 };
 
-/// Runs the headless session; returns the process exit status.
+/// Runs the headless session; returns the process exit status. `beforeFrame` (the bot) queues
+/// input for each frame after the script's events of that frame.
 int RunHeadless(Runtime& runtime, const Options& options, const WidgetScripting& widgets,
-                const std::function<void(Runtime&)>& afterRun = {});
+                const std::function<void(Runtime&)>& afterRun = {},
+                const std::function<void(Runtime&)>& beforeFrame = {});
+
+/// A world point of the active scene's main camera in screen pixels, the way scripted and bot
+/// input reach the game.
+Vec2 ScriptWorldToScreen(Runtime& runtime, Vec2 world);
 
 /// The whole state dump of the runtime as it is now.
 nlohmann::ordered_json BuildDump(Runtime& runtime);

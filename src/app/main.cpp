@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/desktop.h"
 #include "app/game_setup.h"
 #include "app/headless.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
 
   if (options->headless) {
     WidgetScripting widgets{PressWidget, SetWidget};
+    Bot bot(options->seed, options->botGames);
+    std::function<void(Runtime&)> botFrame;
+    if (options->bot) botFrame = [&bot](Runtime& r) { bot.BeforeFrame(r); };
     int status = RunHeadless(rt, *options, widgets, [&](Runtime& r) {
       if (!options->audioOutFile.empty()) FinishAudioRecording(r);
       if (!options->screenshotFile.empty()) {
@@ -58,7 +62,10 @@ int main(int argc, char** argv) {
         std::string why;
         if (!SaveScreenshot(r, options->screenshotFile, w, h, &why)) std::cerr << "kubrelo: " << why << "\n";
       }
-    });
+      if (options->bot)
+        r.log().Write("bot: " + std::to_string(bot.gamesFinished()) + " games over, " +
+                      std::to_string(bot.volleysFired()) + " volleys");
+    }, botFrame);
     return status;
   }
 

@@ -44,6 +44,9 @@ Options:
   --ads fill|nofill     whether the local ad network has ads to give (default fill)
   --ad-load-frames N    frames a banner or rewarded video takes to load (default 30)
   --ad-video-frames N   frames of a rewarded video's countdown (default 300)
+  --bot                 headless: a bot plays one game in the game scene to game over, then
+                        the run idles to its last frame
+  --bot-games K         headless: the bot plays K games, pressing Restart after each game over
   --help                this text
 )";
 }
@@ -111,6 +114,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = a + " takes a whole number of frames (0 to 1000000), not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--bot-games") {
+      if (!value(&v)) return std::nullopt;
+      if (!ParseNumber(v, &o.botGames) || o.botGames < 1 || o.botGames > 1000000) {
+        *error = "--bot-games takes a whole number of games (1 to 1000000), not '" + v + "'";
+        return std::nullopt;
+      }
+      o.bot = true;
     } else if (a == "--scene") {
       if (!value(&o.scene)) return std::nullopt;
     } else if (a == "--data-dir") {

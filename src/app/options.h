@@ -26,6 +26,8 @@ struct Options {
   std::string ads = "fill";   // --ads fill|nofill: whether ad loads succeed
   int adLoadFrames = 30;      // --ad-load-frames N: frames an ad takes to load
   int adVideoFrames = 300;    // --ad-video-frames N: frames of a rewarded video's countdown
+  bool bot = false;   // --bot: the headless bot plays the game scene
+  int botGames = 1;   // --bot-games K: games it plays, restarting after each game over
   bool help = false;
 };
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -20,7 +24,33 @@ float Luminance(Color c) {
 
 }  // namespace
 
-Color BlockColor(int hitPoints) {
+std::shared_ptr<BlockPalette> BlockPalette::Load(const std::string& file) {
+  std::ifstream in(file);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (!j.is_object() || !j.contains("colors") || !j.contains("labels")) return nullptr;
+  auto hex = [](const nlohmann::json& v, Color* out) {
+    if (!v.is_string()) return false;
+    std::string s = v.get<std::string>();
+    unsigned r, g, b;
+    if (s.size() != 7 || s[0] != '#' || std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) != 3) return false;
+    *out = {static_cast<float>(r) / 255, static_cast<float>(g) / 255, static_cast<float>(b) / 255, 1};
+    return true;
+  };
+  auto palette = std::make_shared<BlockPalette>();
+  const auto& colors = j["colors"];
+  const auto& labels = j["labels"];
+  if (!colors.is_array() || !labels.is_array() || colors.size() != labels.size() || colors.empty()) return nullptr;
+  for (size_t i = 0; i < colors.size(); ++i) {
+    Color c, ink;
+    if (!hex(colors[i], &c) || !hex(labels[i], &ink)) return nullptr;
+    palette->colors.push_back(c);
+    palette->labels.push_back(ink);
+  }
+  return palette;
+}
+
+Color BlockColor(int hitPoints, const BlockPalette* palette) {
+  if (palette) return palette->colors[static_cast<size_t>(std::clamp<int>(hitPoints, 1, static_cast<int>(palette->colors.size())) - 1)];
   // Stops along the hit points, spaced on a log scale so that early stages change visibly
   // from line to line and late ones still have somewhere to go. Neighbouring stops differ in
   // lightness as well as hue, so they stay apart without full colour vision.
@@ -56,6 +86,11 @@ Color InkOn(Color background) {
   return dark >= light ? Color{0.05f, 0.06f, 0.12f, 1} : Color{1, 1, 1, 1};
 }
 
+Color BlockInk(int hitPoints, const BlockPalette* palette) {
+  if (palette) return palette->labels[static_cast<size_t>(std::clamp<int>(hitPoints, 1, static_cast<int>(palette->labels.size())) - 1)];
+  return InkOn(BlockColor(hitPoints));
+}
+
 void BlockLook::Update() {
   Object* root = object().parent();
   BlockDefault* block = root ? root->GetComponent<BlockDefault>() : nullptr;
@@ -70,9 +105,9 @@ void BlockLook::Update() {
     if (!tint_) label->fontSize *= 0.8f;  // the diamond is narrower than a block
   }
   if (!tint_) return;
-  Color c = BlockColor(shown_);
-  if (auto* sprite = object().GetComponent<SpriteRenderer>()) sprite->color = c;
-  if (label) label->color = InkOn(c);
+  const BlockPalette* palette = runtime().resources().Load<BlockPalette>("Blocks/BlockPalette").get();
+  if (auto* sprite = object().GetComponent<SpriteRenderer>()) sprite->color = BlockColor(shown_, palette);
+  if (label) label->color = BlockInk(shown_, palette);
 }
 
 void PickupSpin::Update() {

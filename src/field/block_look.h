@@ -5,13 +5,29 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/math.h"
 
 namespace kubrelo {
 
-/// The block colour for a hit-point count, and the ink that reads best on it.
-Color BlockColor(int hitPoints);
+/// The generated hit-point palette ("Blocks/BlockPalette"): a colour and a number ink for each
+/// hit-point count from 1 to its size, spaced so that a block and one with twice its hit points
+/// stay apart also for protanopia and deuteranopia.
+struct BlockPalette {
+  std::vector<Color> colors;
+  std::vector<Color> labels;
+  /// Reads the palette file; null when it is missing or malformed.
+  static std::shared_ptr<BlockPalette> Load(const std::string& file);
+};
+
+/// The block colour for a hit-point count, and the ink that reads best on it, from the palette
+/// (counts past its end take its last entry); a built-in gradient when there is no palette.
+Color BlockColor(int hitPoints, const BlockPalette* palette = nullptr);
 Color InkOn(Color background);
+Color BlockInk(int hitPoints, const BlockPalette* palette = nullptr);
 
 class BlockLook : public Component {
  public:

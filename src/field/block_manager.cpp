@@ -126,8 +126,14 @@ void BlockManager::CreatePickup(int column) {
   if (ballTemplate) {
     Object& display = scene().Instantiate(*ballTemplate, pickup.position());
     display.SetParent(&pickup, true);
+    // The pickup is still at scale 0 here, so its world position cannot be kept: sit the
+    // display ball in the pickup's own frame, so that its visual (set 1.15 below it, in the
+    // ball's units) comes to the pickup's centre.
+    display.SetLocalPosition({0, -kPickupVisual.y * display.localScale().y, 0});
     if (auto* collider = display.GetComponent<CircleCollider2D>()) collider->SetEnabled(false);
     if (auto* ball = display.GetComponent<BallDefault>()) ball->SetEnabled(false);
+    // A ball's trail follows it by distance: on a pickup it would streak every move of the field.
+    if (Object* trail = display.GetChild(1)) trail->SetActive(false);
     if (Object* visual = display.GetChild(0)) {
       visual->SetLocalPosition(kPickupVisual);
       if (auto* anim = visual->GetComponent<SkeletonAnimation>()) {

@@ -176,6 +176,14 @@ json DumpField(Runtime& rt) {
   return list;
 }
 
+// The bottom wall holds the flag that opens aiming: a script can tell whether the next turn
+// can be aimed.
+json DumpBottomWall(Runtime& rt) {
+  BottomWall* w = FindInScene<BottomWall>(rt);
+  if (!w) return nullptr;
+  return {{"isBallStickBottom", w->isBallStickBottom}, {"touchContolSc", Name(w->touchContolSc)}};
+}
+
 json DumpSound(Runtime& rt) {
   SoundManager* s = FindInScene<SoundManager>(rt);
   if (!s) return nullptr;
@@ -189,6 +197,7 @@ json DumpSound(Runtime& rt) {
 void RegisterGameDump(StateDump& dump) {
   dump.Add("TouchContol", DumpTouchContol);
   dump.Add("BlockManager", DumpBlockManager);
+  dump.Add("BottomWall", DumpBottomWall);
   dump.Add("balls", DumpBalls);
   dump.Add("field", DumpField);
   dump.Add("SoundManager", DumpSound);

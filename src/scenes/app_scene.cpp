@@ -13,6 +13,8 @@
 //  - the terms panel: child 0 the confirm button, child 2 the terms toggle, child 4 the push toggle.
 #include "scenes/app_scene.h"
 
+#include "scenes/services_parts.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -588,6 +590,8 @@ void BuildAppScene(Scene& scene) {
   AppSceneLook& look = canvas.AddComponent<AppSceneLook>();
 
   BuildMenu(b, canvas, mm, look);
+  // The banner and the rewarded video ("ViewAdButton"), under the panels that open over the menu.
+  AddMenuAds(scene, canvas, mm);
   BuildShop(b, canvas, mm, look);
   BuildSettings(b, canvas, mm);
   BuildTerms(b, canvas, mm, look);

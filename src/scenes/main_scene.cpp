@@ -297,15 +297,18 @@ void BuildMainScene(Scene& scene) {
              [&controller] { controller.ReturnClose(); });
 
   // The result panel.
+  // The panel's picture is a deep navy: its words are in light ink, the stage brightest.
   Object& result = Popup(scene, canvas, "ResultPanel", "GAME OVER", 1100);
-  Text& resultStage = MakeText(scene, result, "ResultStageText", {kTop, {0, -220}, {780, 120}}, "STAGE 0", 96, kInk,
+  if (Object* title = result.FindChild("ResultPanelTitle"))
+    if (Text* text = title->GetComponent<Text>()) text->color = {0.72f, 0.76f, 1, 1};
+  Text& resultStage = MakeText(scene, result, "ResultStageText", {kTop, {0, -220}, {780, 120}}, "STAGE 0", 96, kWhite,
                                TextAnchor::MiddleCenter, true);
   MakeImage(scene, result, "ResultCoin", {kTop, {-140, -380}, {80, 80}}, "UI/Coin");
   Text& resultC0 = MakeText(scene, result, "ResultCurrency0Text", {kTop, {60, -380}, {300, 90}}, "x 0", 64,
-                            {0.85f, 0.55f, 0.05f, 1}, TextAnchor::MiddleLeft, true);
+                            {1, 0.72f, 0.2f, 1}, TextAnchor::MiddleLeft, true);
   MakeImage(scene, result, "ResultGem", {kTop, {-140, -490}, {80, 80}}, "UI/Gem");
   Text& resultC1 = MakeText(scene, result, "ResultCurrency1Text", {kTop, {60, -490}, {300, 90}}, "0", 64,
-                            {0.2f, 0.5f, 0.9f, 1}, TextAnchor::MiddleLeft, true);
+                            {0.45f, 0.72f, 1, 1}, TextAnchor::MiddleLeft, true);
   MakeButton(scene, result, "ContinueButton", {kBottom, {0, 420}, {640, 140}}, "UI/Button_Green", "Continue", 56,
              [&items, &result] {
                items.AdMoveUpFunc();

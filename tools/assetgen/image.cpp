@@ -46,16 +46,6 @@ float SdHeart(V2 p, float s) {
   return d * s;
 }
 
-float SdPolygon(V2 p, float r, int n, float rotation) {
-  float sector = 2 * kPi / static_cast<float>(n);
-  float a = FoldAngle(std::atan2(p.y, p.x) - rotation, sector);
-  float l = Len(p);
-  V2 q{l * std::cos(a), l * std::sin(a)};
-  float h = r * std::tan(kPi / static_cast<float>(n));
-  if (std::fabs(q.y) <= h) return q.x - r;
-  return Len(q - V2{r, std::clamp(q.y, -h, h)}) * Sign(q.x - r);
-}
-
 float SdArc(V2 p, float r, float a0, float a1, float w) {
   float span = std::fmod(a1 - a0, 2 * kPi);
   if (span <= 0) span += 2 * kPi;
@@ -192,77 +182,6 @@ void Image::Paint(float cx, float cy, float s, const std::function<Rgba(V2, floa
 
 void Image::PaintCentered(const std::function<Rgba(V2, float)>& shader, int ss) {
   Paint(w_ * 0.5f, h_ * 0.5f, std::min(w_, h_) * 0.5f, shader, ss);
-}
-
-namespace {
-
-Rgba SampleBilinear(const Image& img, float x, float y) {
-  x -= 0.5f;
-  y -= 0.5f;
-  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-  float tx = x - x0, ty = y - y0;
-  auto get = [&](int xx, int yy) {
-    if (xx < 0 || yy < 0 || xx >= img.width() || yy >= img.height()) return Rgba{};
-    return img.at(xx, yy);
-  };
-  return Lerp(Lerp(get(x0, y0), get(x0 + 1, y0), tx), Lerp(get(x0, y0 + 1), get(x0 + 1, y0 + 1), tx),
-              ty);
-}
-
-}  // namespace
-
-void Image::Blit(const Image& src, float ox, float oy, float scale, float opacity, bool additive) {
-  int taps = std::max(1, static_cast<int>(std::ceil(1.0f / scale)));
-  int x0 = std::max(0, static_cast<int>(std::floor(ox)));
-  int y0 = std::max(0, static_cast<int>(std::floor(oy)));
-  int x1 = std::min(w_, static_cast<int>(std::ceil(ox + src.width() * scale)));
-  int y1 = std::min(h_, static_cast<int>(std::ceil(oy + src.height() * scale)));
-  float inv = opacity / static_cast<float>(taps * taps);
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      Rgba acc;
-      for (int j = 0; j < taps; ++j) {
-        for (int i = 0; i < taps; ++i) {
-          float sx = (x + (i + 0.5f) / taps - ox) / scale;
-          float sy = (y + (j + 0.5f) / taps - oy) / scale;
-          acc = acc + SampleBilinear(src, sx, sy);
-        }
-      }
-      acc = acc * inv;
-      Rgba& d = at(x, y);
-      if (additive) {
-        d = Rgba{d.r + acc.r, d.g + acc.g, d.b + acc.b, d.a};
-      } else {
-        d = Over(d, acc);
-      }
-    }
-  }
-}
-
-void Image::Blur(int r) {
-  if (r <= 0) return;
-  std::vector<Rgba> tmp(px_.size());
-  auto pass = [&](bool horizontal) {
-    int n = horizontal ? w_ : h_, lines = horizontal ? h_ : w_;
-    for (int l = 0; l < lines; ++l) {
-      auto idx = [&](int i) {
-        i = std::clamp(i, 0, n - 1);
-        return horizontal ? static_cast<size_t>(l) * w_ + i : static_cast<size_t>(i) * w_ + l;
-      };
-      Rgba sum;
-      for (int i = -r; i <= r; ++i) sum = sum + px_[idx(i)];
-      float inv = 1.0f / (2 * r + 1);
-      for (int i = 0; i < n; ++i) {
-        tmp[idx(i)] = sum * inv;
-        sum = sum + px_[idx(i + r + 1)] + px_[idx(i - r)] * -1.0f;
-      }
-    }
-    px_.swap(tmp);
-  };
-  for (int k = 0; k < 3; ++k) {
-    pass(true);
-    pass(false);
-  }
 }
 
 }  // namespace kubrelo::assetgen

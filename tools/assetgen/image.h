@@ -68,8 +68,6 @@ KUBRELO_ALWAYS_INLINE Rgba Hex(uint32_t rgb, float alpha = 1) {
 }
 /// Straight colour to premultiplied.
 KUBRELO_ALWAYS_INLINE Rgba Col(float r, float g, float b, float a = 1) { return {r * a, g * a, b * a, a}; }
-/// Same colour, opacity multiplied by `k`.
-KUBRELO_ALWAYS_INLINE Rgba Fade(Rgba c, float k) { return c * k; }
 /// Blend two colours (premultiplied lerp).
 KUBRELO_ALWAYS_INLINE Rgba Lerp(Rgba x, Rgba y, float t) { return x * (1 - t) + y * t; }
 /// `src` drawn over `dst`.
@@ -92,21 +90,10 @@ KUBRELO_ALWAYS_INLINE float SdSegment(V2 p, V2 a, V2 b, float r) {
   return Len(pa - ba * h) - r;
 }
 KUBRELO_ALWAYS_INLINE float SdRing(V2 p, float r, float thickness) { return std::fabs(Len(p) - r) - thickness; }
-/// Equilateral triangle of circumradius-ish size `r`, pointing up.
-inline float SdTriangle(V2 p, float r) {
-  const float k = std::sqrt(3.0f);
-  p.x = std::fabs(p.x) - r;
-  p.y = p.y + r / k;
-  if (p.x + k * p.y > 0) p = V2{p.x - k * p.y, -k * p.x - p.y} * 0.5f;
-  p.x -= std::clamp(p.x, -2 * r, 0.0f);
-  return -Len(p) * (p.y < 0 ? -1.0f : 1.0f);
-}
 /// Star with `n` points, outer radius `r`, inner radius `r * inner`.
 float SdStar(V2 p, float r, int n, float inner);
 /// Heart, roughly unit height around the origin, scaled by `s`.
 float SdHeart(V2 p, float s);
-/// Regular polygon with `n` sides and inradius `r`.
-float SdPolygon(V2 p, float r, int n, float rotation = 0);
 /// Arc of a circle of radius `r` between angles a0..a1 (radians, counter-clockwise), stroke `w`.
 float SdArc(V2 p, float r, float a0, float a1, float w);
 /// Convex polygon given by its corners counter-clockwise (exact distance).
@@ -179,11 +166,6 @@ class Image {
              float extent = 0);
   /// Same, with shape space centred on the picture and `s` = half the smaller side.
   void PaintCentered(const std::function<Rgba(V2, float)>& shader, int ss = 2);
-  /// Draws `src` over this picture at pixel offset (ox, oy), scaled by `scale`, bilinear.
-  void Blit(const Image& src, float ox, float oy, float scale = 1, float opacity = 1,
-            bool additive = false);
-  /// Gaussian-ish blur (three box passes) of radius `r` pixels.
-  void Blur(int r);
 
  private:
   int w_ = 0, h_ = 0;

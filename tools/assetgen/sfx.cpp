@@ -41,7 +41,7 @@ Stereo Shoot() {
     b.Add(i, v, 0);
   }
   FadeTail(b, 0.01);
-  Normalise(b, -10);
+  Normalise(b, -12);
   return b;
 }
 
@@ -56,7 +56,8 @@ Stereo Hit() {
     b.Add(i, v, 0);
   }
   FadeTail(b, 0.01);
-  Normalise(b, -11);
+  // A hundred of these at random moments within a second sum to about -3 dBFS.
+  Normalise(b, -14);
   return b;
 }
 

@@ -65,7 +65,6 @@ Image Tab(bool on) {
     Rgba face = on ? Lerp(Hex(0x6C63FF), Hex(0x4338CA), t) : Lerp(Hex(0x2B2860), Hex(0x1E1B45), t);
     Rgba c = Fill(d, px, face);
     c = Over(c, Fill(std::fabs(d + 2) - 1.5f, px, Hex(on ? 0xC7C2FF : 0x5A55A0, 0.8f)));
-    if (on) c = Over(c, Fill(std::fabs(p.y - half.y + 6) - 1.0f, px, Hex(0xFFFFFF, 0.0f)));
     return c;
   });
   return img;
@@ -168,8 +167,7 @@ Image Gem() {
 }
 
 // A round coloured badge with a drawn glyph (white, with a soft shadow).
-Image ItemIcon(uint32_t top, uint32_t bottom, const std::function<float(V2)>& glyph,
-               const std::function<Rgba(V2, float)>& extra = nullptr) {
+Image ItemIcon(uint32_t top, uint32_t bottom, const std::function<float(V2)>& glyph) {
   Image img(256, 256);
   img.PaintCentered([&](V2 p, float px) {
     Rgba c = Fill(SdCircle(p - V2{0, -0.04f}, 0.93f), px * 4, Hex(0x000000, 0.35f));
@@ -177,7 +175,6 @@ Image ItemIcon(uint32_t top, uint32_t bottom, const std::function<float(V2)>& gl
     c = Over(c, Fill(d, px, Lerp(Hex(top), Hex(bottom), Clamp01(0.5f - p.y * 0.55f))));
     c = Over(c, Fill(SdRing(p, 0.86f, 0.025f), px, Hex(0xFFFFFF, 0.35f)));
     c = Over(c, Fill(SdBox(p - V2{0, 0.45f}, V2{0.6f, 0.32f}, 0.3f), px * 20, Hex(0xFFFFFF, 0.12f)));
-    if (extra) c = Over(c, extra(p, px));
     float g = glyph(p);
     c = Over(c, Fill(glyph(p - V2{0.0f, -0.04f}), px * 3, Hex(0x000000, 0.35f)));
     c = Over(c, Fill(g, px, Hex(0xFFFFFF)));
