@@ -27,17 +27,23 @@ void LoadWith(Runtime& rt, F build) {
   rt.LoadScene("T");
 }
 
+/// A scene with one frame-rate label.
+FPSDisplay* LoadFrameRateLabel(Runtime& rt, Text** label) {
+  FPSDisplay* fps = nullptr;
+  LoadWith(rt, [&](Scene& s) {
+    Object& o = s.CreateObject("FPS");
+    *label = &o.AddComponent<Text>();
+    fps = &o.AddComponent<FPSDisplay>();
+    fps->display_Text = *label;
+  });
+  return fps;
+}
+
 TEST(FPSDisplayTest, RefreshesOnlyAfterMoreThanHalfASecondGathered) {
   Runtime rt;
   rt.log().SetEchoToStderr(false);
-  FPSDisplay* fps = nullptr;
   Text* label = nullptr;
-  LoadWith(rt, [&](Scene& s) {
-    Object& o = s.CreateObject("FPS");
-    label = &o.AddComponent<Text>();
-    fps = &o.AddComponent<FPSDisplay>();
-    fps->display_Text = label;
-  });
+  FPSDisplay* fps = LoadFrameRateLabel(rt, &label);
   // Frames of 0.25 s game time, each 1/16 s of real time.
   rt.RunFrame(0.25f, 0.0625f);
   rt.RunFrame(0.25f, 0.0625f);
@@ -65,14 +71,8 @@ TEST(FPSDisplayTest, ShowsOneFrameRateTruncated) {
   const Case cases[] = {{1 / 59.9f, 59}, {1 / 30.5f, 30}, {0.0625f, 16}, {0.5f, 2}, {0, 0}};
   for (const Case& c : cases) {
     Runtime rt;
-    FPSDisplay* fps = nullptr;
     Text* label = nullptr;
-    LoadWith(rt, [&](Scene& s) {
-      Object& o = s.CreateObject("FPS");
-      label = &o.AddComponent<Text>();
-      fps = &o.AddComponent<FPSDisplay>();
-      fps->display_Text = label;
-    });
+    FPSDisplay* fps = LoadFrameRateLabel(rt, &label);
     // Slow frames of real time until the label refreshes on a frame of the case's duration.
     rt.RunFrame(0.3f, 0.1f);
     rt.RunFrame(0.3f, 0.1f);

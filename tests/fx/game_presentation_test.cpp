@@ -25,6 +25,12 @@ int CountLines(Runtime& rt, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
+/// A key pressed for one frame.
+void PressKey(GameHarness& h, Key key) {
+  h.rt().Find<Input>()->QueueKey(key);
+  h.Frames(1);
+}
+
 TEST(OnButtonTest, PointerOverTheItemBarSetsTheControllersFlag) {
   GameHarness h;
   h.Load("MainScene");
@@ -65,8 +71,7 @@ TEST(DeveloperOverlayTest, F3ShowsAndHidesItInBothScenes) {
     EXPECT_FALSE(overlay->activeSelf());
     EXPECT_FALSE(mirror->subscribed());
 
-    h.rt().Find<Input>()->QueueKey(Key::F3);
-    h.Frames(1);
+    PressKey(h, Key::F3);
     EXPECT_TRUE(overlay->activeInHierarchy());
     EXPECT_TRUE(mirror->subscribed());
     h.rt().log().Write("shown on screen");
@@ -74,8 +79,7 @@ TEST(DeveloperOverlayTest, F3ShowsAndHidesItInBothScenes) {
     h.Frames(40);  // more than half a second: the rate of a 1/60 s frame, truncated
     EXPECT_EQ(fps->text, "59");
 
-    h.rt().Find<Input>()->QueueKey(Key::F3);
-    h.Frames(1);
+    PressKey(h, Key::F3);
     EXPECT_FALSE(overlay->activeSelf());
     EXPECT_FALSE(mirror->subscribed());
     const std::string last = output->text;
@@ -90,12 +94,10 @@ TEST(EscapeKeyTest, OpensAndClosesTheReturnPopupInTheGame) {
   TouchContol* controller = h.Find<TouchContol>();
   ASSERT_TRUE(h.FramesUntil([&] { return controller->isGameStart; }, 200));
   Object* popup = h.scene().Find("ReturnPopup2");
-  h.rt().Find<Input>()->QueueKey(Key::Escape);
-  h.Frames(1);
+  PressKey(h, Key::Escape);
   EXPECT_TRUE(controller->popupOn());
   EXPECT_TRUE(popup->activeSelf());
-  h.rt().Find<Input>()->QueueKey(Key::Escape);
-  h.Frames(1);
+  PressKey(h, Key::Escape);
   EXPECT_FALSE(controller->popupOn());
   EXPECT_FALSE(popup->activeSelf());
 }
@@ -115,12 +117,10 @@ TEST(EscapeKeyTest, ClosesTheOpenPanelInTheMenu) {
   Object* hot = h.scene().Find("HottimeRewardPopup");
   ASSERT_TRUE(daily->activeSelf());
   ASSERT_TRUE(hot->activeSelf());
-  h.rt().Find<Input>()->QueueKey(Key::Escape);
-  h.Frames(1);
+  PressKey(h, Key::Escape);
   EXPECT_TRUE(daily->activeSelf());
   EXPECT_FALSE(hot->activeSelf());
-  h.rt().Find<Input>()->QueueKey(Key::Escape);
-  h.Frames(1);
+  PressKey(h, Key::Escape);
   EXPECT_FALSE(daily->activeSelf());
   for (const char* opener : {"ShopButton", "SettingsButton"}) {
     SCOPED_TRACE(opener);
@@ -128,8 +128,7 @@ TEST(EscapeKeyTest, ClosesTheOpenPanelInTheMenu) {
     ASSERT_TRUE(PressWidget(h.scene(), opener, &error)) << error;
     h.Frames(2);
     ASSERT_TRUE(h.scene().Find(panel)->activeSelf());
-    h.rt().Find<Input>()->QueueKey(Key::Escape);
-    h.Frames(1);
+    PressKey(h, Key::Escape);
     EXPECT_FALSE(h.scene().Find(panel)->activeSelf());
     EXPECT_EQ(h.scene().name(), "App_Scene");
   }
