@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/headless.h"
@@ -203,6 +205,32 @@ TEST(FastForwardTest, LeavingTheGameMidVolleyLeavesNormalSpeed) {
   ASSERT_EQ(p.h().rt().gameSpeed(), 2);
   p.h().Load("App_Scene");
   EXPECT_EQ(p.h().rt().gameSpeed(), 1);
+}
+
+// The headless runner counts game frames: at 2x, 101 frames are 50 presented pairs and one
+// single frame, and a script's event lands on the game frame it names even inside a pair.
+TEST(FastForwardTest, TheHeadlessRunnerCountsGameFramesAndPresentedOnes) {
+  GameHarness h;
+  h.Load("App_Scene");
+  h.rt().SetGameSpeed(2);
+  std::string dump = h.dataDir() + "/dump.json", script = h.dataDir() + "/input.txt";
+  Options options;
+  options.frames = 101;
+  options.dumpFile = dump;
+  ASSERT_EQ(RunHeadless(h.rt(), options, WidgetScripting{PressWidget, SetWidget}), 0);
+  nlohmann::json d = nlohmann::json::parse(std::ifstream(dump));
+  EXPECT_EQ(d["frame"], 101);
+  EXPECT_EQ(d["presentedFrames"], 51);
+  EXPECT_EQ(d["framesAt2x"], 100);
+  EXPECT_EQ(d["framesAt4x"], 0);
+
+  // A second run with an event for its game frame 7, the first frame of its fourth pair: the
+  // run stops just before that frame, with 6 frames run.
+  std::ofstream(script) << "7 click NoSuchButton\n";
+  options.inputFile = script;
+  EXPECT_EQ(RunHeadless(h.rt(), options, WidgetScripting{PressWidget, SetWidget}), 1);
+  EXPECT_EQ(h.rt().time().frameCount, 101u + 6u);
+  h.rt().SetGameSpeed(1);
 }
 
 }  // namespace
