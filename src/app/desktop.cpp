@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/picture.h"
 #include "engine/render/sdl_painter.h"
 
 namespace kubrelo {
@@ -30,7 +32,7 @@ class Window {
     if (started_) SDL_Quit();
   }
 
-  bool Open(const DesktopOptions& options) {
+  bool Open(const DesktopOptions& options, Resources& resources) {
     // Touches are read as touches; the mouse events SDL makes up from them are dropped below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
@@ -40,12 +42,49 @@ class Window {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, 135, 240);
+    SDL_GetWindowSize(window_, &lastW_, &lastH_);
+    SetIcon(resources);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return Fail("cannot draw into the window");
     painter_ = std::make_unique<SdlPainter>(renderer_);
     SDL_StartTextInput();
     return true;
+  }
+
+  /// F11: between a window and the desktop's full screen (the game is letterboxed in it).
+  void ToggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  /// After a resize by the user: gives the window back the game's 9:16 portrait shape, following
+  /// the side that was dragged further and staying within the screen. Full screen and maximised
+  /// windows keep the shape of the screen (the game is letterboxed there).
+  void KeepPortraitAspect() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    int fromHeight = (h * 9 + 8) / 16, fromWidth = (w * 16 + 4) / 9;
+    if (std::abs(fromHeight - w) <= 1) {
+      lastW_ = w;
+      lastH_ = h;
+      return;
+    }
+    bool widthDragged = std::abs(w - lastW_) * lastH_ > std::abs(h - lastH_) * lastW_;
+    int nw = widthDragged ? w : fromHeight, nh = widthDragged ? fromWidth : h;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) == 0 &&
+        nh > usable.h && usable.h > 0) {
+      nh = usable.h;
+      nw = (nh * 9 + 8) / 16;
+    }
+    nw = std::max(nw, 135);
+    nh = std::max(nh, 240);
+    SDL_SetWindowSize(window_, nw, nh);
+    lastW_ = nw;
+    lastH_ = nh;
   }
 
   /// The drawable size in pixels (larger than the window's size on a high-DPI screen).
@@ -78,6 +117,16 @@ class Window {
   }
 
  private:
+  // The window's icon: the game's generated app icon (none when it cannot be read).
+  void SetIcon(Resources& resources) {
+    std::shared_ptr<Picture> icon = LoadPicture(resources, "UI/AppIcon");
+    if (!icon || icon->file().empty()) return;
+    if (SDL_Surface* surface = IMG_Load(icon->file().c_str())) {
+      SDL_SetWindowIcon(window_, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+
   bool Fail(const char* what) {
     std::cerr << "kubrelo: " << what << ": " << SDL_GetError() << "\n";
     return false;
@@ -95,6 +144,7 @@ class Window {
   }
 
   bool started_ = false;
+  int lastW_ = 1, lastH_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlPainter> painter_;
@@ -134,10 +184,11 @@ bool EditingKey(SDL_Keycode code, Key* key) {
 }
 
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, const Window& window, Input& input, FingerIds& fingers) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.KeepPortraitAspect();
       return e.window.event != SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -164,6 +215,15 @@ bool Feed(const SDL_Event& e, const Window& window, Input& input, FingerIds& fin
       input.QueueText(e.text.text);
       return true;
     case SDL_KEYDOWN: {
+      // F11 is the window's own business; F3 (the developer overlay) goes to the game.
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) window.ToggleFullScreen();
+        return true;
+      }
+      if (e.key.keysym.sym == SDLK_F3) {
+        if (!e.key.repeat) input.QueueKey(Key::F3);
+        return true;
+      }
       Key key;
       if (EditingKey(e.key.keysym.sym, &key)) input.QueueKey(key);
       return true;
@@ -184,7 +244,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   if (!screen) screen = &rt.Install(std::make_unique<Screen>());
 
   Window window;
-  if (!window.Open(options)) return 1;
+  if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
@@ -202,7 +262,12 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
                        : static_cast<float>(frameStart - last) / static_cast<float>(frequency);
     first = false;
     last = frameStart;
-    rt.RunFrame(std::min(real, kMaxFrameSeconds), real);
+    // Fast-forward runs several game frames of the same length for this one presented frame;
+    // they share its real time.
+    int speed = std::max(rt.gameSpeed(), 1);
+    int left = options.frames > 0 ? options.frames - frame + 1 : speed;
+    int ran = rt.RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), left);
+    frame += ran - 1;
     if (rt.quitRequested()) break;
     bool lastFrame = options.frames > 0 && frame == options.frames;
     window.Draw(rt.activeScene(), lastFrame ? options.screenshotFile : std::string());

@@ -67,6 +67,9 @@ nlohmann::ordered_json BuildDump(Runtime& rt) {
   dump["frame"] = rt.time().frameCount;
   dump["scene"] = rt.activeScene() ? rt.activeScene()->name() : "";
   dump["log"] = rt.log().lines();
+  dump["presentedFrames"] = rt.presentCounts().presentedFrames;
+  dump["framesAt2x"] = rt.presentCounts().framesAt2x;
+  dump["framesAt4x"] = rt.presentCounts().framesAt4x;
   if (StateDump* extra = rt.Find<StateDump>()) extra->WriteInto(rt, dump);
   return dump;
 }
@@ -92,19 +95,28 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
     events = std::move(*parsed);
   }
 
+  // Frames are game frames: under fast-forward several run for each presented one, and the
+  // script's events still land on the game frame they name.
   size_t next = 0;
-  for (int frame = 1; frame <= options.frames; ++frame) {
+  int frame = 1;
+  bool failed = false;
+  auto eachFrame = [&]() {
     for (; next < events.size() && events[next].frame == frame; ++next) {
       std::string error;
       if (!Apply(rt, events[next], widgets, &error)) {
         std::cerr << "kubrelo: " << options.inputFile << ": line " << events[next].line
                   << " (frame " << frame << "): " << error << "\n";
-        return 1;
+        failed = true;
+        return false;
       }
     }
     if (beforeFrame) beforeFrame(rt);
-    rt.RunFrame(kFrame, kFrame);
-    if (rt.quitRequested()) break;
+    ++frame;
+    return true;
+  };
+  while (frame <= options.frames && !rt.quitRequested()) {
+    rt.RunPresentedFrame(kFrame, kFrame, options.frames - frame + 1, eachFrame);
+    if (failed) return 1;
   }
   if (afterRun) afterRun(rt);
 

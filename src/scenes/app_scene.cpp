@@ -37,6 +37,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "fx/dev_overlay.h"
+#include "fx/key_shortcut.h"
+#include "fx/skin_preview.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {
@@ -535,6 +538,41 @@ void BuildFade(Builder& b, Object& canvas, MenuManager& mm) {
   mm.blackLayer = &layer;
 }
 
+// --- Presentation: the developer overlay and Escape --------------------------------------------
+// Escape does what the close button of the topmost open panel does: the reset question, a reward
+// pop-up, then the settings or the shop. The terms panel needs an answer and stays.
+void AddMenuPresentation(Scene& scene, MenuManager& mm) {
+  AddDeveloperOverlay(scene);
+  // The shop's skin inspector shows the selected skin's rig playing its animations once.
+  if (Image* picture = mm.shop_SkinInspectorPreview.get()) {
+    SkinPreview& preview = scene.CreateObject("SkinPreviewHolder").AddComponent<SkinPreview>();
+    preview.anchor = picture;
+    Ref<MenuManager> owner = &mm;
+    preview.skin = [owner] {
+      MenuManager* m = owner.get();
+      int i = m ? m->SelectedSkinIndex() : -1;
+      return i >= 0 ? i + 1 : 0;
+    };
+  }
+  Ref<MenuManager> menu = &mm;
+  scene.CreateObject("MenuKeys").AddComponent<KeyShortcut>(Key::Escape, [menu] {
+    MenuManager* m = menu.get();
+    if (!m) return;
+    auto open = [](const Ref<Object>& panel) { return panel && panel->activeInHierarchy(); };
+    if (open(m->popup_ResetAsk)) {
+      m->CloseResetAsk();
+    } else if (open(m->popup_AdViewReward)) {
+      m->CloseAdViewReward();
+    } else if (open(m->popup_HottimeReward)) {
+      m->CloseHottimeReward();
+    } else if (open(m->popup_DailyReward)) {
+      m->CloseDailyReward();
+    } else if (open(m->settingPrefab) || open(m->shopPrefab)) {
+      m->ShopClose();
+    }
+  });
+}
+
 void BuildAppScene(Scene& scene) {
   Builder b(scene);
   Object& camera = scene.CreateObject("Main Camera");
@@ -567,6 +605,8 @@ void BuildAppScene(Scene& scene) {
   music.loop = true;
   music.playOnAwake = true;
   mm.bgmTrackObj = &music;
+
+  AddMenuPresentation(scene, mm);
 }
 
 MenuManager* FindMenuManager(Runtime& rt) {

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "field/block_default.h"
+#include "fx/anim_control_test.h"
 #include "scenes/game_tuning.h"
 #include "scenes/project_settings.h"
 
@@ -70,14 +71,12 @@ void BuildGallery(Scene& scene) {
     Object& ball = scene.Instantiate(*t, at);
     Still(ball);
     ball.SetLocalScale({0.75f, 0.75f, 1});
-    if (Object* visual = ball.GetChild(0))
-      if (auto* anim = visual->GetComponent<SkeletonAnimation>()) {
-        // Each skin shows its animations in turn: off, on, the charged loop, then idling.
-        anim->state().SetAnimation(0, "Ball_off", false);
-        anim->state().AddAnimation(0, "Ball_on", false, 0);
-        anim->state().AddAnimation(0, "loop", false, 0);
-        anim->state().AddAnimation(0, "Idle", true, 0);
-      }
+    // Each skin shows its animations once in turn: off, on, the charged loop, idle.
+    if (Object* visual = ball.GetChild(0); visual && visual->GetComponent<SkeletonAnimation>()) {
+      Anim_Control_Test& player = visual->AddComponent<Anim_Control_Test>();
+      player.firstState = "Ball_off";
+      player.stateArray = {"Ball_on", "loop", "Idle"};
+    }
   }
 
   Caption(scene, "shop icons", {0, 0.55f});

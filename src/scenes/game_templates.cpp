@@ -17,6 +17,8 @@
 #include "field/block_default.h"
 #include "field/block_look.h"
 #include "field/bonus_ball.h"
+#include "fx/anim_control_destroy.h"
+#include "fx/particle_sort_layer.h"
 #include "game/ball_default.h"
 #include "items/item_manager.h"
 #include "scenes/game_tuning.h"
@@ -186,7 +188,6 @@ ParticleSystem& Burst(Object& root, const std::string& picture, int count, float
                       FloatRange speed, FloatRange size, Color from, Color to) {
   ParticleSystem& ps = root.AddComponent<ParticleSystem>();
   ps.texture = LoadPicture(root.scene().runtime().resources(), picture);
-  ps.sortingLayerName = "Foreground";
   ps.main.looping = false;
   ps.main.duration = lifetime;
   ps.main.startLifetime = {lifetime * 0.6f, lifetime};
@@ -205,6 +206,16 @@ ParticleSystem& Burst(Object& root, const std::string& picture, int count, float
   return ps;
 }
 
+// --- Effect lifetimes and layers --------------------------------------------------------------
+// Every effect draws over the blocks and balls (ParticleSortLayer puts it on "Foreground").
+// Effects whose particles all live less than 0.3 s remove themselves after 0.3 s
+// (AnimControl_Destroy), one timer owning the removal; the broken block's shards live longer
+// and keep the particle system's own removal when the last one is gone.
+void ShortEffect(Object& root) {
+  root.GetComponent<ParticleSystem>()->main.stopAction = ParticleStopAction::None;
+  root.AddComponent<AnimControl_Destroy>();
+}
+
 }  // namespace
 
 void RegisterGameTemplates(Runtime& runtime) {
@@ -217,14 +228,19 @@ void RegisterGameTemplates(Runtime& runtime) {
   // A spark where a ball strikes a block: a few quick embers.
   r.AddTemplate("Particles/Ember", [](Object& root) {
     Burst(root, "Particles/Ember", 5, 0.25f, {1.5f, 3.5f}, {0.05f, 0.1f}, {1, 0.9f, 0.6f, 1}, {1, 0.5f, 0.2f, 0});
+    root.AddComponent<ParticleSortLayer>();
+    ShortEffect(root);
   });
   // A broken block: shards flying out and fading.
   r.AddTemplate("Particles/Ef_block", [](Object& root) {
     Burst(root, "Particles/Ef_block", 18, 0.45f, {1.5f, 4.5f}, {0.08f, 0.18f}, {1, 1, 1, 1}, {0.6f, 0.8f, 1, 0});
+    root.AddComponent<ParticleSortLayer>();
   });
   // A soft puff where a ball lands or is fired.
   r.AddTemplate("Particles/Ef_ball", [](Object& root) {
     Burst(root, "Particles/Ef_ball", 8, 0.3f, {0.4f, 1.2f}, {0.1f, 0.2f}, {0.8f, 0.9f, 1, 0.8f}, {0.8f, 0.9f, 1, 0});
+    root.AddComponent<ParticleSortLayer>();
+    ShortEffect(root);
   });
 }
 

@@ -15,6 +15,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "field/block_manager.h"
+#include "fx/dev_overlay.h"
+#include "fx/key_shortcut.h"
+#include "fx/on_button.h"
+#include "game/fast_forward.h"
 #include "game/bottom_wall.h"
 #include "game/touch_contol.h"
 #include "game/walls.h"
@@ -91,6 +95,51 @@ Object& Popup(Scene& scene, Object& canvas, const std::string& name, const std::
            TextAnchor::MiddleCenter, true);
   root.SetActive(false);
   return panel.object();
+}
+
+// --- Presentation: the hover probe, fast-forward, the developer overlay, Escape ----------------
+// Kept apart from the scene's layout above so that the two change independently.
+void AddPresentation(Scene& scene, Object& canvas, Object& controllerObj, TouchContol& controller) {
+  // The hover probe over the item bar (canvas 1602..1752 high, x -470..350 from the centre):
+  // a trigger child of the controller's object, in front of the top wall so the pointer finds
+  // it first. Balls never rise above the top wall's face, so nothing but the pointer meets it.
+  Object& hover = scene.CreateObject("ItemBarHover", &controllerObj);
+  float barBottom = tuning::kCameraY + (1602 - 960) / kPixelsPerUnit, barTop = tuning::kCameraY + (1752 - 960) / kPixelsPerUnit;
+  hover.SetLocalPosition({-60 / kPixelsPerUnit, (barBottom + barTop) / 2, -1});
+  BoxCollider2D& area = hover.AddComponent<BoxCollider2D>();
+  area.SetSize({820 / kPixelsPerUnit, barTop - barBottom});
+  area.SetIsTrigger(true);
+  hover.AddComponent<onButton>();
+
+  // Fast-forward: at the right edge of the field, low, out of the way of the new lines; hidden
+  // until a volley has run long enough.
+  Object& ffObj = scene.CreateObject("FastForward");
+  FastForward& ff = ffObj.AddComponent<FastForward>();
+  Button& ffButton = MakeButton(scene, canvas, "FastForwardButton", {kBottom, {2.55f * kPixelsPerUnit, CanvasY(-3.55f)}, {120, 120}},
+                                "UI/Button_Round", "", 0, [&ff] { ff.Press(); });
+  // Amber, so it never reads as the blue skip button of the top band.
+  ffButton.object().GetComponent<Image>()->color = {1, 0.72f, 0.25f, 1};
+  MakeImage(scene, ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {66, 66}}, "UI/Icon_skip");
+  Text& ffSpeed = MakeText(scene, ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -26}, {120, 40}}, "", 32,
+                           kGold, TextAnchor::MiddleCenter, true);
+  ff.touchContolSc = &controller;
+  ff.button = &ffButton.object();
+  ff.speedText = &ffSpeed;
+
+  AddDeveloperOverlay(scene);
+
+  // Escape: what the return button does (when it can be pressed); with a pop-up open, close it.
+  Object& keys = scene.CreateObject("GameKeys");
+  Ref<TouchContol> ctl = &controller;
+  keys.AddComponent<KeyShortcut>(Key::Escape, [ctl] {
+    TouchContol* c = ctl.get();
+    if (!c) return;
+    if (c->popupOn()) {
+      c->ReturnClose();
+    } else if (Button* ret = c->gReturnBtn.get(); ret && ret->interactable && ret->object().activeInHierarchy()) {
+      c->ReturnFunc();
+    }
+  });
 }
 
 void BuildMainScene(Scene& scene) {
@@ -310,6 +359,8 @@ void BuildMainScene(Scene& scene) {
   items.blockManagerSc = &field;
   items.touchContolSc = &controller;
   reaim.touchContolSc = &controller;
+
+  AddPresentation(scene, canvas, controllerObj, controller);
 }
 
 }  // namespace

@@ -73,4 +73,23 @@ void Runtime::RunFrame(float gameDt, float realDt) {
   if (pendingLoad_) ApplyLoad();
 }
 
+int Runtime::RunPresentedFrame(float gameDt, float realDt, int framesLeft,
+                               const std::function<bool()>& beforeFrame) {
+  // A speed that does not fit in what is left runs one frame, so that every frame counted at a
+  // speed belongs to a whole presented frame of that speed.
+  int group = gameSpeed_ <= framesLeft ? gameSpeed_ : 1;
+  int ran = 0;
+  while (ran < group) {
+    if (beforeFrame && !beforeFrame()) break;
+    RunFrame(gameDt, realDt);
+    ++ran;
+    if (quitRequested_) break;
+  }
+  if (ran == 0) return 0;
+  ++presentCounts_.presentedFrames;
+  if (group == 2) presentCounts_.framesAt2x += static_cast<uint64_t>(ran);
+  if (group == 4) presentCounts_.framesAt4x += static_cast<uint64_t>(ran);
+  return ran;
+}
+
 }  // namespace kubrelo

@@ -81,6 +81,24 @@ class Runtime {
   /// make the next frame run hundreds); headless runs never reach it.
   void SetMaxStepsPerFrame(int steps) { maxStepsPerFrame_ = steps; }
 
+  // Fast-forward: the front ends run gameSpeed() game frames, each exactly as at normal speed,
+  // before they draw and present one. Game time, physics steps and the order within a frame
+  // do not change; only fewer frames are shown.
+  int gameSpeed() const { return gameSpeed_; }
+  void SetGameSpeed(int speed) { gameSpeed_ = speed < 1 ? 1 : speed; }
+  /// Frames presented so far and game frames run at two and at four game frames a presented one.
+  struct PresentCounts {
+    uint64_t presentedFrames = 0;
+    uint64_t framesAt2x = 0;
+    uint64_t framesAt4x = 0;
+  };
+  const PresentCounts& presentCounts() const { return presentCounts_; }
+  /// Runs the game frames of one presented frame: gameSpeed() of them, or one when fewer than
+  /// that remain of `framesLeft`; beforeFrame (when given) runs ahead of each and stops the run
+  /// by returning false. Returns the game frames run.
+  int RunPresentedFrame(float gameDt, float realDt, int framesLeft,
+                        const std::function<bool()>& beforeFrame = {});
+
   /// The quit request of the application (the front end ends its loop).
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -100,6 +118,8 @@ class Runtime {
   bool inFrame_ = false;
   int targetFrameRate_ = 60;
   int maxStepsPerFrame_ = 10;
+  int gameSpeed_ = 1;
+  PresentCounts presentCounts_;
   bool quitRequested_ = false;
 };
 

@@ -21,8 +21,9 @@ namespace kubrelo {
 
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
-/// The editing keys that text entry reads; typed characters arrive as text.
-enum class Key : int { Text, Backspace, Delete, Left, Right, Home, End, Return, Escape };
+/// The editing keys that text entry reads (typed characters arrive as text), and F3, which
+/// shows and hides the developer overlay.
+enum class Key : int { Text, Backspace, Delete, Left, Right, Home, End, Return, Escape, F3 };
 
 /// One keyboard event of a frame: a key, or (Key::Text) a piece of typed UTF-8 text.
 struct KeyEvent {

@@ -155,6 +155,7 @@ void InputField::ProcessKey(const KeyEvent& key) {
       }
       DeactivateInputField();
       return;
+    case Key::F3: return;  // not an editing key
   }
   ShowText();
 }
