@@ -79,17 +79,16 @@ Color BlockColor(int hitPoints, const BlockPalette* palette) {
 }
 
 Color InkOn(Color background) {
-  // The WCAG contrast ratio against near-black and white; take the larger.
+  // The WCAG contrast ratio against black and against white; take the larger. On every colour
+  // of the palette one of the two reaches at least 4.5 : 1 (the palette's own suggested dark ink,
+  // a deep violet, falls to 4.2 on its middle tones).
   float l = Luminance(background);
-  float dark = (l + 0.05f) / (0.012f + 0.05f);
+  float dark = (l + 0.05f) / 0.05f;
   float light = 1.05f / (l + 0.05f);
-  return dark >= light ? Color{0.05f, 0.06f, 0.12f, 1} : Color{1, 1, 1, 1};
+  return dark >= light ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
 }
 
-Color BlockInk(int hitPoints, const BlockPalette* palette) {
-  if (palette) return palette->labels[static_cast<size_t>(std::clamp<int>(hitPoints, 1, static_cast<int>(palette->labels.size())) - 1)];
-  return InkOn(BlockColor(hitPoints));
-}
+Color BlockInk(int hitPoints, const BlockPalette* palette) { return InkOn(BlockColor(hitPoints, palette)); }
 
 void BlockLook::Update() {
   Object* root = object().parent();
