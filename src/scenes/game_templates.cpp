@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/anim/skeleton_animation.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/anim/skeleton_data.h"
 #include "engine/render/skeleton_renderer.h"
 #include "engine/core/object.h"
@@ -21,6 +23,7 @@
 #include "fx/particle_sort_layer.h"
 #include "game/ball_default.h"
 #include "items/item_manager.h"
+#include "menu/menu_manager.h"
 #include "scenes/game_tuning.h"
 #include "scenes/project_settings.h"
 
@@ -56,27 +59,28 @@ void BuildBall(Object& root, int skin) {
   visual.AddComponent<SkeletonAnimation>(data);
   visual.AddComponent<SkeletonRenderer>().sortingLayerName = "Balls";
 
-  // Child 1: the trail, a ribbon of the volley's colour left behind in the world.
+  // Child 1: the trail, a ribbon of the volley's one colour left behind in the world, tapering
+  // to nothing. The particles only carry the ribbon's points: they are invisible themselves
+  // (drawing hundreds of balls' worth of dots cost far more than the ribbons).
   Object& trailObj = scene.CreateObject("Trail", &root);
   ParticleSystem& trail = trailObj.AddComponent<ParticleSystem>();
   trail.sortingLayerName = "Field";
   trail.main.looping = true;
-  trail.main.startLifetime = 0.18f;
+  trail.main.startLifetime = 0.1f;
   trail.main.startSpeed = 0;
-  trail.main.startSize = 0.26f;
+  trail.main.startSize = 0.2f;
+  trail.main.startColor = {1, 1, 1, 0};
   trail.main.simulationSpace = ParticleSimulationSpace::World;
-  trail.main.maxParticles = 64;
+  trail.main.maxParticles = 24;
   trail.emission.rateOverTime = 0;
-  trail.emission.rateOverDistance = 12;
-  trail.colorOverLifetime.enabled = true;
-  trail.colorOverLifetime.color = Gradient::Between({1, 1, 1, 0.55f}, {1, 1, 1, 0});
+  trail.emission.rateOverDistance = 5;
   trail.sizeOverLifetime.enabled = true;
-  trail.sizeOverLifetime.size = {1, 0.2f};
+  trail.sizeOverLifetime.size = {1, 0.3f};
   trail.trails.enabled = true;
   trail.trails.mode = ParticleTrailMode::Ribbon;
   trail.trails.colorOverTrail = {0, 0.05f, 1, 1};
   trail.trails.widthOverTrail = {1, 0};
-  trail.trails.inheritParticleColor = true;
+  trail.trails.inheritParticleColor = false;
 }
 
 /// The hit-point label: the first child of the block's first child, upright whatever the
@@ -235,6 +239,11 @@ void RegisterGameTemplates(Runtime& runtime) {
   r.AddTemplate("Particles/Ef_block", [](Object& root) {
     Burst(root, "Particles/Ef_block", 18, 0.45f, {1.5f, 4.5f}, {0.08f, 0.18f}, {1, 1, 1, 1}, {0.6f, 0.8f, 1, 0});
     root.AddComponent<ParticleSortLayer>();
+    // A soft crack with the burst, at the player's effect volume; it goes with the burst.
+    AudioSource& crack = root.AddComponent<AudioSource>();
+    crack.clip = root.scene().runtime().resources().Load<AudioClip>("Sounds/FX/Break");
+    crack.volume = 0.6f * MenuManager::fxVol;
+    crack.playOnAwake = true;
   });
   // A soft puff where a ball lands or is fired.
   r.AddTemplate("Particles/Ef_ball", [](Object& root) {
