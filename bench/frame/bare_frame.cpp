@@ -92,8 +92,8 @@ struct BarePainter::Textures {
   std::vector<SDL_Texture*> all;
 };
 
-BarePainter::BarePainter(const DrawList& list, int width, int height)
-    : width_(width), height_(height), textures_(std::make_unique<Textures>()), background_(list.background) {
+BarePainter::BarePainter(const std::vector<DrawList>& lists, int width, int height)
+    : width_(width), height_(height), textures_(std::make_unique<Textures>()) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (!renderer_) throw std::runtime_error(SDL_GetError());
@@ -128,6 +128,9 @@ BarePainter::BarePainter(const DrawList& list, int width, int height)
     return s;
   };
 
+  for (const DrawList& list : lists) {
+  backgrounds_.push_back(list.background);
+  std::vector<Blit>& blits = frames_.emplace_back();
   for (const DrawItem& item : list.items) {
     Blit blit;
     if (item.kind == DrawItem::Kind::Quad) {
@@ -209,7 +212,8 @@ BarePainter::BarePainter(const DrawList& list, int width, int height)
       }
       for (uint32_t i = 0; i < item.indexCount; ++i) blit.indices.push_back(static_cast<int>(list.indices[item.firstIndex + i]));
     }
-    blits_.push_back(std::move(blit));
+    blits.push_back(std::move(blit));
+  }
   }
 }
 
@@ -221,10 +225,11 @@ BarePainter::~BarePainter() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-void BarePainter::Paint() {
-  SDL_SetRenderDrawColor(renderer_, Channel(background_.r), Channel(background_.g), Channel(background_.b), 255);
+void BarePainter::Paint(size_t i) {
+  const Color& background = backgrounds_[i];
+  SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
   SDL_RenderClear(renderer_);
-  for (const Blit& b : blits_) {
+  for (const Blit& b : frames_[i]) {
     if (b.mesh) {
       SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                          b.indices.data(), static_cast<int>(b.indices.size()));

@@ -48,21 +48,21 @@ class BareWorld {
 
 class BarePainter {
  public:
-  /// Prepares every item of the list (outside the measured frame).
-  BarePainter(const DrawList& list, int width, int height);
+  /// Prepares every item of the lists (outside the measured frame).
+  BarePainter(const std::vector<DrawList>& lists, int width, int height);
   ~BarePainter();
-  /// Clears the surface and draws the list's items back to front.
-  void Paint();
+  /// Clears the surface and draws the items of list i back to front.
+  void Paint(size_t i);
 
  private:
   struct Blit;
   int width_, height_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::vector<Blit> blits_;
+  std::vector<std::vector<Blit>> frames_;
+  std::vector<Color> backgrounds_;
   struct Textures;
   std::unique_ptr<Textures> textures_;
-  Color background_;
 };
 
 }  // namespace kubrelo::bench

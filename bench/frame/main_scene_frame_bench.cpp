@@ -2,11 +2,13 @@
 // runtime's frame (physics steps and contacts, the game's components, sequences) and drawing
 // (building the draw list and painting it). N balls of "Prefabs/Balls/Ball_1" fly under the
 // ball group at the launch speed in random directions; every 10 frames, outside the timing,
-// they are started again where they were, so the measured frames always have N balls in
-// flight. BM_BareFrame/N does the libraries' own part of the same frame (bare_frame.h); the
-// ratio of the two is the game's overhead.
+// they are started again where they were (trails cleared), so the measured frames always have
+// N balls in flight. BM_BareFrame/N does the libraries' own part of the same frames
+// (bare_frame.h): the ratio of the two is the game's overhead. Both run two whole windows, so
+// that they draw the same frames of trail growth.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/core/resources.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/software_renderer.h"
 #include "game/ball_default.h"
 #include "game/game_harness.h"
@@ -68,13 +71,22 @@ struct Volley {
       BallDefault& rules = *o.GetComponent<BallDefault>();
       rules.isBallCollision = false;
       rules.isCollisionBlock = false;
+      // A trail left across the jump back would be a ribbon over the whole field.
+      if (Object* trail = o.GetChild(1))
+        if (ParticleSystem* ps = trail->GetComponent<ParticleSystem>()) ps->Clear();
     }
   }
 
   void Frame() {
+    auto t0 = std::chrono::steady_clock::now();
     game.Frames(1);
+    auto t1 = std::chrono::steady_clock::now();
     renderer.Render(&game.scene());
+    auto t2 = std::chrono::steady_clock::now();
+    updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
+  double updateSeconds = 0, drawSeconds = 0;
 
   std::vector<bench::BoxShape> Boxes() {
     std::vector<bench::BoxShape> boxes;
@@ -95,6 +107,23 @@ struct Volley {
   SoftwareRenderer renderer{kWidth, kHeight};
 };
 
+/// What the frame draws: items by kind and the triangles of the meshes (trails, sheared parts).
+void CountItems(benchmark::State& state, const DrawList& list) {
+  double quads = 0, texts = 0, meshes = 0, triangles = 0;
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Quad) ++quads;
+    if (item.kind == DrawItem::Kind::Text) ++texts;
+    if (item.kind == DrawItem::Kind::Mesh) {
+      ++meshes;
+      triangles += item.indexCount / 3.0;
+    }
+  }
+  state.counters["quads"] = quads;
+  state.counters["texts"] = texts;
+  state.counters["meshes"] = meshes;
+  state.counters["triangles"] = triangles;
+}
+
 void BM_MainSceneFrame(benchmark::State& state) {
   Volley volley(static_cast<int>(state.range(0)));
   int frame = 0;
@@ -106,17 +135,26 @@ void BM_MainSceneFrame(benchmark::State& state) {
     }
     volley.Frame();
   }
-  state.counters["items"] = static_cast<double>(volley.renderer.drawList().items.size());
+  CountItems(state, volley.renderer.drawList());
+  // The frame's two halves: the runtime's frame and drawing, in ms a frame.
+  state.counters["update_ms"] = benchmark::Counter(volley.updateSeconds * 1e3 / frame);
+  state.counters["draw_ms"] = benchmark::Counter(volley.drawSeconds * 1e3 / frame);
 }
 
 void BM_BareFrame(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   Volley volley(n);
-  volley.Frame();
-  volley.Frame();
+  // The game's own draw lists of one whole window of frames after a restart, drawn in turn.
+  for (int i = 1; i < kWindow; ++i) volley.Frame();
+  std::vector<DrawList> lists;
+  volley.Restart();
+  for (int i = 0; i < kWindow; ++i) {
+    volley.Frame();
+    lists.push_back(volley.renderer.drawList());
+  }
   bench::BareWorld world(volley.Boxes(), kBallRadius, 1.0f, 0.0f);
   world.Place(volley.starts);
-  bench::BarePainter painter(volley.renderer.drawList(), kWidth, kHeight);
+  bench::BarePainter painter(lists, kWidth, kHeight);
   int frame = 0;
   for (auto _ : state) {
     if (++frame % kWindow == 0) {
@@ -125,13 +163,13 @@ void BM_BareFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
     world.Frame();
-    painter.Paint();
+    painter.Paint(static_cast<size_t>(frame % kWindow));
   }
-  state.counters["items"] = static_cast<double>(volley.renderer.drawList().items.size());
+  CountItems(state, lists.back());
 }
 
-BENCHMARK(BM_MainSceneFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSceneFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kubrelo
