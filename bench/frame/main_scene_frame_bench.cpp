@@ -156,16 +156,24 @@ void BM_BareFrame(benchmark::State& state) {
   world.Place(volley.starts);
   bench::BarePainter painter(lists, kWidth, kHeight);
   int frame = 0;
+  double stepSeconds = 0, drawSeconds = 0;
   for (auto _ : state) {
     if (++frame % kWindow == 0) {
       state.PauseTiming();
       world.Place(volley.starts);
       state.ResumeTiming();
     }
+    auto t0 = std::chrono::steady_clock::now();
     world.Frame();
+    auto t1 = std::chrono::steady_clock::now();
     painter.Paint(static_cast<size_t>(frame % kWindow));
+    auto t2 = std::chrono::steady_clock::now();
+    stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   CountItems(state, lists.back());
+  state.counters["update_ms"] = benchmark::Counter(stepSeconds * 1e3 / frame);
+  state.counters["draw_ms"] = benchmark::Counter(drawSeconds * 1e3 / frame);
 }
 
 BENCHMARK(BM_MainSceneFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
