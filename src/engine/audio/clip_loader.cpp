@@ -36,7 +36,9 @@ int LoadAudioClips(Resources& resources, const std::filesystem::path& root, Log&
   int loaded = 0;
   for (const fs::path& file : files) {
     std::string error;
-    auto clip = LoadWav(file, &error);
+    // Only the headers are read now (a bad file is still refused here); the samples are decoded
+    // when the clip is first played, which keeps megabytes of music out of the start-up.
+    auto clip = OpenWav(file, &error);
     fs::path relative = file.lexically_relative(root);
     std::string path = relative.replace_extension().generic_string();
     if (!clip) {

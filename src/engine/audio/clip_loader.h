@@ -10,8 +10,8 @@ namespace kubrelo {
 class Resources;
 class Log;
 
-/// Loads every WAV file under root (in path order); a file that cannot be read is logged and
-/// skipped. Returns the number of clips registered.
+/// Registers every WAV file under root (in path order), checked but decoded on first play; a
+/// file that cannot be read is logged and skipped. Returns the number of clips registered.
 int LoadAudioClips(Resources& resources, const std::filesystem::path& root, Log& log);
 
 }  // namespace kubrelo

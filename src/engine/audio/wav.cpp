@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -67,68 +68,99 @@ float ReadSample(const uint8_t* p, const Format& f) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
-                                     std::string* error) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-    return Fail(error, "not a RIFF/WAVE file");
-  // The RIFF size may claim less than the file holds (trailing bytes are ignored) but not more.
-  uint64_t riffEnd = 8 + static_cast<uint64_t>(U32(bytes.data() + 4));
-  if (riffEnd > bytes.size()) return Fail(error, "the file is shorter than its RIFF header says");
+namespace {
 
+/// Where a checked WAV keeps its samples: the format and the data chunk's place in the file.
+struct Layout {
   Format format;
-  bool haveFormat = false;
-  const uint8_t* data = nullptr;
-  uint64_t dataBytes = 0;
+  uint64_t dataAt = 0, dataBytes = 0;
+  uint64_t frames() const { return dataBytes / static_cast<uint64_t>(format.blockAlign); }
+};
+
+/// Reads n bytes at an offset of the file into dst; false when they are not there.
+using ReadAt = std::function<bool(uint64_t at, size_t n, uint8_t* dst)>;
+
+/// Walks the chunks of a WAV of `size` bytes and checks them; only chunk headers and the format
+/// are read, so a file's samples need not be in memory to know whether it will play.
+bool ParseWav(uint64_t size, const ReadAt& read, Layout* out, std::string* error) {
+  auto fail = [&](const char* why) {
+    Fail(error, why);
+    return false;
+  };
+  uint8_t head[12];
+  if (size < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return fail("not a RIFF/WAVE file");
+  // The RIFF size may claim less than the file holds (trailing bytes are ignored) but not more.
+  uint64_t riffEnd = 8 + static_cast<uint64_t>(U32(head + 4));
+  if (riffEnd > size) return fail("the file is shorter than its RIFF header says");
+
+  Format& format = out->format;
+  bool haveFormat = false, haveData = false;
   uint64_t at = 12;
   while (at + 8 <= riffEnd) {
-    const uint8_t* chunk = bytes.data() + at;
-    uint64_t size = U32(chunk + 4);
-    if (at + 8 + size > riffEnd) return Fail(error, "a chunk runs past the end of the file");
-    const uint8_t* body = chunk + 8;
+    uint8_t chunk[8];
+    if (!read(at, 8, chunk)) return fail("the file cannot be read");
+    uint64_t chunkSize = U32(chunk + 4);
+    if (at + 8 + chunkSize > riffEnd) return fail("a chunk runs past the end of the file");
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (size < 16) return Fail(error, "the format chunk is too short");
+      if (chunkSize < 16) return fail("the format chunk is too short");
+      uint8_t body[40];
+      size_t want = chunkSize >= 40 ? 40 : 16;
+      if (!read(at + 8, want, body)) return fail("the file cannot be read");
       format.tag = U16(body);
       format.channels = U16(body + 2);
       format.frequency = static_cast<int>(std::min<uint32_t>(U32(body + 4), 0x7FFFFFFF));
       format.blockAlign = U16(body + 12);
       format.bits = U16(body + 14);
       if (format.tag == kFormatExtensible) {
-        if (size < 40) return Fail(error, "the extensible format chunk is too short");
+        if (chunkSize < 40) return fail("the extensible format chunk is too short");
         format.tag = U16(body + 24);  // the first two bytes of the sub-format GUID
       }
       haveFormat = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0 && !data) {
-      data = body;
-      dataBytes = size;
+    } else if (std::memcmp(chunk, "data", 4) == 0 && !haveData) {
+      out->dataAt = at + 8;
+      out->dataBytes = chunkSize;
+      haveData = true;
     }
-    at += 8 + size + (size & 1);  // chunks are padded to an even size
+    at += 8 + chunkSize + (chunkSize & 1);  // chunks are padded to an even size
   }
-  if (!haveFormat) return Fail(error, "no format chunk");
-  if (!data) return Fail(error, "no data chunk");
+  if (!haveFormat) return fail("no format chunk");
+  if (!haveData) return fail("no data chunk");
 
   bool pcm = format.tag == kFormatPcm &&
              (format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32);
   bool flt = format.tag == kFormatFloat && (format.bits == 32 || format.bits == 64);
-  if (!pcm && !flt) return Fail(error, "unsupported sample format");
-  if (format.channels < 1 || format.channels > 2)
-    return Fail(error, "only mono and stereo sound is supported");
-  if (format.frequency < 1000 || format.frequency > 384000)
-    return Fail(error, "unsupported sample rate");
+  if (!pcm && !flt) return fail("unsupported sample format");
+  if (format.channels < 1 || format.channels > 2) return fail("only mono and stereo sound is supported");
+  if (format.frequency < 1000 || format.frequency > 384000) return fail("unsupported sample rate");
   if (format.blockAlign != format.channels * format.bits / 8)
-    return Fail(error, "the block size does not match the sample format");
-  if (dataBytes % static_cast<uint64_t>(format.blockAlign) != 0)
-    return Fail(error, "the data is not a whole number of sample frames");
+    return fail("the block size does not match the sample format");
+  if (out->dataBytes % static_cast<uint64_t>(format.blockAlign) != 0)
+    return fail("the data is not a whole number of sample frames");
+  if (out->frames() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return fail("the sound is too long");
+  return true;
+}
 
-  uint64_t frames = dataBytes / static_cast<uint64_t>(format.blockAlign);
-  if (frames > static_cast<uint64_t>(std::numeric_limits<int>::max()))
-    return Fail(error, "the sound is too long");
-  std::vector<float> samples(frames * static_cast<uint64_t>(format.channels));
-  size_t bytesPerSample = static_cast<size_t>(format.bits / 8);
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = ReadSample(data + i * bytesPerSample, format);
-  auto clip = AudioClip::Create(std::move(name), format.channels, format.frequency,
-                                std::move(samples));
+std::vector<float> Samples(const uint8_t* data, const Layout& layout) {
+  std::vector<float> samples(layout.frames() * static_cast<uint64_t>(layout.format.channels));
+  size_t bytesPerSample = static_cast<size_t>(layout.format.bits / 8);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = ReadSample(data + i * bytesPerSample, layout.format);
+  return samples;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
+                                     std::string* error) {
+  Layout layout;
+  ReadAt read = [&](uint64_t at, size_t n, uint8_t* dst) {
+    if (at + n > bytes.size()) return false;
+    std::memcpy(dst, bytes.data() + at, n);
+    return true;
+  };
+  if (!ParseWav(bytes.size(), read, &layout, error)) return nullptr;
+  auto clip = AudioClip::Create(std::move(name), layout.format.channels, layout.format.frequency,
+                                Samples(bytes.data() + layout.dataAt, layout));
   if (!clip) return Fail(error, "the sound could not be made into a clip");
   return clip;
 }
@@ -136,9 +168,39 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string
 std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(error, "the file cannot be opened");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(error, "the file cannot be read");
+  std::error_code ec;
+  uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec) return Fail(error, "the file cannot be read");
+  std::vector<uint8_t> bytes(size);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    return Fail(error, "the file cannot be read");
   return DecodeWav(bytes, path.stem().string(), error);
+}
+
+std::shared_ptr<AudioClip> OpenWav(const std::filesystem::path& path, std::string* error) {
+  std::error_code ec;
+  uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec) return Fail(error, "the file cannot be opened");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(error, "the file cannot be opened");
+  ReadAt read = [&in](uint64_t at, size_t n, uint8_t* dst) {
+    in.seekg(static_cast<std::streamoff>(at));
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n)));
+  };
+  Layout layout;
+  if (!ParseWav(size, read, &layout, error)) return nullptr;
+  // The samples are read when the clip is first played. Should the file have become unreadable
+  // or different by then, the clip plays silence of its length rather than something else.
+  auto decode = [path, layout]() {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes(layout.dataBytes);
+    file.seekg(static_cast<std::streamoff>(layout.dataAt));
+    if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+      return std::vector<float>(layout.frames() * static_cast<uint64_t>(layout.format.channels), 0.0f);
+    return Samples(bytes.data(), layout);
+  };
+  return AudioClip::CreateDeferred(path.stem().string(), layout.format.channels, layout.format.frequency,
+                                   static_cast<int>(layout.frames()), std::move(decode));
 }
 
 WavWriter::~WavWriter() {

@@ -23,6 +23,9 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string
                                      std::string* error = nullptr);
 /// Reads and decodes a WAV file; the clip is named after the file's stem.
 std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string* error = nullptr);
+/// Checks a WAV file as LoadWav does but reads only its headers: the clip knows its format and
+/// length at once and decodes its samples the first time they are asked for.
+std::shared_ptr<AudioClip> OpenWav(const std::filesystem::path& path, std::string* error = nullptr);
 
 /// Writes 16-bit PCM WAV as samples arrive; the header's sizes are filled in by Close.
 class WavWriter {

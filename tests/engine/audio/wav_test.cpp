@@ -172,5 +172,46 @@ TEST(Wav, WriterRoundTripsThroughTheReader) {
   std::filesystem::remove(path);
 }
 
+// The game registers its sounds with OpenWav: checked from the headers at once, decoded on first
+// play. The clip must come out as LoadWav's, refuse what LoadWav refuses, and play silence of its
+// length (never stale or foreign samples) when the file is gone by the time it is played.
+TEST(Wav, DeferredClipsMatchLoadedOnesAndSurviveALostFile) {
+  namespace fs = std::filesystem;
+  fs::path path = fs::temp_directory_path() / "kubrelo_wav_deferred.wav";
+  auto write = [&](const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  write(WavBytes{.channels = 2, .rate = 22050, .data = Raw<int16_t>({100, -200, 300, -400, 16384, -32768})}.Build());
+  auto loaded = LoadWav(path);
+  std::string error;
+  auto deferred = OpenWav(path, &error);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(deferred, nullptr) << error;
+  EXPECT_EQ(deferred->name(), loaded->name());
+  EXPECT_EQ(deferred->channels(), 2);
+  EXPECT_EQ(deferred->frequency(), 22050);
+  EXPECT_EQ(deferred->samples(), 3);
+  EXPECT_EQ(deferred->data(), loaded->data());
+
+  auto lost = OpenWav(path);
+  ASSERT_NE(lost, nullptr);
+  fs::remove(path);
+  EXPECT_EQ(lost->samples(), 3);
+  EXPECT_EQ(lost->data(), std::vector<float>(6, 0.0f));
+
+  for (const WavBytes& bad : {WavBytes{.channels = 3, .data = Raw<int16_t>({1, 2, 3})},
+                              WavBytes{.data = Raw<int16_t>({1, 2}), .dataSizeExtra = 4}}) {
+    write(bad.Build());
+    error.clear();
+    EXPECT_EQ(OpenWav(path, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+  fs::remove(path);
+  EXPECT_EQ(OpenWav(path), nullptr);
+}
+
 }  // namespace
 }  // namespace kubrelo

@@ -1,0 +1,183 @@
+// One whole frame of "MainScene" during a volley at 1080 x 1920 with the software renderer: the
+// runtime's frame (physics steps and contacts, the game's components, sequences) and drawing
+// (building the draw list and painting it). N balls of "Prefabs/Balls/Ball_1" fly under the
+// ball group at the launch speed in random directions; every 10 frames, outside the timing,
+// they are started again where they were (trails cleared), so the measured frames always have
+// N balls in flight. BM_BareFrame/N does the libraries' own part of the same frames
+// (bare_frame.h): the ratio of the two is the game's overhead. Both run two whole windows, so
+// that they draw the same frames of trail growth.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bare_frame.h"
+#include "engine/core/object.h"
+#include "engine/core/resources.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/software_renderer.h"
+#include "game/ball_default.h"
+#include "game/game_harness.h"
+#include "game/touch_contol.h"
+
+namespace kubrelo {
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kWindow = 10;        // frames between restarts of the balls
+constexpr float kBallSpeed = 20;   // the launch speed: 500 N on 0.5 kg for one 0.02 s step
+constexpr float kBallRadius = 0.15f;
+
+std::vector<bench::BallStart> Starts(int n) {
+  Random random(99);
+  std::vector<bench::BallStart> starts;
+  for (int i = 0; i < n; ++i) {
+    float a = random.Range(0.0f, 6.2831853f);
+    starts.push_back({{random.Range(-2.7f, 2.7f), random.Range(-4.2f, 2.2f)},
+                      {kBallSpeed * std::cos(a), kBallSpeed * std::sin(a)}});
+  }
+  return starts;
+}
+
+struct Volley {
+  explicit Volley(int n) : starts(Starts(n)) {
+    game.Load("MainScene");
+    game.Frames(120);  // the first line of blocks has grown in
+    controller = game.Find<TouchContol>();
+    Object* group = nullptr;
+    game.scene().ForEachObject([&](Object& o) {
+      if (o.name() == "BallGroup") group = &o;
+    });
+    const Template* ball = game.rt().resources().LoadTemplate("Prefabs/Balls/Ball_1");
+    if (!controller || !group || !ball) throw std::runtime_error("MainScene has no ball group or ball");
+    for (const auto& s : starts) {
+      Object& o = game.scene().Instantiate(*ball, {s.position.x, s.position.y, 0});
+      o.SetParent(group, true);
+      o.GetComponent<BallDefault>()->touchControlSc = controller;
+      balls.push_back(&o);
+    }
+    Restart();
+    game.Frames(1);
+  }
+
+  void Restart() {
+    for (size_t i = 0; i < balls.size(); ++i) {
+      Object& o = *balls[i];
+      o.SetPosition({starts[i].position.x, starts[i].position.y, 0});
+      o.GetComponent<Rigidbody2D>()->SetVelocity(starts[i].velocity);
+      BallDefault& rules = *o.GetComponent<BallDefault>();
+      rules.isBallCollision = false;
+      rules.isCollisionBlock = false;
+      // A trail left across the jump back would be a ribbon over the whole field.
+      if (Object* trail = o.GetChild(1))
+        if (ParticleSystem* ps = trail->GetComponent<ParticleSystem>()) ps->Clear();
+    }
+  }
+
+  void Frame() {
+    auto t0 = std::chrono::steady_clock::now();
+    game.Frames(1);
+    auto t1 = std::chrono::steady_clock::now();
+    renderer.Render(&game.scene());
+    auto t2 = std::chrono::steady_clock::now();
+    updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double updateSeconds = 0, drawSeconds = 0;
+
+  std::vector<bench::BoxShape> Boxes() {
+    std::vector<bench::BoxShape> boxes;
+    game.scene().ForEachObject([&](Object& o) {
+      if (!o.activeInHierarchy()) return;
+      if (const BoxCollider2D* box = o.GetComponent<BoxCollider2D>()) {
+        Vec3 scale = o.lossyScale();
+        boxes.push_back({o.position().xy(), {box->size().x * scale.x, box->size().y * scale.y}, o.rotation()});
+      }
+    });
+    return boxes;
+  }
+
+  testing::GameHarness game{1};
+  std::vector<bench::BallStart> starts;
+  TouchContol* controller = nullptr;
+  std::vector<Object*> balls;
+  SoftwareRenderer renderer{kWidth, kHeight};
+};
+
+/// What the frame draws: items by kind and the triangles of the meshes (trails, sheared parts).
+void CountItems(benchmark::State& state, const DrawList& list) {
+  double quads = 0, texts = 0, meshes = 0, triangles = 0;
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Quad) ++quads;
+    if (item.kind == DrawItem::Kind::Text) ++texts;
+    if (item.kind == DrawItem::Kind::Mesh) {
+      ++meshes;
+      triangles += item.indexCount / 3.0;
+    }
+  }
+  state.counters["quads"] = quads;
+  state.counters["texts"] = texts;
+  state.counters["meshes"] = meshes;
+  state.counters["triangles"] = triangles;
+}
+
+void BM_MainSceneFrame(benchmark::State& state) {
+  Volley volley(static_cast<int>(state.range(0)));
+  int frame = 0;
+  for (auto _ : state) {
+    if (++frame % kWindow == 0) {
+      state.PauseTiming();
+      volley.Restart();
+      state.ResumeTiming();
+    }
+    volley.Frame();
+  }
+  CountItems(state, volley.renderer.drawList());
+  // The frame's two halves: the runtime's frame and drawing, in ms a frame.
+  state.counters["update_ms"] = benchmark::Counter(volley.updateSeconds * 1e3 / frame);
+  state.counters["draw_ms"] = benchmark::Counter(volley.drawSeconds * 1e3 / frame);
+}
+
+void BM_BareFrame(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  Volley volley(n);
+  // The game's own draw lists of one whole window of frames after a restart, drawn in turn.
+  for (int i = 1; i < kWindow; ++i) volley.Frame();
+  std::vector<DrawList> lists;
+  volley.Restart();
+  for (int i = 0; i < kWindow; ++i) {
+    volley.Frame();
+    lists.push_back(volley.renderer.drawList());
+  }
+  bench::BareWorld world(volley.Boxes(), kBallRadius, 1.0f, 0.0f);
+  world.Place(volley.starts);
+  bench::BarePainter painter(lists, kWidth, kHeight);
+  int frame = 0;
+  double stepSeconds = 0, drawSeconds = 0;
+  for (auto _ : state) {
+    if (++frame % kWindow == 0) {
+      state.PauseTiming();
+      world.Place(volley.starts);
+      state.ResumeTiming();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    world.Frame();
+    auto t1 = std::chrono::steady_clock::now();
+    painter.Paint(static_cast<size_t>(frame % kWindow));
+    auto t2 = std::chrono::steady_clock::now();
+    stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  CountItems(state, lists.back());
+  state.counters["update_ms"] = benchmark::Counter(stepSeconds * 1e3 / frame);
+  state.counters["draw_ms"] = benchmark::Counter(drawSeconds * 1e3 / frame);
+}
+
+BENCHMARK(BM_MainSceneFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kubrelo

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Run inside a fresh Debian 12 tree where the .deb and xvfb, xauth, x11-apps were installed with
+# apt: the installed game headless, then started from its desktop entry under Xvfb, with the
+# game's own screenshot of its last frame and a capture of the X screen (/tmp/root.xwd).
+set -e
+D=$(mktemp -d)
+export HOME="$D"
+echo "== installed at: $(command -v kubrelo)"
+kubrelo --headless --frames 120 --data-dir "$D" --dump /tmp/dump.json --screenshot /tmp/headless.png
+echo "== headless run: ok"
+EXEC=$(sed -n 's/^Exec=//p' /usr/share/applications/kubrelo.desktop)
+echo "== desktop entry Exec: $EXEC"
+xvfb-run -a -s "-screen 0 1080x1920x24" sh -c "$EXEC --frames 240 --screenshot /tmp/window.png & sleep 2.5; xwd -root -silent > /tmp/root.xwd; wait"
+echo "== window run: ok"
+ls -la /tmp/headless.png /tmp/window.png /tmp/root.xwd
