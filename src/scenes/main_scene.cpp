@@ -15,6 +15,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "field/block_manager.h"
+#include "fx/launch_marker.h"
 #include "fx/dev_overlay.h"
 #include "fx/key_shortcut.h"
 #include "fx/on_button.h"
@@ -204,6 +205,15 @@ void BuildMainScene(Scene& scene) {
   drag.startColor = {1, 1, 1, 0.15f};
   drag.endColor = {1, 1, 1, 0.4f};
   drag.sortingLayerName = "Foreground";
+
+  // The launch point's ring, under the first ball while the player may aim.
+  Object& marker = scene.CreateObject("LaunchMarker");
+  SpriteRenderer& markerRing = marker.AddComponent<SpriteRenderer>();
+  markerRing.sprite = LoadPicture(res, "Particles/Ring");
+  markerRing.size = {0.62f, 0.62f};
+  markerRing.color = {0.7f, 0.85f, 1, 0.5f};
+  markerRing.sortingLayerName = "Field";
+  marker.AddComponent<LaunchMarker>(controller);
 
   Object& fakeBall = scene.CreateObject("FakeBall");
   SpriteRenderer& ghost = fakeBall.AddComponent<SpriteRenderer>();

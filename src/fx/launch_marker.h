@@ -1,0 +1,21 @@
+// LaunchMarker: a soft ring under the first ball while the player may aim, so the launch point
+// reads at a glance; hidden while a volley flies, after game over and before play opens.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace kubrelo {
+
+class TouchContol;
+
+class LaunchMarker : public Component {
+ public:
+  explicit LaunchMarker(TouchContol& controller) : controller_(&controller) {}
+  void Update() override;
+
+ private:
+  Ref<TouchContol> controller_;
+};
+
+}  // namespace kubrelo
