@@ -100,16 +100,22 @@ Text& AddBlockLabel(Scene& scene, Object& visual, float turn) {
   return text;
 }
 
-void BuildBlock(Object& root) {
-  Scene& scene = root.scene();
-  Runtime& rt = scene.runtime();
-  root.SetTag("Block");
-  root.SetLayer(layers::kBlock);
-  root.SetLocalScale({0, 0, 0});  // grows in
+/// Every field object: tagged, on its physics layer, at scale 0 (it grows in), on a kinematic
+/// body that the field's moves carry.
+Rigidbody2D& AddFieldBody(Object& root, const char* tag, int layer) {
+  root.SetTag(tag);
+  root.SetLayer(layer);
+  root.SetLocalScale({0, 0, 0});
   Rigidbody2D& body = root.AddComponent<Rigidbody2D>();
   body.SetBodyType(RigidbodyType2D::Kinematic);
   body.SetGravityScale(0);
-  body.SetConstraints(RigidbodyConstraints2D::FreezeRotation);
+  return body;
+}
+
+void BuildBlock(Object& root) {
+  Scene& scene = root.scene();
+  Runtime& rt = scene.runtime();
+  AddFieldBody(root, "Block", layers::kBlock).SetConstraints(RigidbodyConstraints2D::FreezeRotation);
   BoxCollider2D& box = root.AddComponent<BoxCollider2D>();
   box.SetSize({tuning::kBlockColliderInset, tuning::kBlockColliderInset});
   box.SetFriction(0);
@@ -143,13 +149,7 @@ void BuildBlock(Object& root) {
 void BuildBlock02(Object& root) {
   Scene& scene = root.scene();
   Runtime& rt = scene.runtime();
-  root.SetTag("Block");
-  root.SetLayer(layers::kBlock02);
-  root.SetLocalScale({0, 0, 0});
-  Rigidbody2D& body = root.AddComponent<Rigidbody2D>();
-  body.SetBodyType(RigidbodyType2D::Kinematic);
-  body.SetGravityScale(0);
-  body.SetConstraints(RigidbodyConstraints2D::FreezeRotation);
+  AddFieldBody(root, "Block", layers::kBlock02).SetConstraints(RigidbodyConstraints2D::FreezeRotation);
   // A square turned 45 degrees by the field is the diamond: its diagonal spans one cell.
   BoxCollider2D& box = root.AddComponent<BoxCollider2D>();
   box.SetSize({0.7f, 0.7f});
@@ -168,12 +168,7 @@ void BuildBlock02(Object& root) {
 void BuildBonusBall(Object& root) {
   Scene& scene = root.scene();
   Runtime& rt = scene.runtime();
-  root.SetTag("BonusBall");
-  root.SetLayer(layers::kBonusBall);
-  root.SetLocalScale({0, 0, 0});
-  Rigidbody2D& body = root.AddComponent<Rigidbody2D>();
-  body.SetBodyType(RigidbodyType2D::Kinematic);
-  body.SetGravityScale(0);
+  AddFieldBody(root, "BonusBall", layers::kBonusBall);
   CircleCollider2D& circle = root.AddComponent<CircleCollider2D>();
   circle.SetRadius(tuning::kPickupRadius);
   circle.SetIsTrigger(true);
