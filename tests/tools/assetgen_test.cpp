@@ -29,17 +29,17 @@ const std::string kDir = KUBRELO_ASSET_DIR;
 
 // A sound file of the build, through SDL's loader, as float samples.
 Sound LoadSound(const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
   Sound s;
-  if (SDL_LoadWAV((kDir + "/" + path + ".wav").c_str(), &spec, &buf, &len) == nullptr) {
+  if (SDL_LoadWAV((kDir + "/" + path + ".wav").c_str(), &wavFormat, &buf, &len) == nullptr) {
     ADD_FAILURE() << path << ": " << SDL_GetError();
     return s;
   }
-  EXPECT_EQ(spec.freq, 44100) << path;
-  EXPECT_EQ(spec.format, AUDIO_S16LSB) << path;
-  s.channels = spec.channels;
+  EXPECT_EQ(wavFormat.freq, 44100) << path;
+  EXPECT_EQ(wavFormat.format, AUDIO_S16LSB) << path;
+  s.channels = wavFormat.channels;
   const int16_t* pcm = reinterpret_cast<const int16_t*>(buf);
   for (Uint32 i = 0; i < len / 2; ++i) s.samples.push_back(pcm[i] / 32767.0f);
   SDL_FreeWAV(buf);
@@ -103,15 +103,15 @@ TEST(AssetFormats, WavReadsBackThroughSdlAsStereo16Bit44100) {
     snd.samples.push_back(i == 0 ? 0.0f : -0.25f);
   }
   std::vector<uint8_t> wav = EncodeWav(snd);
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &buf, &len),
+  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat, &buf, &len),
             nullptr)
       << SDL_GetError();
-  EXPECT_EQ(spec.freq, 44100);
-  EXPECT_EQ(spec.format, AUDIO_S16LSB);
-  EXPECT_EQ(spec.channels, 2);
+  EXPECT_EQ(wavFormat.freq, 44100);
+  EXPECT_EQ(wavFormat.format, AUDIO_S16LSB);
+  EXPECT_EQ(wavFormat.channels, 2);
   ASSERT_EQ(len, snd.samples.size() * 2);
   const int16_t* pcm = reinterpret_cast<const int16_t*>(buf);
   for (size_t i = 0; i < snd.samples.size(); ++i) {

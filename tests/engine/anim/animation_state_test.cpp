@@ -20,7 +20,7 @@ class AnimationStateTest : public ::testing::Test {
   void Run(float seconds) {
     for (float t = 0; t < seconds; t += kStep) state.Update(kStep);
   }
-  // The x of part 0 is the playing animation's time.
+  // The x of the first part is the playing animation's time.
   float PoseX() {
     std::vector<PartPose> pose;
     state.Apply(pose);
