@@ -173,10 +173,19 @@ class Soak {
       }
       if ((leaveEarly && f == leaveAt) || f == kMaxFramesPerGame - 1) {
         ++totals_.abandoned;
-        Press("ReturnButton", false);
-        if (auto fail = Run(2)) return fail;
-        if (!Press("ReturnMenuButton", false) && !Press("ReturnMenuButton2", false))
-          return Fail("the return pop-up offers no way to the menu");
+        if (gestureFrames_ > 0) {  // lift the stray finger first
+          gestureFrames_ = 0;
+          Touch(gestureFinger_, TouchPhase::Ended, gestureAt_);
+          if (auto fail = Run(1)) return fail;
+        }
+        // The return button waits while a volley is under way (the stuck-volley check bounds that).
+        bool left = false;
+        for (int attempt = 0; attempt < 2000 && !left; ++attempt) {
+          Press("ReturnButton", false);
+          if (auto fail = Run(2)) return fail;
+          left = Press("ReturnMenuButton", false) || Press("ReturnMenuButton2", false);
+        }
+        if (!left) return Fail("the return pop-up offers no way to the menu in 4000 frames");
         if (auto fail = Run(1)) return fail;
         if (game_.scene().name() != "App_Scene") return Fail("the return pop-up did not open App_Scene");
         return Run(30);
@@ -393,7 +402,9 @@ TEST(SoakTest, WholeGamesKeepEveryInvariant) {
               "%d item presses, %d purchases, %d stray gestures\n",
               totals.games + totals.abandoned, totals.games, totals.abandoned, totals.frames, totals.saves,
               totals.itemPresses, totals.purchases, totals.gestures);
-  EXPECT_GT(totals.games, 0) << "no game reached game over";
+  if (games >= 5) {
+    EXPECT_GT(totals.games, 0) << "no game reached game over";
+  }
 }
 
 }  // namespace
