@@ -161,8 +161,12 @@ class Soak {
     bool leaveEarly = random_.RangeInt(0, 9) == 0;
     int leaveAt = random_.RangeInt(600, 6000);
     for (int f = 0; f < kMaxFramesPerGame; ++f) {
+      if (game_.scene().name() == "App_Scene") {  // a stray tap found the way to the menu
+        ++totals_.abandoned;
+        return Run(30);
+      }
       TouchContol* c = game_.Find<TouchContol>();
-      if (!c) return Fail("MainScene has no TouchContol");
+      if (!c) return Fail(game_.scene().name() + " has no TouchContol");
       if (c->isGameOver) {
         ++totals_.games;
         if (auto fail = Run(60)) return fail;  // the result panel
