@@ -49,16 +49,6 @@ int Tool(const std::vector<std::string>& args, const std::string& input, std::st
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = SaveFile();
   std::string input(reinterpret_cast<const char*>(data), size);
-  // Known fault, reported: a number too large for a double (`1E400`) makes the JSON reader throw
-  // out_of_range, which the tool does not catch, so it ends in std::terminate. Such inputs are
-  // left out here so that the fuzzer keeps looking past it; drop this once the tool catches
-  // every nlohmann::json::exception.
-  try {
-    (void)nlohmann::ordered_json::parse(input);
-  } catch (const nlohmann::json::out_of_range&) {
-    return 0;
-  } catch (const nlohmann::json::exception&) {
-  }
   ::unlink(file.c_str());
   std::string out, err;
   int status = Tool({"write", file}, input, &out, &err);

@@ -48,7 +48,8 @@ int Write(const std::string& file, std::istream& in, std::ostream& err) {
   nlohmann::ordered_json json;
   try {
     json = nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Malformed text, and numbers no double can hold (1E400), are both refused here.
     err << "kubrelo save: standard input is not JSON: " << e.what() << "\n";
     return 1;
   }

@@ -14,9 +14,10 @@
 
 namespace kubrelo {
 
-/// The most skin entries the JSON form accepts (a 16 MiB list): a bound on what one line of
-/// input can make the tool allocate.
-inline constexpr int32_t kMaxJsonSkinListCapacity = 1 << 24;
+/// The most skin entries the JSON form accepts: a bound on what one line of input can make the
+/// tool allocate, and small enough that the save written from it stays within the 16 MiB that
+/// the reader takes (the rest of the stream is under 1 KiB).
+inline constexpr int32_t kMaxJsonSkinListCapacity = (1 << 24) - (1 << 16);
 
 nlohmann::ordered_json SaveToJson(const Save& save);
 

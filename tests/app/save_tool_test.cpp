@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/save_tool.h"
+#include "menu/save_json.h"
 #include "engine/platform/temp_directory.h"
 #include "../menu/save_fixtures.h"
 
@@ -78,13 +79,22 @@ TEST(SaveToolTest, DamageAndBadInputAreRefusedWithStatusOne) {
 
   // Bad JSON leaves the target as it was.
   WriteBytes(dir / "keep.save", FileBytes(FixturePath("reset.save")));
-  for (const std::string& input : {std::string("{"), std::string("[]"), std::string("{\"CountItem1\": 1}")}) {
+  for (const std::string& input : {std::string("{"), std::string("[]"), std::string("{\"CountItem1\": 1}"),
+                                   std::string("{\"CountItem1\": 1E400}")}) {
     ToolRun bad = Tool({"write", dir / "keep.save"}, input);
     EXPECT_EQ(bad.status, 1) << input;
     EXPECT_EQ(bad.err.rfind("kubrelo save: standard input is not", 0), 0u) << bad.err;
   }
   EXPECT_EQ(FileBytes(dir / "keep.save"), FileBytes(FixturePath("reset.save")));
   EXPECT_FALSE(std::filesystem::exists(dir / "keep.save.tmp"));
+
+  // The largest skin list the JSON form takes still gives a save that reads back.
+  nlohmann::json big = nlohmann::json::parse(FileText(FixturePath("reset.json")));
+  big["skinListCapacity"] = kMaxJsonSkinListCapacity;
+  ASSERT_EQ(Tool({"write", dir / "big.save"}, big.dump()).status, 0);
+  EXPECT_EQ(Tool({"show", dir / "big.save"}).status, 0);
+  big["skinListCapacity"] = kMaxJsonSkinListCapacity + 1;
+  EXPECT_EQ(Tool({"write", dir / "big.save"}, big.dump()).status, 1);
 
   ToolRun unwritable = Tool({"write", dir / "no/such/dir.save"}, FileText(FixturePath("reset.json")));
   EXPECT_EQ(unwritable.status, 1);
