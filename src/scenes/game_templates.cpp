@@ -100,6 +100,16 @@ Text& AddBlockLabel(Scene& scene, Object& visual, float turn) {
   return text;
 }
 
+/// A sprite of the field on its object: a picture at a size in world units.
+SpriteRenderer& AddFieldSprite(Object& o, const char* picture, Vec2 size, int order = 0) {
+  SpriteRenderer& sprite = o.AddComponent<SpriteRenderer>();
+  sprite.sprite = LoadPicture(o.scene().runtime().resources(), picture);
+  sprite.size = size;
+  sprite.sortingLayerName = "Field";
+  sprite.sortingOrder = order;
+  return sprite;
+}
+
 /// Every field object: tagged, on its physics layer, at scale 0 (it grows in), on a kinematic
 /// body that the field's moves carry.
 Rigidbody2D& AddFieldBody(Object& root, const char* tag, int layer) {
@@ -114,7 +124,6 @@ Rigidbody2D& AddFieldBody(Object& root, const char* tag, int layer) {
 
 void BuildBlock(Object& root) {
   Scene& scene = root.scene();
-  Runtime& rt = scene.runtime();
   AddFieldBody(root, "Block", layers::kBlock).SetConstraints(RigidbodyConstraints2D::FreezeRotation);
   BoxCollider2D& box = root.AddComponent<BoxCollider2D>();
   box.SetSize({tuning::kBlockColliderInset, tuning::kBlockColliderInset});
@@ -122,20 +131,13 @@ void BuildBlock(Object& root) {
   root.AddComponent<BlockDefault>();
 
   Object& visual = scene.CreateObject("Visual", &root);
-  SpriteRenderer& sprite = visual.AddComponent<SpriteRenderer>();
-  sprite.sprite = LoadPicture(rt.resources(), "Blocks/Block");
-  sprite.size = {1, 1};
-  sprite.sortingLayerName = "Field";
+  AddFieldSprite(visual, "Blocks/Block", {1, 1});
   // The label comes first among the visual's children: the field looks it up there.
   Text& label = AddBlockLabel(scene, visual, 0);
   // The label sits on a block squashed to 0.75 high: give the letters their shape back.
   label.object().SetLocalScale({1, 1 / 0.75f, 1});
   Object& shine = scene.CreateObject("Shine", &visual);
-  SpriteRenderer& gloss = shine.AddComponent<SpriteRenderer>();
-  gloss.sprite = LoadPicture(rt.resources(), "Blocks/Block_shine");
-  gloss.size = {1, 1};
-  gloss.sortingLayerName = "Field";
-  gloss.sortingOrder = 1;
+  AddFieldSprite(shine, "Blocks/Block_shine", {1, 1}, 1);
   visual.AddComponent<BlockLook>();
 
   Object& pierce = scene.CreateObject("PierceTrigger", &root);
@@ -148,7 +150,6 @@ void BuildBlock(Object& root) {
 
 void BuildBlock02(Object& root) {
   Scene& scene = root.scene();
-  Runtime& rt = scene.runtime();
   AddFieldBody(root, "Block", layers::kBlock02).SetConstraints(RigidbodyConstraints2D::FreezeRotation);
   // A square turned 45 degrees by the field is the diamond: its diagonal spans one cell.
   BoxCollider2D& box = root.AddComponent<BoxCollider2D>();
@@ -157,17 +158,13 @@ void BuildBlock02(Object& root) {
   root.AddComponent<BlockDefault>();
 
   Object& visual = scene.CreateObject("Visual", &root);
-  SpriteRenderer& sprite = visual.AddComponent<SpriteRenderer>();
-  sprite.sprite = LoadPicture(rt.resources(), "Blocks/Block02");
-  sprite.size = {0.72f, 0.72f};
-  sprite.sortingLayerName = "Field";
+  AddFieldSprite(visual, "Blocks/Block02", {0.72f, 0.72f});
   AddBlockLabel(scene, visual, 45);
   visual.AddComponent<BlockLook>(false);
 }
 
 void BuildBonusBall(Object& root) {
   Scene& scene = root.scene();
-  Runtime& rt = scene.runtime();
   AddFieldBody(root, "BonusBall", layers::kBonusBall);
   CircleCollider2D& circle = root.AddComponent<CircleCollider2D>();
   circle.SetRadius(tuning::kPickupRadius);
@@ -175,10 +172,7 @@ void BuildBonusBall(Object& root) {
   root.AddComponent<BonusBall>();
 
   Object& ring = scene.CreateObject("Ring", &root);
-  SpriteRenderer& sprite = ring.AddComponent<SpriteRenderer>();
-  sprite.sprite = LoadPicture(rt.resources(), "Pickup/BonusBall");
-  sprite.size = {0.7f, 0.7f};
-  sprite.sortingLayerName = "Field";
+  AddFieldSprite(ring, "Pickup/BonusBall", {0.7f, 0.7f});
   ring.AddComponent<PickupSpin>();
 }
 

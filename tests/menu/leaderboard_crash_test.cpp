@@ -17,6 +17,7 @@
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/storage.h"
 #include "engine/platform/temp_directory.h"
+#include "kill_child.h"
 #include "save_fixtures.h"
 
 namespace kubrelo {
@@ -76,23 +77,8 @@ TEST(LeaderboardCrashTest, AKilledReportAlwaysLeavesAWholeLeaderboard) {
   int64_t last = 1;
   int changed = 0;
   for (int round = 1; round <= rounds; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      ReportUntilKilled(dir.path(), last + 1, fds[1]);
-    }
-    ::close(fds[1]);
-    char started = 0;
-    ASSERT_EQ(::read(fds[0], &started, 1), 1);
-    ::close(fds[0]);
-    ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child reported until it was killed";
+    ASSERT_TRUE(testing::KillWriterAtRandomMoment(rng, [&](int fd) { ReportUntilKilled(dir.path(), last + 1, fd); }))
+        << "the child reported until it was killed";
 
     std::vector<uint8_t> bytes = FileBytes(dir / LocalGameServices::kLeaderboardFile);
     auto file = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);

@@ -16,6 +16,7 @@
 #include "engine/platform/temp_directory.h"
 #include "menu/save_codec.h"
 #include "profile_access.h"
+#include "kill_child.h"
 #include "save_fixtures.h"
 
 namespace kubrelo {
@@ -69,23 +70,8 @@ TEST(SaveCrashTest, AKilledSaveAlwaysLeavesAWholeSave) {
   std::mt19937 rng(12345);
   int last = 0, changed = 0;
   for (int round = 1; round <= rounds; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      SaveUntilKilled(dir.path(), round * 100000, fds[1]);
-    }
-    ::close(fds[1]);
-    char started = 0;
-    ASSERT_EQ(::read(fds[0], &started, 1), 1);
-    ::close(fds[0]);
-    ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child saved until it was killed";
+    ASSERT_TRUE(testing::KillWriterAtRandomMoment(rng, [&](int fd) { SaveUntilKilled(dir.path(), round * 100000, fd); }))
+        << "the child saved until it was killed";
 
     Save save;
     std::string error;
