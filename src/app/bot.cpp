@@ -79,10 +79,11 @@ Vec2 Bot::ChooseAim(Runtime& rt, TouchContol& controller) {
 }
 
 void Bot::BeforeFrame(Runtime& rt) {
-  // Looked up every frame: a new game is a fresh scene, and nothing of the old one is kept.
-  TouchContol* controller = FindController(rt);
-  if (!controller) return;
-  TouchContol& c = *controller;
+  // A new game is a fresh scene (often at the old one's address): the kept reference reads as
+  // null once its scene is gone, and the controller is looked up again.
+  if (!controller_) controller_ = FindController(rt);
+  if (!controller_) return;
+  TouchContol& c = *controller_;
   Input& input = *rt.Find<Input>();
 
   if (dragFrame_ >= 0) {  // finish a drag once begun, whatever happened meanwhile

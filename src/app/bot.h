@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/core/ref.h"
 
 namespace kubrelo {
 
@@ -33,6 +34,7 @@ class Bot {
   static TouchContol* FindController(Runtime& rt);
 
   Random random_;
+  Ref<TouchContol> controller_;
   int gamesWanted_;
   int gamesFinished_ = 0;
   int volleys_ = 0;
