@@ -61,6 +61,14 @@ struct Volley {
     }
     Restart();
     game.Frames(1);
+    // A second of frames drawn beforehand: the pictures are read and prepared at the sizes and
+    // turns the balls' animations take, as they are after the first moments of a real volley.
+    for (int i = 0; i < 6 * kWindow; ++i) {
+      if (i % kWindow == 0) Restart();
+      Frame();
+    }
+    Restart();
+    updateSeconds = drawSeconds = 0;
   }
 
   void Restart() {
