@@ -46,9 +46,9 @@ void BM_RasterTrails(benchmark::State& state) {
     for (int s = 0; s < kSegments; ++s) {
       float t0 = static_cast<float>(s) / kSegments, t1 = static_cast<float>(s + 1) / kSegments;
       auto edge = [&](float t, float side) {
-        float half = 16 * (1 - t), alpha = 255 * (1 - t);
+        float half = 16 * (1 - t);  // one colour, narrowing to nothing, as the game's trails
         return raster::Vertex{x - dx * 320 * t - dy * half * side, y - dy * 320 * t + dx * half * side,
-                              alpha * 0.4f, alpha * 0.8f, alpha, alpha, 0, 0};
+                              0, 13, 255, 255, 0, 0};
       };
       raster::Vertex p0 = edge(t0, 1), p1 = edge(t0, -1), q0 = edge(t1, 1), q1 = edge(t1, -1);
       corners.insert(corners.end(), {p0, p1, q1, q0});

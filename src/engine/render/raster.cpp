@@ -101,16 +101,24 @@ void Row(uint32_t* d, const uint32_t* s, int n, Blend blend) {
   if (i < n) Tail(d + i, s + i, n - i, blend);
 }
 
-/// A row of one colour.
-void RowOf(uint32_t* d, uint32_t s, int n, Blend blend) {
+/// A row of one colour; room as for RowGradient below.
+void RowOf(uint32_t* d, uint32_t s, int n, int room, Blend blend) {
   __m128i sv = _mm_set1_epi32(static_cast<int>(s));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     auto* dp = reinterpret_cast<__m128i*>(d + i);
     _mm_storeu_si128(dp, Combine(_mm_loadu_si128(dp), sv, blend));
   }
+  if (i == n) return;
+  if (i + 4 <= room) {
+    auto* dp = reinterpret_cast<__m128i*>(d + i);
+    __m128i dv = _mm_loadu_si128(dp);
+    __m128i keep = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n - i - 1));
+    _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Combine(dv, sv, blend))));
+    return;
+  }
   const uint32_t same[4] = {s, s, s, s};
-  if (i < n) Tail(d + i, same, n - i, blend);
+  Tail(d + i, same, n - i, blend);
 }
 
 /// A row whose premultiplied colour runs linearly: channels B G R A (as in memory) in 16.16
@@ -150,7 +158,7 @@ void Row(uint32_t* d, const uint32_t* s, int n, Blend blend) {
   for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s[i], blend);
 }
 
-void RowOf(uint32_t* d, uint32_t s, int n, Blend blend) {
+void RowOf(uint32_t* d, uint32_t s, int n, int /*room*/, Blend blend) {
   for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s, blend);
 }
 
@@ -231,7 +239,7 @@ void Fill(Canvas& canvas, Rect rect, uint32_t premultiplied, Blend blend) {
     if (blend == Blend::Copy) {
       std::fill(row, row + (rect.x1 - rect.x0), premultiplied);
     } else {
-      RowOf(row, premultiplied, rect.x1 - rect.x0, blend);
+      RowOf(row, premultiplied, rect.x1 - rect.x0, canvas.clip.x1 - rect.x0, blend);
     }
   }
 }
@@ -329,6 +337,16 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
   // Every attribute (B, G, R, A, u, v) as a plane f(x, y) = f(a) + fx * (x - a.x) + fy * (y - a.y).
   const float values[6][3] = {{a.b, b.b, c.b}, {a.g, b.g, c.g}, {a.r, b.r, c.r},
                               {a.a, b.a, c.a}, {a.u, b.u, c.u}, {a.v, b.v, c.v}};
+  // One colour at every corner and no texture (the trails): every pixel is that colour.
+  bool flat = !texture;
+  for (int k = 1; k < count && flat; ++k)
+    flat = corner[k]->r == a.r && corner[k]->g == a.g && corner[k]->b == a.b && corner[k]->a == a.a;
+  const uint32_t flatColor = flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
+                                        (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
+                                        (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
+                                        static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
+                                  : 0;
+  if (flat && flatColor == 0 && blend != Blend::Copy) return;
   // Without a texture, u and v are not needed.
   const int attributes = texture ? 6 : 4;
   const float inverse = 1 / det;
@@ -388,6 +406,10 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
     // The rows of a thin triangle lie a whole row of the canvas apart: fetch the next ones early.
     if (y + 2 < box.y1) _mm_prefetch(reinterpret_cast<const char*>(row + 2 * canvas.pitch), _MM_HINT_T0);
 #endif
+    if (flat) {
+      RowOf(row, flatColor, n, canvas.clip.x1 - x0, blend);
+      continue;
+    }
     if (!texture) {
       int32_t start[4];
       for (int k = 0; k < 4; ++k)  // only the colour: no texture to look up

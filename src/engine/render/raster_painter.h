@@ -18,7 +18,7 @@ namespace kubrelo {
 class RasterPainter {
  public:
   /// Text needs the font file; without one, no text shows. The frame is drawn in bands of rows
-  /// by that many threads (0: one a core, up to 4).
+  /// by that many threads (0: one a core, up to 8).
   explicit RasterPainter(std::string fontFile = FindFontFile(), int threads = 0);
   ~RasterPainter();
   RasterPainter(const RasterPainter&) = delete;
