@@ -9,7 +9,7 @@
 
 namespace kubrelo {
 
-SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile)
+SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile, int threads)
     : width_(width), height_(height) {
   if (width <= 0 || height <= 0) {
     error_ = "the picture size must be positive";
@@ -22,7 +22,7 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile)
              " surface: " + SDL_GetError();
     return;
   }
-  painter_ = std::make_unique<RasterPainter>(std::move(fontFile));
+  painter_ = std::make_unique<RasterPainter>(std::move(fontFile), threads);
 }
 
 SoftwareRenderer::~SoftwareRenderer() {

@@ -18,7 +18,8 @@ class RasterPainter;
 
 class SoftwareRenderer {
  public:
-  SoftwareRenderer(int width, int height, std::string fontFile = FindFontFile());
+  /// Draws in bands on that many threads (0: one a core, up to 8).
+  SoftwareRenderer(int width, int height, std::string fontFile = FindFontFile(), int threads = 0);
   ~SoftwareRenderer();
   SoftwareRenderer(const SoftwareRenderer&) = delete;
   SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
