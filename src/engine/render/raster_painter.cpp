@@ -142,12 +142,10 @@ struct RasterPainter::Impl {
 
   struct TextEntry {
     raster::Image image;  // white glyphs
-    uint64_t lastUsed = 0;
-    uint64_t id = 0;
+    uint64_t id = 0;      // for the prepared copies, apart from picture ids
   };
-  std::unordered_map<std::string, TextEntry> texts;
-  uint64_t nextTextId = uint64_t{1} << 62;  // apart from picture ids
-  int textsRendered = 0;
+  TextCache<TextEntry> texts{kTextCacheLimit};
+  uint64_t nextTextId = uint64_t{1} << 62;
 
   // A picture (or text) as drawn: its part, size, tint, whole-degree turn and flips.
   struct PreparedKey {
@@ -200,24 +198,6 @@ struct RasterPainter::Impl {
     // An unreadable picture shows as the white square, like a missing one.
     if (image.pixels.empty() && picture != Picture::White().get()) image = PictureImage(Picture::White().get());
     return pictures[picture->id()] = std::move(image);
-  }
-
-  const TextEntry* TextOf(const DrawItem& item) {
-    std::string key = TextRasterizer::Key(item);
-    auto it = texts.find(key);
-    if (it != texts.end()) {
-      it->second.lastUsed = paintCount;
-      return &it->second;
-    }
-    SDL_Surface* surface = text.Render(item);
-    if (!surface) return nullptr;
-    TextEntry entry;
-    entry.image = ImageOf(surface);
-    SDL_FreeSurface(surface);
-    entry.lastUsed = paintCount;
-    entry.id = nextTextId++;
-    ++textsRendered;
-    return &texts.emplace(std::move(key), std::move(entry)).first->second;
   }
 
   /// Draws the part of an image on dst (pixels, y down), turned counter-clockwise by degrees,
@@ -284,19 +264,14 @@ struct RasterPainter::Impl {
 
   void DrawText(const DrawItem& item) {
     if (item.text.empty() || item.color.a <= 0 || item.fontPixels < 1) return;
-    const TextEntry* e = TextOf(item);
+    const TextEntry* e = texts.Get(text, item, paintCount, [&](SDL_Surface& glyphs) {
+      return std::optional<TextEntry>(TextEntry{ImageOf(&glyphs), nextTextId++});
+    });
     if (!e || e->image.pixels.empty()) return;
     float width = static_cast<float>(e->image.width), textHeight = static_cast<float>(e->image.height);
-    int column = static_cast<int>(item.anchor) % 3, row = static_cast<int>(item.anchor) / 3;
-    float x = column == 0 ? item.rect.x
-              : column == 1 ? item.rect.x + (item.rect.width - width) * 0.5f
-                            : item.rect.x + item.rect.width - width;
-    float top = row == 0 ? item.rect.y + item.rect.height
-                : row == 1 ? item.rect.y + (item.rect.height + textHeight) * 0.5f
-                           : item.rect.y + textHeight;
-    // Whole pixels keep the glyphs sharp.
-    Blit(e->image, e->id, {0, 0, e->image.width, e->image.height}, std::round(x), std::round(height - top), width,
-         textHeight, 0, 0, item.color, raster::Blend::Over);
+    Vec2 at = TextTopLeft(item, width, textHeight);
+    Blit(e->image, e->id, {0, 0, e->image.width, e->image.height}, at.x, height - at.y, width, textHeight, 0, 0,
+         item.color, raster::Blend::Over);
   }
 
   void DrawMesh(const DrawItem& item, const DrawList& list) {
@@ -380,9 +355,7 @@ struct RasterPainter::Impl {
         }
       }
     }
-    if (texts.size() > kTextCacheLimit) {
-      std::erase_if(texts, [&](const auto& entry) { return entry.second.lastUsed != paintCount; });
-    }
+    texts.Evict(paintCount);
   }
 };
 
@@ -393,7 +366,7 @@ RasterPainter::~RasterPainter() = default;
 
 bool RasterPainter::hasFont() const { return impl_->text.hasFont(); }
 
-int RasterPainter::textsRendered() const { return impl_->textsRendered; }
+int RasterPainter::textsRendered() const { return impl_->texts.rendered(); }
 
 void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int height, int pitch) {
   Impl& d = *impl_;

@@ -31,21 +31,21 @@ struct SdlPainter::Impl {
   TextRasterizer text;
   std::unordered_map<uint64_t, SDL_Texture*> textures;
   std::unordered_set<std::string> unreadable;
-  struct TextEntry {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-    uint64_t lastUsed = 0;
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   };
-  std::unordered_map<std::string, TextEntry> texts;
+  struct TextEntry {
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;  // white glyphs
+    int width = 0, height = 0;
+  };
+  TextCache<TextEntry> texts{kTextCacheLimit};
   uint64_t paintCount = 0;
-  int textsRendered = 0;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   int height = 0;
 
   ~Impl() {
     for (auto& [id, t] : textures) SDL_DestroyTexture(t);
-    for (auto& [key, e] : texts) SDL_DestroyTexture(e.texture);
   }
 
   SDL_Texture* FromSurface(SDL_Surface* surface) {
@@ -90,26 +90,6 @@ struct SdlPainter::Impl {
     if (!texture && picture != Picture::White().get()) texture = TextureOf(Picture::White().get());
     textures[picture->id()] = texture;
     return texture;
-  }
-
-  const TextEntry* TextOf(const DrawItem& item) {
-    std::string key = TextRasterizer::Key(item);
-    auto it = texts.find(key);
-    if (it != texts.end()) {
-      it->second.lastUsed = paintCount;
-      return &it->second;
-    }
-    SDL_Surface* surface = text.Render(item);
-    if (!surface) return nullptr;
-    TextEntry entry;
-    entry.texture = FromSurface(surface);
-    entry.width = surface->w;
-    entry.height = surface->h;
-    entry.lastUsed = paintCount;
-    SDL_FreeSurface(surface);
-    if (!entry.texture) return nullptr;
-    ++textsRendered;
-    return &texts.emplace(std::move(key), entry).first->second;
   }
 
   void Modulate(SDL_Texture* t, Color c) {
@@ -160,19 +140,15 @@ struct SdlPainter::Impl {
 
   void DrawText(const DrawItem& item) {
     if (item.text.empty() || item.color.a <= 0 || item.fontPixels < 1) return;
-    const TextEntry* e = TextOf(item);
+    const TextEntry* e = texts.Get(text, item, paintCount, [&](SDL_Surface& glyphs) -> std::optional<TextEntry> {
+      SDL_Texture* texture = FromSurface(&glyphs);
+      if (!texture) return std::nullopt;
+      return TextEntry{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), glyphs.w, glyphs.h};
+    });
     if (!e) return;
-    int column = static_cast<int>(item.anchor) % 3, row = static_cast<int>(item.anchor) / 3;
-    float x = column == 0 ? item.rect.x
-              : column == 1 ? item.rect.x + (item.rect.width - e->width) * 0.5f
-                            : item.rect.x + item.rect.width - e->width;
-    float top = row == 0 ? item.rect.y + item.rect.height
-                : row == 1 ? item.rect.y + (item.rect.height + e->height) * 0.5f
-                           : item.rect.y + e->height;
-    // Whole pixels keep the glyphs sharp.
-    SDL_FRect dst{std::round(x), std::round(height - top), static_cast<float>(e->width),
-                  static_cast<float>(e->height)};
-    Blit(e->texture, {0, 0, e->width, e->height}, e->width, e->height, dst, 0, 0, item.color);
+    Vec2 at = TextTopLeft(item, static_cast<float>(e->width), static_cast<float>(e->height));
+    SDL_FRect dst{at.x, height - at.y, static_cast<float>(e->width), static_cast<float>(e->height)};
+    Blit(e->texture.get(), {0, 0, e->width, e->height}, e->width, e->height, dst, 0, 0, item.color);
   }
 
   void DrawMesh(const DrawItem& item) {
@@ -195,18 +171,6 @@ struct SdlPainter::Impl {
       }
     }
   }
-
-  void EvictTexts() {
-    if (texts.size() <= kTextCacheLimit) return;
-    for (auto it = texts.begin(); it != texts.end();) {
-      if (it->second.lastUsed != paintCount) {
-        SDL_DestroyTexture(it->second.texture);
-        it = texts.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
 };
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontFile)
@@ -218,7 +182,7 @@ SdlPainter::~SdlPainter() = default;
 
 bool SdlPainter::hasFont() const { return impl_->text.hasFont(); }
 
-int SdlPainter::textsRendered() const { return impl_->textsRendered; }
+int SdlPainter::textsRendered() const { return impl_->texts.rendered(); }
 
 void SdlPainter::Paint(const DrawList& list) {
   Impl& d = *impl_;
@@ -260,7 +224,7 @@ void SdlPainter::Paint(const DrawList& list) {
     }
   }
   SDL_RenderSetClipRect(r, nullptr);
-  d.EvictTexts();
+  d.texts.Evict(d.paintCount);
 }
 
 }  // namespace kubrelo

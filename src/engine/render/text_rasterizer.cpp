@@ -69,15 +69,28 @@ std::string TextRasterizer::Key(const DrawItem& item) {
   return key;
 }
 
-SDL_Surface* TextRasterizer::Render(const DrawItem& item) {
+Glyphs TextRasterizer::Render(const DrawItem& item) {
   TTF_Font* font = fonts_->Get(PixelsOf(item), item.bold);
   if (!font) return nullptr;
   int column = static_cast<int>(item.anchor) % 3;
   TTF_SetFontWrappedAlign(font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                 : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                               : TTF_WRAPPED_ALIGN_RIGHT);
-  return TTF_RenderUTF8_Blended_Wrapped(font, item.text.c_str(), {255, 255, 255, 255},
-                                        static_cast<Uint32>(WrapOf(item)));
+  return Glyphs(TTF_RenderUTF8_Blended_Wrapped(font, item.text.c_str(), {255, 255, 255, 255},
+                                               static_cast<Uint32>(WrapOf(item))));
+}
+
+void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
+Vec2 TextTopLeft(const DrawItem& item, float width, float height) {
+  int column = static_cast<int>(item.anchor) % 3, row = static_cast<int>(item.anchor) / 3;
+  float x = column == 0 ? item.rect.x
+            : column == 1 ? item.rect.x + (item.rect.width - width) * 0.5f
+                          : item.rect.x + item.rect.width - width;
+  float top = row == 0 ? item.rect.y + item.rect.height
+              : row == 1 ? item.rect.y + (item.rect.height + height) * 0.5f
+                         : item.rect.y + height;
+  return {std::round(x), std::round(top)};
 }
 
 }  // namespace kubrelo
