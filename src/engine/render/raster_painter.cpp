@@ -60,42 +60,53 @@ class Workers {
       for (int i = 0; i < count; ++i) job(i);
       return;
     }
+    uint32_t run;
     {
       std::lock_guard lock(mutex_);
+      run = ++run_;
       job_ = &job;
       count_ = count;
-      next_ = 0;
       unfinished_ = count;
-      ++generation_;
+      claim_.store(uint64_t{run} << 32);
     }
     wake_.notify_all();
-    Work();
+    Work(run, &job, count);
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return unfinished_ == 0; });
-    job_ = nullptr;
   }
 
  private:
   void Serve() {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
+      uint32_t run;
+      const std::function<void(int)>* job;
+      int count;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        wake_.wait(lock, [&] { return stopping_ || run_ != seen; });
         if (stopping_) return;
-        seen = generation_;
+        seen = run = run_;
+        job = job_;
+        count = count_;
       }
-      Work();
+      Work(run, job, count);
     }
   }
 
-  void Work() {
+  /// Takes the run's jobs one at a time. The claim holds the run's number beside the next job,
+  /// so a thread that comes late to a run that is over takes nothing from the next one.
+  void Work(uint32_t run, const std::function<void(int)>* job, int count) {
+    uint64_t claim = claim_.load();
     for (;;) {
-      int i = next_.fetch_add(1);
-      if (i >= count_) return;
-      (*job_)(i);
-      std::lock_guard lock(mutex_);
-      if (--unfinished_ == 0) done_.notify_one();
+      if (claim >> 32 != run || static_cast<int>(claim & 0xffffffffu) >= count) return;
+      if (!claim_.compare_exchange_weak(claim, claim + 1)) continue;
+      (*job)(static_cast<int>(claim & 0xffffffffu));
+      {
+        std::lock_guard lock(mutex_);
+        if (--unfinished_ == 0) done_.notify_one();
+      }
+      claim = claim_.load();
     }
   }
 
@@ -103,9 +114,9 @@ class Workers {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   const std::function<void(int)>* job_ = nullptr;
-  std::atomic<int> next_{0};
   int count_ = 0, unfinished_ = 0;
-  uint64_t generation_ = 0;
+  uint32_t run_ = 0;
+  std::atomic<uint64_t> claim_{0};  // run << 32 | the next job
   bool stopping_ = false;
 };
 

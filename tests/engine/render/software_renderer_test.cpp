@@ -7,10 +7,13 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/screenshot.h"
+#include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/render/font.h"
 #include "engine/render/picture_loader.h"
@@ -93,6 +96,36 @@ TEST_F(SoftwareRendererTest, TextIsDrawnWithTheGamesFont) {
   int rendered = r.painter().textsRendered();
   r.Render(&scene());
   EXPECT_EQ(r.painter().textsRendered(), rendered);
+}
+
+TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) {
+  // Half-clear sprites overlapping across every band boundary, some turned, some adding light:
+  // a band drawn twice, missed or cut wrongly changes pixels.
+  Load([](Scene& s) {
+    Random random(5);
+    for (int i = 0; i < 300; ++i) {
+      Object& o = s.CreateObject("sprite");
+      o.SetPosition({random.Range(-3.0f, 3.0f), random.Range(-5.5f, 5.5f), 0});
+      o.SetRotation(i % 3 == 0 ? random.Range(0.0f, 90.0f) : 0);
+      auto& sprite = o.AddComponent<SpriteRenderer>();
+      sprite.size = {random.Range(0.2f, 2.0f), random.Range(0.2f, 2.0f)};
+      sprite.color = {random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f), 0.5f};
+    }
+  });
+  SoftwareRenderer one(540, 960, FindFontFile(), 1), several(540, 960, FindFontFile(), 4);
+  auto pixels = [](const SoftwareRenderer& r) {
+    const auto* p = static_cast<const uint32_t*>(r.surface()->pixels);
+    return std::vector<uint32_t>(p, p + static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()));
+  };
+  // Every frame the sprites move, so a band left out would keep the last frame's pixels.
+  for (int frame = 0; frame < 20; ++frame) {
+    scene().ForEachObject([&](Object& o) {
+      if (o.name() == "sprite") o.SetPosition(o.position() + Vec3{0.05f, frame % 2 ? 0.3f : -0.2f, 0});
+    });
+    one.Render(&scene());
+    several.Render(&scene());
+    ASSERT_EQ(pixels(several), pixels(one)) << "frame " << frame;
+  }
 }
 
 class PictureFilesTest : public SoftwareRendererTest {
