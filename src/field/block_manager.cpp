@@ -179,6 +179,12 @@ Seq BlockManager::MoveBlock(int i) {
 }
 
 Seq BlockManager::MoveUpBlock(int i) {
+  // A move-up pressed while the turn's move down still runs (the item bar comes back in the step
+  // that starts it) waits for the field to come to rest: rising from part-way through the move
+  // would leave the field off the row grid, and the next line would land on the top row. The
+  // moves down were started earlier, so they are resumed first in each step: the move-up sees
+  // them finished in the very step the last one ends.
+  while (RunningSequences("MoveBlock") > 0) co_await WaitPhysicsStep{};
   Object* child = object().GetChild(i);
   if (!child) co_return;
   Vec3 start = child->position();
