@@ -14,6 +14,7 @@
 
 #include "engine/render/font.h"
 #include "engine/render/picture.h"
+#include "engine/render/raster.h"
 
 namespace kubrelo::bench {
 
@@ -235,6 +236,155 @@ void BarePainter::Paint(size_t i) {
                          b.indices.data(), static_cast<int>(b.indices.size()));
     } else {
       SDL_RenderCopy(renderer_, b.texture, nullptr, &b.at);
+    }
+  }
+}
+
+struct BareRasterPainter::Frame {
+  struct Op {
+    enum class Kind { Fill, Image, Quad, Triangle } kind = Kind::Fill;
+    raster::Blend blend = raster::Blend::Over;
+    raster::Rect rect;  // Fill
+    uint32_t color = 0;
+    const raster::Image* image = nullptr;  // Image; a mesh's texture
+    int x = 0, y = 0;
+    size_t firstCorner = 0;  // Quad and Triangle
+  };
+  uint32_t background = 0;
+  std::vector<Op> ops;
+  std::vector<raster::Vertex> corners;
+};
+
+struct BareRasterPainter::Store {
+  std::unordered_map<uint64_t, raster::Image> pictures;
+  std::vector<std::unique_ptr<raster::Image>> prepared;
+  std::map<int, TTF_Font*> fonts;
+};
+
+BareRasterPainter::BareRasterPainter(const std::vector<DrawList>& lists, int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)),
+      store_(std::make_unique<Store>()) {
+  if (!TTF_WasInit()) TTF_Init();
+  std::string fontFile = FindFontFile();
+  Store& st = *store_;
+  auto fromSurface = [](SDL_Surface* s) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    raster::Image image = raster::Image::FromRgba(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    SDL_FreeSurface(rgba);
+    return image;
+  };
+  auto pictureImage = [&](const Picture* picture) -> const raster::Image& {
+    if (!picture) picture = Picture::White().get();
+    auto it = st.pictures.find(picture->id());
+    if (it != st.pictures.end()) return it->second;
+    raster::Image image;
+    if (!picture->file().empty()) {
+      if (SDL_Surface* loaded = IMG_Load(picture->file().c_str())) {
+        image = fromSurface(loaded);
+        SDL_FreeSurface(loaded);
+      }
+    } else if (!picture->pixels().empty()) {
+      image = raster::Image::FromRgba(picture->pixels().data(), picture->width(), picture->height(), picture->width() * 4);
+    }
+    if (image.pixels.empty()) {  // a picture we cannot read here: a white one of its size
+      std::vector<uint8_t> white(static_cast<size_t>(std::max(1, picture->width()) * std::max(1, picture->height())) * 4, 255);
+      image = raster::Image::FromRgba(white.data(), std::max(1, picture->width()), std::max(1, picture->height()),
+                                      std::max(1, picture->width()) * 4);
+    }
+    return st.pictures[picture->id()] = std::move(image);
+  };
+  auto keep = [&](raster::Image image) {
+    st.prepared.push_back(std::make_unique<raster::Image>(std::move(image)));
+    return st.prepared.back().get();
+  };
+
+  for (const DrawList& list : lists) {
+    Frame& frame = frames_.emplace_back();
+    Color bg = list.background;
+    bg.a = 1;
+    frame.background = raster::Premultiply(bg);
+    std::vector<raster::Vertex> vertices;
+    for (const DrawVertex& v : list.vertices) {
+      float a = std::clamp(v.color.a, 0.0f, 1.0f) * 255;
+      vertices.push_back({v.position.x, height - v.position.y, v.color.r * a, v.color.g * a, v.color.b * a, a,
+                          std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)});
+    }
+    for (const DrawItem& item : list.items) {
+      Frame::Op op;
+      op.blend = item.additive ? raster::Blend::Add : raster::Blend::Over;
+      if (item.kind == DrawItem::Kind::Quad) {
+        float left = item.center.x - item.size.x / 2, top = height - (item.center.y + item.size.y / 2);
+        if (!item.picture && item.rotation == 0 && !item.additive) {
+          op.kind = Frame::Op::Kind::Fill;
+          op.rect = {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+                     static_cast<int>(std::lround(left + item.size.x)), static_cast<int>(std::lround(top + item.size.y))};
+          op.color = raster::Premultiply(item.color);
+          frame.ops.push_back(op);
+          continue;
+        }
+        const raster::Image& source = pictureImage(item.picture);
+        int w = std::max(1, static_cast<int>(std::lround(item.size.x)));
+        int h = std::max(1, static_cast<int>(std::lround(item.size.y)));
+        raster::Rect part{static_cast<int>(item.u0 * source.width), static_cast<int>(item.v0 * source.height),
+                          static_cast<int>(item.u1 * source.width), static_cast<int>(item.v1 * source.height)};
+        op.kind = Frame::Op::Kind::Image;
+        op.image = keep(raster::Transform(source, part, w, h, item.color, item.rotation, item.flipX, item.flipY));
+        op.x = static_cast<int>(std::lround(item.center.x - op.image->width / 2.0f));
+        op.y = static_cast<int>(std::lround(height - item.center.y - op.image->height / 2.0f));
+      } else if (item.kind == DrawItem::Kind::Text) {
+        if (item.text.empty()) continue;
+        int px = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, 512);
+        TTF_Font*& font = st.fonts[px * 2 + item.bold];
+        if (!font) font = TTF_OpenFont(fontFile.c_str(), px);
+        if (!font) continue;
+        TTF_SetFontStyle(font, item.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, item.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) continue;
+        raster::Image glyphs = fromSurface(s);
+        SDL_FreeSurface(s);
+        op.kind = Frame::Op::Kind::Image;
+        op.image = keep(raster::Transform(glyphs, {0, 0, glyphs.width, glyphs.height}, glyphs.width, glyphs.height,
+                                          item.color, 0, false, false));
+        float cx = item.rect.x + item.rect.width / 2, cy = item.rect.y + item.rect.height / 2;
+        op.x = static_cast<int>(cx - op.image->width / 2.0f);
+        op.y = static_cast<int>(height - cy - op.image->height / 2.0f);
+      } else {
+        op.image = item.picture ? &pictureImage(item.picture) : nullptr;
+        const uint32_t* index = list.indices.data() + item.firstIndex;
+        const raster::Vertex* v = vertices.data() + item.firstVertex;
+        for (uint32_t i = 0; i + 2 < item.indexCount;) {
+          const uint32_t* t = index + i;
+          bool quad = i + 5 < item.indexCount && t[3] == t[0] && t[4] == t[2];
+          Frame::Op shape = op;
+          shape.kind = quad ? Frame::Op::Kind::Quad : Frame::Op::Kind::Triangle;
+          shape.firstCorner = frame.corners.size();
+          for (uint32_t k : {t[0], t[1], t[2]}) frame.corners.push_back(v[k]);
+          if (quad) frame.corners.push_back(v[t[5]]);
+          frame.ops.push_back(shape);
+          i += quad ? 6 : 3;
+        }
+        continue;
+      }
+      frame.ops.push_back(op);
+    }
+  }
+}
+
+BareRasterPainter::~BareRasterPainter() {
+  for (auto& [k, f] : store_->fonts) TTF_CloseFont(f);
+}
+
+void BareRasterPainter::Paint(size_t i) {
+  const Frame& frame = frames_[i];
+  raster::Canvas canvas{pixels_.data(), width_, height_, width_, {0, 0, width_, height_}};
+  raster::Fill(canvas, canvas.clip, frame.background, raster::Blend::Copy);
+  for (const Frame::Op& op : frame.ops) {
+    const raster::Vertex* c = frame.corners.data() + op.firstCorner;
+    switch (op.kind) {
+      case Frame::Op::Kind::Fill: raster::Fill(canvas, op.rect, op.color, op.blend); break;
+      case Frame::Op::Kind::Image: raster::Draw(canvas, *op.image, op.x, op.y, op.blend); break;
+      case Frame::Op::Kind::Quad: raster::DrawQuad(canvas, c[0], c[1], c[2], c[3], op.image, op.blend); break;
+      case Frame::Op::Kind::Triangle: raster::DrawTriangle(canvas, c[0], c[1], c[2], op.image, op.blend); break;
     }
   }
 }

@@ -2,9 +2,11 @@
 // walls and blocks as fixed boxes, the balls as bullet circles), and SDL's software renderer
 // drawing the same items with textures made beforehand at their drawn size, tint and turn, so
 // that each item costs one plain blit (or one geometry call for a mesh). This is the floor the
-// game's own frame is measured against.
+// game's own frame is measured against. BareRasterPainter does the same with the game's own raster
+// routines on one thread, the floor of the one-thread game frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,6 +65,24 @@ class BarePainter {
   std::vector<Color> backgrounds_;
   struct Textures;
   std::unique_ptr<Textures> textures_;
+};
+
+/// The same items drawn with the game's raster routines on one thread, each prepared beforehand
+/// at its drawn size, tint and turn: one blend of ready pixels an item (or its mesh's shapes).
+class BareRasterPainter {
+ public:
+  BareRasterPainter(const std::vector<DrawList>& lists, int width, int height);
+  ~BareRasterPainter();
+  /// Clears the pixels and draws the items of list i back to front.
+  void Paint(size_t i);
+
+ private:
+  struct Frame;
+  struct Store;
+  int width_, height_;
+  std::vector<uint32_t> pixels_;
+  std::vector<Frame> frames_;
+  std::unique_ptr<Store> store_;
 };
 
 }  // namespace kubrelo::bench

@@ -4,8 +4,10 @@
 // ball group at the launch speed in random directions; every 10 frames, outside the timing,
 // they are started again where they were (trails cleared), so the measured frames always have
 // N balls in flight. BM_BareFrame/N does the libraries' own part of the same frames
-// (bare_frame.h): the ratio of the two is the game's overhead. Both run two whole windows, so
-// that they draw the same frames of trail growth.
+// (bare_frame.h: Box2D, and SDL's software renderer drawing the same items): the ratio of the
+// two is the game's overhead. BM_MainSceneFrameOneThread/N and BM_BareRasterFrame/N are the same
+// pair with the game's own raster routines on one thread, the floor of the game's renderer. All
+// run two whole windows, so that they draw the same frames of trail growth.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "engine/core/resources.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/render/font.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/software_renderer.h"
 #include "game/ball_default.h"
@@ -43,7 +46,7 @@ std::vector<bench::BallStart> Starts(int n) {
 }
 
 struct Volley {
-  explicit Volley(int n) : starts(Starts(n)) {
+  Volley(int n, int threads) : starts(Starts(n)), renderer(kWidth, kHeight, FindFontFile(), threads) {
     game.Load("MainScene");
     game.Frames(120);  // the first line of blocks has grown in
     controller = game.Find<TouchContol>();
@@ -61,6 +64,14 @@ struct Volley {
     }
     Restart();
     game.Frames(1);
+    // A second of frames drawn beforehand: the pictures are read and prepared at the sizes and
+    // turns the balls' animations take, as they are after the first moments of a real volley.
+    for (int i = 0; i < 6 * kWindow; ++i) {
+      if (i % kWindow == 0) Restart();
+      Frame();
+    }
+    Restart();
+    updateSeconds = drawSeconds = 0;
   }
 
   void Restart() {
@@ -104,7 +115,7 @@ struct Volley {
   std::vector<bench::BallStart> starts;
   TouchContol* controller = nullptr;
   std::vector<Object*> balls;
-  SoftwareRenderer renderer{kWidth, kHeight};
+  SoftwareRenderer renderer;
 };
 
 /// What the frame draws: items by kind and the triangles of the meshes (trails, sheared parts).
@@ -124,8 +135,9 @@ void CountItems(benchmark::State& state, const DrawList& list) {
   state.counters["triangles"] = triangles;
 }
 
-void BM_MainSceneFrame(benchmark::State& state) {
-  Volley volley(static_cast<int>(state.range(0)));
+/// The game's frame, drawn on that many threads (0: the renderer's own choice).
+void MainSceneFrame(benchmark::State& state, int threads) {
+  Volley volley(static_cast<int>(state.range(0)), threads);
   int frame = 0;
   for (auto _ : state) {
     if (++frame % kWindow == 0) {
@@ -141,10 +153,12 @@ void BM_MainSceneFrame(benchmark::State& state) {
   state.counters["draw_ms"] = benchmark::Counter(volley.drawSeconds * 1e3 / frame);
 }
 
-void BM_BareFrame(benchmark::State& state) {
+/// The libraries' part of the same frames: Box2D stepping and the painter drawing the game's own
+/// draw lists of one whole window of frames after a restart, in turn.
+template <class Painter>
+void BareFrame(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
-  Volley volley(n);
-  // The game's own draw lists of one whole window of frames after a restart, drawn in turn.
+  Volley volley(n, 1);
   for (int i = 1; i < kWindow; ++i) volley.Frame();
   std::vector<DrawList> lists;
   volley.Restart();
@@ -154,7 +168,7 @@ void BM_BareFrame(benchmark::State& state) {
   }
   bench::BareWorld world(volley.Boxes(), kBallRadius, 1.0f, 0.0f);
   world.Place(volley.starts);
-  bench::BarePainter painter(lists, kWidth, kHeight);
+  Painter painter(lists, kWidth, kHeight);
   int frame = 0;
   double stepSeconds = 0, drawSeconds = 0;
   for (auto _ : state) {
@@ -176,8 +190,18 @@ void BM_BareFrame(benchmark::State& state) {
   state.counters["draw_ms"] = benchmark::Counter(drawSeconds * 1e3 / frame);
 }
 
+// The frame as the game draws it (on up to 8 threads), and SDL's software renderer drawing the
+// same items.
+void BM_MainSceneFrame(benchmark::State& state) { MainSceneFrame(state, 0); }
+void BM_BareFrame(benchmark::State& state) { BareFrame<bench::BarePainter>(state); }
+// Both on one thread with the game's raster routines: the game's own overhead over them.
+void BM_MainSceneFrameOneThread(benchmark::State& state) { MainSceneFrame(state, 1); }
+void BM_BareRasterFrame(benchmark::State& state) { BareFrame<bench::BareRasterPainter>(state); }
+
 BENCHMARK(BM_MainSceneFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSceneFrameOneThread)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRasterFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kubrelo

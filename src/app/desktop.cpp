@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/picture.h"
+#include "engine/render/raster_painter.h"
 #include "engine/render/sdl_painter.h"
 
 namespace kubrelo {
@@ -26,7 +27,9 @@ constexpr float kMaxFrameSeconds = 0.1f;
 class Window {
  public:
   ~Window() {
-    painter_.reset();
+    sdlPainter_.reset();
+    rasterPainter_.reset();
+    if (canvas_) SDL_FreeSurface(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (started_) SDL_Quit();
@@ -35,6 +38,9 @@ class Window {
   bool Open(const DesktopOptions& options, Resources& resources) {
     // Touches are read as touches; the mouse events SDL makes up from them are dropped below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The game draws its own pixels into the window's surface: SDL must not put a graphics
+    // renderer of its own behind that surface (starting one takes a tenth of a second).
+    if (!options.gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
     started_ = true;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -44,10 +50,15 @@ class Window {
     SDL_SetWindowMinimumSize(window_, 135, 240);
     SDL_GetWindowSize(window_, &lastW_, &lastH_);
     SetIcon(resources);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return Fail("cannot draw into the window");
-    painter_ = std::make_unique<SdlPainter>(renderer_);
+    if (options.gpu) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      if (!renderer_) std::cerr << "kubrelo: no graphics renderer (" << SDL_GetError() << "), drawing in software\n";
+    }
+    if (renderer_) {
+      sdlPainter_ = std::make_unique<SdlPainter>(renderer_);
+    } else {
+      rasterPainter_ = std::make_unique<RasterPainter>();
+    }
     SDL_StartTextInput();
     return true;
   }
@@ -88,7 +99,13 @@ class Window {
   }
 
   /// The drawable size in pixels (larger than the window's size on a high-DPI screen).
-  void DrawableSize(int* w, int* h) const { SDL_GetRendererOutputSize(renderer_, w, h); }
+  void DrawableSize(int* w, int* h) const {
+    if (renderer_) {
+      SDL_GetRendererOutputSize(renderer_, w, h);
+    } else {
+      SDL_GetWindowSizeInPixels(window_, w, h);
+    }
+  }
 
   /// A window position (points, y down) as a screen position (drawable pixels, y up).
   Vec2 ToScreen(float x, float y) const {
@@ -108,12 +125,42 @@ class Window {
   }
 
   void Draw(const Scene* scene, const std::string& screenshotFile) {
-    int w = 0, h = 0;
-    DrawableSize(&w, &h);
-    BuildDrawList(scene, w, h, &list_);
-    painter_->Paint(list_);
-    if (!screenshotFile.empty()) SaveBackBuffer(w, h, screenshotFile);
-    SDL_RenderPresent(renderer_);
+    if (renderer_) {
+      int w = 0, h = 0;
+      DrawableSize(&w, &h);
+      BuildDrawList(scene, w, h, &list_);
+      sdlPainter_->Paint(list_);
+      if (!screenshotFile.empty()) SaveRendererPixels(w, h, screenshotFile);
+      SDL_RenderPresent(renderer_);
+      return;
+    }
+    // The window's surface is made anew after a resize; SDL hands out the current one.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+      Fail("cannot draw into the window");
+      return;
+    }
+    // The painter's pixels are 32-bit words with blue in the lowest byte (with or without alpha
+    // in the highest); a surface of another layout gets a copy drawn beside it.
+    bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00ff0000u &&
+                  surface->format->Gmask == 0x0000ff00u && surface->format->Bmask == 0x000000ffu;
+    SDL_Surface* target = surface;
+    if (!direct) {
+      if (!canvas_ || canvas_->w != surface->w || canvas_->h != surface->h) {
+        if (canvas_) SDL_FreeSurface(canvas_);
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      }
+      if (!canvas_) return;
+      target = canvas_;
+    }
+    BuildDrawList(scene, target->w, target->h, &list_);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    rasterPainter_->Paint(list_, static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (!direct) SDL_BlitSurface(canvas_, nullptr, surface, nullptr);
+    if (!screenshotFile.empty() && IMG_SavePNG(target, screenshotFile.c_str()) != 0)
+      std::cerr << "kubrelo: cannot write the screenshot " << screenshotFile << ": " << IMG_GetError() << "\n";
+    SDL_UpdateWindowSurface(window_);
   }
 
  private:
@@ -132,7 +179,7 @@ class Window {
     return false;
   }
 
-  void SaveBackBuffer(int w, int h, const std::string& file) {
+  void SaveRendererPixels(int w, int h, const std::string& file) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
         IMG_SavePNG(s, file.c_str()) == 0) {
@@ -146,8 +193,10 @@ class Window {
   bool started_ = false;
   int lastW_ = 1, lastH_ = 1;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlPainter> painter_;
+  SDL_Renderer* renderer_ = nullptr;  // only with --gpu
+  std::unique_ptr<SdlPainter> sdlPainter_;
+  std::unique_ptr<RasterPainter> rasterPainter_;
+  SDL_Surface* canvas_ = nullptr;  // the painter's pixels when the window's are laid out otherwise
   DrawList list_;
 };
 
@@ -271,6 +320,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     if (rt.quitRequested()) break;
     bool lastFrame = options.frames > 0 && frame == options.frames;
     window.Draw(rt.activeScene(), lastFrame ? options.screenshotFile : std::string());
+    if (frame == ran && !lastFrame && options.afterFirstFrame) options.afterFirstFrame();
 
     // Keep to the target rate: sleep off what is left of this frame's share of a second.
     double budget = 1.0 / fps;

@@ -3,6 +3,7 @@
 // fed to the runtime's Input.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kubrelo {
@@ -13,10 +14,16 @@ struct DesktopOptions {
   /// The window's size in screen coordinates (on a high-DPI screen the drawable has more pixels).
   int width = 540, height = 960;
   std::string title = "Kubrelo";
+  /// Draw with the graphics card through SDL's renderer instead of the game's own software
+  /// renderer (which the headless screenshots use too, pixel for pixel).
+  bool gpu = false;
   /// Stop after this many frames (0: run until the window is closed or the game quits).
   int frames = 0;
   /// After the last of `frames`, write what the window shows to this PNG file.
   std::string screenshotFile;
+  /// Runs once the first frame is on screen (unless it was the last): slow start-up work that
+  /// the first picture need not wait for, such as opening the sound device.
+  std::function<void()> afterFirstFrame;
 };
 
 /// Opens the window and runs the frame loop until the window closes, the game quits or

@@ -126,11 +126,9 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   } else {
     rt.log().Write("The block palette is missing: blocks use the built-in colours");
   }
-  if (options.headless) {
-    InstallSilentAudio(rt);
-  } else {
-    InstallDesktopAudio(rt);
-  }
+  // Silent to begin with; the window sends the mix to the sound device once it shows its first
+  // frame (main), headless runs never do.
+  InstallSilentAudio(rt);
 
   LocalServicesScript script;
   script.headless = options.headless;

@@ -76,5 +76,7 @@ int main(int argc, char** argv) {
   }
   if (args.end() != std::find(args.begin(), args.end(), "--frames")) desktop.frames = options->frames;
   desktop.screenshotFile = options->screenshotFile;
+  desktop.gpu = options->gpu;
+  desktop.afterFirstFrame = [&rt] { OpenDesktopAudio(rt); };
   return RunDesktop(rt, desktop);
 }

@@ -39,6 +39,8 @@ Options:
                         in a window)
   --audio-out FILE      headless: write the whole run's sound mix as a WAV (game time)
   --size WxH            the window or screenshot size in pixels
+  --gpu                 draw the window with the graphics card (through SDL) instead of the
+                        game's own software renderer
   --signin ok|fail|cancel  how the local game services' sign-in screen answers when no player
                         is there to answer it (headless; default ok)
   --ads fill|nofill     whether the local ad network has ads to give (default fill)
@@ -114,6 +116,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = a + " takes a whole number of frames (0 to 1000000), not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--gpu") {
+      o.gpu = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-games") {

@@ -28,6 +28,7 @@ struct Options {
   int adVideoFrames = 300;    // --ad-video-frames N: frames of a rewarded video's countdown
   bool bot = false;   // --bot: the headless bot plays the game scene
   int botGames = 1;   // --bot-games K: games it plays, restarting after each game over
+  bool gpu = false;   // --gpu: the window draws with the graphics card
   bool help = false;
 };
 

@@ -49,11 +49,17 @@ bool AudioOutput::FinishRecording(double seconds) {
   return recorder_.Close();
 }
 
-AudioOutput& InstallDesktopAudio(Runtime& runtime) {
+void AudioOutput::SetDevice(std::unique_ptr<AudioDevice> device) {
+  device_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+}
+
+AudioOutput& OpenDesktopAudio(Runtime& runtime) {
+  AudioOutput& output = EnsureAudioOutput(runtime);
   std::string error;
   std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice(&error);
   if (!device) runtime.log().Write("Sound output unavailable, playing silently: " + error);
-  return runtime.Install(std::make_unique<AudioOutput>(std::move(device)));
+  output.SetDevice(std::move(device));
+  return output;
 }
 
 AudioOutput& InstallSilentAudio(Runtime& runtime) {

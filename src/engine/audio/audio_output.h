@@ -55,6 +55,8 @@ class AudioOutput {
   ~AudioOutput();
 
   AudioDevice& device() { return *device_; }
+  /// Sends the mix to another device from now on (null: a silent one).
+  void SetDevice(std::unique_ptr<AudioDevice> device);
 
   /// Frames of the stream that game time `seconds` has reached.
   static int64_t FrameAt(double seconds);
@@ -88,9 +90,10 @@ class AudioOutput {
   bool limiting_ = true;
 };
 
-/// Installs an output to the desktop's sound device, or a silent one (with a log line) when the
-/// device cannot be opened.
-AudioOutput& InstallDesktopAudio(Runtime& runtime);
+/// Sends the installed output (installing one if there is none) to the desktop's sound device,
+/// or keeps it silent (with a log line) when the device cannot be opened. The window calls it
+/// once its first frame is shown: probing the sound system can take a tenth of a second.
+AudioOutput& OpenDesktopAudio(Runtime& runtime);
 /// Installs a silent output.
 AudioOutput& InstallSilentAudio(Runtime& runtime);
 /// The installed output; installs a silent one when there is none.

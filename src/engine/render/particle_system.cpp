@@ -250,20 +250,27 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
         AppendStrip(list, mesh, strip, false);
       }
     }
+    // A ribbon too short to draw adds nothing to sort and paint.
+    if (mesh.indexCount == 0) list.items.pop_back();
   }
 
-  DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, key);
-  mesh.source = this;
-  mesh.picture = texture ? texture.get() : Picture::SoftDot().get();
+  // The particles themselves, in one mesh made when the first visible one comes (the trails'
+  // carriers are clear: they make none).
+  DrawItem* mesh = nullptr;
   for (const Particle& p : particles_) {
     Color c = colorOf(p);
     float half = 0.5f * sizeOf(p) * context.pixelsPerUnit;
     if (c.a <= 0 || half <= 0) continue;
     Vec2 center = context.WorldToScreen(ToWorld(p.position));
     if (!context.MayShow(center, half * 1.5f)) continue;
+    if (!mesh) {
+      mesh = &list.Add(DrawItem::Kind::Mesh, key);
+      mesh->source = this;
+      mesh->picture = texture ? texture.get() : Picture::SoftDot().get();
+    }
     Vec2 ax = Rotate({half, 0}, p.rotation), ay = Rotate({0, half}, p.rotation);
     // Corners counter-clockwise from the top left; v runs down the picture.
-    list.AddMeshQuad(mesh, {center - ax + ay, c, {0, 0}}, {center - ax - ay, c, {0, 1}},
+    list.AddMeshQuad(*mesh, {center - ax + ay, c, {0, 0}}, {center - ax - ay, c, {0, 1}},
                      {center + ax - ay, c, {1, 1}}, {center + ax + ay, c, {1, 0}});
   }
 }

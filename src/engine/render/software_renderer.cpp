@@ -5,34 +5,27 @@
 
 #include <cstring>
 
-#include "engine/render/sdl_painter.h"
+#include "engine/render/raster_painter.h"
 
 namespace kubrelo {
 
-SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile)
+SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile, int threads)
     : width_(width), height_(height) {
   if (width <= 0 || height <= 0) {
     error_ = "the picture size must be positive";
     return;
   }
-  // ARGB8888: the layout of SDL's fast software blits.
+  // ARGB8888: the raster painter's own layout.
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     error_ = std::string("cannot make a ") + std::to_string(width) + " x " + std::to_string(height) +
              " surface: " + SDL_GetError();
     return;
   }
-  renderer_ = SDL_CreateSoftwareRenderer(surface_);
-  if (!renderer_) {
-    error_ = std::string("cannot start the software renderer: ") + SDL_GetError();
-    return;
-  }
-  painter_ = std::make_unique<SdlPainter>(renderer_, std::move(fontFile));
+  painter_ = std::make_unique<RasterPainter>(std::move(fontFile), threads);
 }
 
 SoftwareRenderer::~SoftwareRenderer() {
-  painter_.reset();  // its textures belong to the renderer
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -43,8 +36,7 @@ void SoftwareRenderer::Render(const Scene* scene) {
 
 void SoftwareRenderer::Render(const DrawList& list) {
   if (!ok()) return;
-  painter_->Paint(list);
-  SDL_RenderFlush(renderer_);
+  painter_->Paint(list, static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4);
 }
 
 Color SoftwareRenderer::PixelAt(int x, int y) const {

@@ -1,5 +1,5 @@
-// The offscreen software renderer: the same draw list as the window, drawn by SDL's software
-// renderer into a surface in memory. It needs no display and no video driver, so headless runs
+// The offscreen software renderer: the same draw list as the window, drawn by the raster painter
+// into a surface in memory. It needs no display and no video driver, so headless runs
 // can take screenshots and tests can look at pixels.
 #pragma once
 
@@ -10,22 +10,22 @@
 #include "engine/render/font.h"
 
 struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace kubrelo {
 
 class Scene;
-class SdlPainter;
+class RasterPainter;
 
 class SoftwareRenderer {
  public:
-  SoftwareRenderer(int width, int height, std::string fontFile = FindFontFile());
+  /// Draws in bands on that many threads (0: one a core, up to 8).
+  SoftwareRenderer(int width, int height, std::string fontFile = FindFontFile(), int threads = 0);
   ~SoftwareRenderer();
   SoftwareRenderer(const SoftwareRenderer&) = delete;
   SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
   /// False when the surface could not be made (error() says why).
-  bool ok() const { return renderer_ != nullptr; }
+  bool ok() const { return surface_ != nullptr; }
   const std::string& error() const { return error_; }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -42,13 +42,12 @@ class SoftwareRenderer {
   /// Writes the surface as a PNG file.
   bool SavePng(const std::string& path, std::string* error) const;
   SDL_Surface* surface() const { return surface_; }
-  SdlPainter& painter() { return *painter_; }
+  RasterPainter& painter() { return *painter_; }
 
  private:
   int width_, height_;
   SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlPainter> painter_;
+  std::unique_ptr<RasterPainter> painter_;
   DrawList list_;
   std::string error_;
 };

@@ -14,7 +14,7 @@
 #include "engine/core/resources.h"
 #include "engine/render/font.h"
 #include "engine/render/picture_loader.h"
-#include "engine/render/sdl_painter.h"
+#include "engine/render/raster_painter.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -1,0 +1,470 @@
+#include "engine/render/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kubrelo::raster {
+
+namespace {
+
+inline uint32_t Div255(uint32_t v) {  // v / 255, rounded, for v up to 255 * 255
+  v += 128;
+  return (v + (v >> 8)) >> 8;
+}
+
+/// One pixel of premultiplied source over the destination.
+inline uint32_t OverPixel(uint32_t d, uint32_t s) {
+  uint32_t inv = 255 - (s >> 24);
+  if (inv == 0) return s;
+  if (inv == 255) return d;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t c = ((s >> shift) & 0xff) + Div255(((d >> shift) & 0xff) * inv);
+    out |= std::min(c, 255u) << shift;
+  }
+  return out;
+}
+
+inline uint32_t AddPixel(uint32_t d, uint32_t s) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= std::min(((d >> shift) & 0xff) + ((s >> shift) & 0xff), 255u) << shift;
+  return out;
+}
+
+inline uint32_t BlendPixel(uint32_t d, uint32_t s, Blend blend) {
+  switch (blend) {
+    case Blend::Copy: return s;
+    case Blend::Over: return OverPixel(d, s);
+    case Blend::Add: return AddPixel(d, s);
+  }
+  return s;
+}
+
+#if defined(__SSE2__)
+/// Four premultiplied source pixels over four destination pixels.
+inline __m128i Over4(__m128i d, __m128i s) {
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+  __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+  __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff);
+  __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)), c128);
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)), c128);
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+}
+
+inline __m128i Combine(__m128i d, __m128i s, Blend blend) {
+  switch (blend) {
+    case Blend::Copy: return s;
+    case Blend::Over: return Over4(d, s);
+    case Blend::Add: return _mm_adds_epu8(d, s);
+  }
+  return s;
+}
+
+/// The last one to three pixels of a row, one at a time in the low lane.
+inline void Tail(uint32_t* d, const uint32_t* s, int n, Blend blend) {
+  for (int i = 0; i < n; ++i) {
+    __m128i out = Combine(_mm_cvtsi32_si128(static_cast<int>(d[i])), _mm_cvtsi32_si128(static_cast<int>(s[i])), blend);
+    d[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+  }
+}
+
+/// A row of source pixels onto a row of destination pixels.
+void Row(uint32_t* d, const uint32_t* s, int n, Blend blend) {
+  if (blend == Blend::Copy) {
+    std::memcpy(d, s, static_cast<size_t>(n) * 4);
+    return;
+  }
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    auto* dp = reinterpret_cast<__m128i*>(d + i);
+    if (blend == Blend::Add) {
+      _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), sv));
+      continue;
+    }
+    // Clear pixels change nothing and solid ones replace what is there.
+    __m128i alpha = _mm_and_si128(sv, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff) continue;
+    bool solid = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xffff;
+    _mm_storeu_si128(dp, solid ? sv : Over4(_mm_loadu_si128(dp), sv));
+  }
+  if (i < n) Tail(d + i, s + i, n - i, blend);
+}
+
+/// A row of one colour; room as for RowGradient below.
+void RowOf(uint32_t* d, uint32_t s, int n, int room, Blend blend) {
+  __m128i sv = _mm_set1_epi32(static_cast<int>(s));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    auto* dp = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(dp, Combine(_mm_loadu_si128(dp), sv, blend));
+  }
+  if (i == n) return;
+  if (i + 4 <= room) {
+    auto* dp = reinterpret_cast<__m128i*>(d + i);
+    __m128i dv = _mm_loadu_si128(dp);
+    __m128i keep = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n - i - 1));
+    _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Combine(dv, sv, blend))));
+    return;
+  }
+  const uint32_t same[4] = {s, s, s, s};
+  Tail(d + i, same, n - i, blend);
+}
+
+/// A row whose premultiplied colour runs linearly: channels B G R A (as in memory) in 16.16
+/// fixed point from start by step a pixel. Values a little outside 0..255, which rounding
+/// leaves at the ends of a span, are clamped by the packs. room (at least n) is how many pixels
+/// from d may be read and written back unchanged: a short end is then one masked group of four.
+void RowGradient(uint32_t* d, const int32_t start[4], const int32_t step[4], int n, int room, Blend blend) {
+  __m128i st = _mm_setr_epi32(step[0], step[1], step[2], step[3]);
+  __m128i p0 = _mm_setr_epi32(start[0], start[1], start[2], start[3]);
+  __m128i p1 = _mm_add_epi32(p0, st), p2 = _mm_add_epi32(p1, st), p3 = _mm_add_epi32(p2, st);
+  __m128i step4 = _mm_slli_epi32(st, 2);
+  for (int i = 0; i < n; i += 4) {
+    __m128i lo = _mm_packs_epi32(_mm_srai_epi32(p0, 16), _mm_srai_epi32(p1, 16));
+    __m128i hi = _mm_packs_epi32(_mm_srai_epi32(p2, 16), _mm_srai_epi32(p3, 16));
+    __m128i sv = _mm_packus_epi16(lo, hi);
+    auto* dp = reinterpret_cast<__m128i*>(d + i);
+    if (i + 4 <= n) {
+      _mm_storeu_si128(dp, Combine(_mm_loadu_si128(dp), sv, blend));
+    } else if (i + 4 <= room) {
+      __m128i dv = _mm_loadu_si128(dp);
+      __m128i keep = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n - i - 1));
+      __m128i out = Combine(dv, sv, blend);
+      _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out)));
+    } else {
+      alignas(16) uint32_t s4[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(s4), sv);
+      Tail(d + i, s4, n - i, blend);
+    }
+    p0 = _mm_add_epi32(p0, step4);
+    p1 = _mm_add_epi32(p1, step4);
+    p2 = _mm_add_epi32(p2, step4);
+    p3 = _mm_add_epi32(p3, step4);
+  }
+}
+#else
+void Row(uint32_t* d, const uint32_t* s, int n, Blend blend) {
+  for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s[i], blend);
+}
+
+void RowOf(uint32_t* d, uint32_t s, int n, int /*room*/, Blend blend) {
+  for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s, blend);
+}
+
+void RowGradient(uint32_t* d, const int32_t start[4], const int32_t step[4], int n, int /*room*/, Blend blend) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = 0;
+    for (int ch = 0; ch < 4; ++ch)
+      s |= static_cast<uint32_t>(std::clamp((start[ch] + step[ch] * i) >> 16, 0, 255)) << (ch * 8);
+    d[i] = BlendPixel(d[i], s, blend);
+  }
+}
+#endif
+
+// Whole pixels from positions, without the library's rounding calls, for any input: far away
+// (or not-a-number) positions end up far outside every canvas.
+inline float Bounded(float v) {
+  if (!(v >= -1e8f)) return -1e8f;
+  return v <= 1e8f ? v : 1e8f;
+}
+inline int FloorToInt(float v) {
+  v = Bounded(v);
+  int i = static_cast<int>(v);
+  return i - (v < static_cast<float>(i));
+}
+inline int CeilToInt(float v) {
+  v = Bounded(v);
+  int i = static_cast<int>(v);
+  return i + (v > static_cast<float>(i));
+}
+
+uint32_t Channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+Rect Rect::Intersect(const Rect& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+Image Image::FromRgba(const uint8_t* rgba, int width, int height, int pitch) {
+  Image image;
+  image.width = std::max(width, 0);
+  image.height = std::max(height, 0);
+  image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* p = rgba + static_cast<ptrdiff_t>(y) * pitch;
+    uint32_t* out = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
+    for (int x = 0; x < image.width; ++x, p += 4) {
+      uint32_t a = p[3];
+      out[x] = (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
+    }
+  }
+  image.ComputeSpans();
+  return image;
+}
+
+void Image::ComputeSpans() {
+  spans.assign(static_cast<size_t>(height), {0, 0});
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    int first = 0, last = width;
+    while (first < last && row[first] == 0) ++first;
+    while (last > first && row[last - 1] == 0) --last;
+    spans[static_cast<size_t>(y)] = {first, last};
+  }
+}
+
+uint32_t Premultiply(Color c) {
+  float a = std::clamp(c.a, 0.0f, 1.0f);
+  return (Channel(a) << 24) | (Channel(c.r * a) << 16) | (Channel(c.g * a) << 8) | Channel(c.b * a);
+}
+
+void Fill(Canvas& canvas, Rect rect, uint32_t premultiplied, Blend blend) {
+  rect = rect.Intersect(canvas.clip);
+  if (rect.empty() || (blend != Blend::Copy && premultiplied == 0)) return;
+  if (blend == Blend::Over && (premultiplied >> 24) == 255) blend = Blend::Copy;
+  for (int y = rect.y0; y < rect.y1; ++y) {
+    uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + rect.x0;
+    if (blend == Blend::Copy) {
+      std::fill(row, row + (rect.x1 - rect.x0), premultiplied);
+    } else {
+      RowOf(row, premultiplied, rect.x1 - rect.x0, canvas.clip.x1 - rect.x0, blend);
+    }
+  }
+}
+
+void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
+  Rect r = Rect{x, y, x + image.width, y + image.height}.Intersect(canvas.clip);
+  if (r.empty()) return;
+  for (int row = r.y0; row < r.y1; ++row) {
+    int iy = row - y;
+    auto [first, last] = image.spans[static_cast<size_t>(iy)];
+    if (blend == Blend::Copy) first = 0, last = image.width;
+    int x0 = std::max(r.x0, x + first), x1 = std::min(r.x1, x + last);
+    if (x1 <= x0) continue;
+    const uint32_t* src = image.pixels.data() + static_cast<size_t>(iy) * static_cast<size_t>(image.width) + (x0 - x);
+    Row(canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0, src, x1 - x0, blend);
+  }
+}
+
+Image Transform(const Image& source, Rect part, int w, int h, Color tint, float degrees, bool flipX, bool flipY) {
+  Image out;
+  if (w <= 0 || h <= 0 || source.width <= 0 || source.height <= 0) return out;
+  part = part.Intersect({0, 0, source.width, source.height});
+  if (part.empty()) return out;
+  double rad = degrees * 3.14159265358979323846 / 180.0;
+  double c = std::cos(rad), s = std::sin(rad);
+  if (std::abs(c) < 1e-9) c = 0;
+  if (std::abs(s) < 1e-9) s = 0;
+  out.width = degrees == 0 ? w : static_cast<int>(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-6));
+  out.height = degrees == 0 ? h : static_cast<int>(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-6));
+  out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+
+  // The tint as factors in 1/256: premultiplied, so alpha scales the colour too.
+  float ta = std::clamp(tint.a, 0.0f, 1.0f);
+  const uint32_t factor[4] = {static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * ta * 256 + 0.5f),
+                              static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * ta * 256 + 0.5f),
+                              static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * ta * 256 + 0.5f),
+                              static_cast<uint32_t>(ta * 256 + 0.5f)};
+  const double scaleX = static_cast<double>(part.x1 - part.x0) / w, scaleY = static_cast<double>(part.y1 - part.y0) / h;
+  auto texel = [&](int x, int y) -> uint32_t {
+    x = std::clamp(x, part.x0, part.x1 - 1);
+    y = std::clamp(y, part.y0, part.y1 - 1);
+    return source.pixels[static_cast<size_t>(y) * static_cast<size_t>(source.width) + static_cast<size_t>(x)];
+  };
+  const double cx = out.width * 0.5, cy = out.height * 0.5;
+  for (int oy = 0; oy < out.height; ++oy) {
+    for (int ox = 0; ox < out.width; ++ox) {
+      // Back from the turned box (y down) into the w x h rectangle.
+      double dx = ox + 0.5 - cx, dy = oy + 0.5 - cy;
+      double lx = dx * c - dy * s + w * 0.5, ly = dx * s + dy * c + h * 0.5;
+      if (lx < 0 || ly < 0 || lx >= w || ly >= h) continue;
+      if (flipX) lx = w - lx;
+      if (flipY) ly = h - ly;
+      // Bilinear between the four nearest texels of the part.
+      double sx = part.x0 + lx * scaleX - 0.5, sy = part.y0 + ly * scaleY - 0.5;
+      int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+      uint32_t fx = static_cast<uint32_t>((sx - x0) * 256), fy = static_cast<uint32_t>((sy - y0) * 256);
+      uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1), p11 = texel(x0 + 1, y0 + 1);
+      uint32_t pixel = 0;
+      for (int ch = 0; ch < 4; ++ch) {
+        int shift = ch * 8;
+        uint32_t top = ((p00 >> shift) & 0xff) * (256 - fx) + ((p10 >> shift) & 0xff) * fx;
+        uint32_t bottom = ((p01 >> shift) & 0xff) * (256 - fx) + ((p11 >> shift) & 0xff) * fx;
+        uint32_t v = (top * (256 - fy) + bottom * fy + (1u << 15)) >> 16;
+        pixel |= std::min((v * factor[ch] + 128) >> 8, 255u) << shift;
+      }
+      // Premultiplied colour never exceeds its alpha.
+      uint32_t a = pixel >> 24;
+      for (int shift = 0; shift < 24; shift += 8)
+        if (((pixel >> shift) & 0xff) > a) pixel = (pixel & ~(0xffu << shift)) | (a << shift);
+      out.pixels[static_cast<size_t>(oy) * static_cast<size_t>(out.width) + static_cast<size_t>(ox)] = pixel;
+    }
+  }
+  out.ComputeSpans();
+  return out;
+}
+
+namespace {
+
+/// Fills a convex polygon of three or four corners given counter-clockwise on screen, its
+/// attributes on the plane through its first three corners.
+void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Image* texture, Blend blend) {
+  const Vertex& a = *corner[0];
+  const Vertex& b = *corner[1];
+  const Vertex& c = *corner[2];
+  const float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+
+  float x0 = a.x, x1 = a.x, y0 = a.y, y1 = a.y;
+  for (int k = 1; k < count; ++k) {
+    x0 = std::min(x0, corner[k]->x), x1 = std::max(x1, corner[k]->x);
+    y0 = std::min(y0, corner[k]->y), y1 = std::max(y1, corner[k]->y);
+  }
+  Rect box = Rect{FloorToInt(x0), FloorToInt(y0), CeilToInt(x1) + 1, CeilToInt(y1) + 1}.Intersect(canvas.clip);
+  if (box.empty()) return;
+
+  // Every attribute (B, G, R, A, u, v) as a plane f(x, y) = f(a) + fx * (x - a.x) + fy * (y - a.y).
+  const float values[6][3] = {{a.b, b.b, c.b}, {a.g, b.g, c.g}, {a.r, b.r, c.r},
+                              {a.a, b.a, c.a}, {a.u, b.u, c.u}, {a.v, b.v, c.v}};
+  // One colour at every corner and no texture (the trails): every pixel is that colour.
+  bool flat = !texture;
+  for (int k = 1; k < count && flat; ++k)
+    flat = corner[k]->r == a.r && corner[k]->g == a.g && corner[k]->b == a.b && corner[k]->a == a.a;
+  const uint32_t flatColor = flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
+                                        (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
+                                        (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
+                                        static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
+                                  : 0;
+  if (flat && flatColor == 0 && blend != Blend::Copy) return;
+  // Without a texture, u and v are not needed.
+  const int attributes = texture ? 6 : 4;
+  const float inverse = 1 / det;
+  float dfx[6] = {}, dfy[6] = {};
+  for (int k = 0; k < attributes; ++k) {
+    float db = values[k][1] - values[k][0], dc = values[k][2] - values[k][0];
+    dfx[k] = (db * (c.y - a.y) - dc * (b.y - a.y)) * inverse;
+    dfy[k] = (dc * (b.x - a.x) - db * (c.x - a.x)) * inverse;
+  }
+
+  // Edge p -> q: e(x, y) = ex * x + ey * y + e0, positive inside. A row's pixels are those whose
+  // centres are inside every edge: >= on the edges that bound the row on the left, < on the
+  // right ones (and on horizontal edges by their direction), so an edge shared with the next
+  // polygon (the same bound, to the bit) draws once. A sloped edge bounds a row at
+  // x = slope * y + offset.
+  float slope[4], offset[4];
+  int side[4];  // +1 bounds rows on the left, -1 on the right, 0 horizontal
+  for (int k = 0; k < count; ++k) {
+    const Vertex& p = *corner[k];
+    const Vertex& q = *corner[(k + 1) % count];
+    float ex = p.y - q.y, ey = q.x - p.x, e0 = p.x * q.y - q.x * p.y;
+    side[k] = ex > 0 ? 1 : ex < 0 ? -1 : 0;
+    // Sloped: the bound x = slope * y + offset. Horizontal: e itself, ey * y + e0. (The
+    // divisions stay: a shared edge must give its two polygons the same bound to the bit.)
+    slope[k] = side[k] ? -ey / ex : ey;
+    offset[k] = side[k] ? -e0 / ex : e0;
+  }
+  float base[6] = {};
+  for (int k = 0; k < attributes; ++k) base[k] = values[k][0] - dfx[k] * a.x - dfy[k] * a.y;
+  // The colour's change a pixel along a row, in 16.16 fixed point.
+  int32_t step[4];
+  for (int k = 0; k < 4; ++k) step[k] = static_cast<int32_t>(std::clamp(dfx[k], -255.0f, 255.0f) * 65536);
+
+  for (int y = box.y0; y < box.y1; ++y) {
+    float py = y + 0.5f;
+    // The span of pixel centres x + 0.5 in [left, right).
+    float left = static_cast<float>(box.x0), right = static_cast<float>(box.x1);
+    bool none = false;
+    for (int k = 0; k < count; ++k) {
+      float bound = slope[k] * py + offset[k];
+      if (side[k] > 0) {
+        left = std::max(left, bound);
+      } else if (side[k] < 0) {
+        right = std::min(right, bound);
+      } else if (bound < 0 || (bound == 0 && slope[k] < 0)) {
+        none = true;
+      }
+    }
+    if (none) continue;
+    int x0 = std::max(box.x0, CeilToInt(left - 0.5f));
+    int x1 = std::min(box.x1, CeilToInt(right - 0.5f));
+    if (x1 <= x0) continue;
+    int n = x1 - x0;
+    float px = x0 + 0.5f;
+    uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + x0;
+#if defined(__SSE2__)
+    // The rows of a thin triangle lie a whole row of the canvas apart: fetch the next ones early.
+    if (y + 2 < box.y1) _mm_prefetch(reinterpret_cast<const char*>(row + 2 * canvas.pitch), _MM_HINT_T0);
+#endif
+    if (flat) {
+      RowOf(row, flatColor, n, canvas.clip.x1 - x0, blend);
+      continue;
+    }
+    if (!texture) {
+      int32_t start[4];
+      for (int k = 0; k < 4; ++k)  // only the colour: no texture to look up
+        start[k] = static_cast<int32_t>(std::clamp(base[k] + dfx[k] * px + dfy[k] * py, 0.0f, 255.0f) * 65536);
+      RowGradient(row, start, step, n, canvas.clip.x1 - x0, blend);
+      continue;
+    }
+    float t[6];
+    for (int k = 0; k < 6; ++k) t[k] = base[k] + dfx[k] * px + dfy[k] * py;
+    for (int i = 0; i < n; ++i) {
+      int tx = std::clamp(static_cast<int>(t[4] * texture->width), 0, texture->width - 1);
+      int ty = std::clamp(static_cast<int>(t[5] * texture->height), 0, texture->height - 1);
+      uint32_t texel = texture->pixels[static_cast<size_t>(ty) * static_cast<size_t>(texture->width) + static_cast<size_t>(tx)];
+      uint32_t s = 0;
+      for (int ch = 0; ch < 4; ++ch) {
+        uint32_t f = static_cast<uint32_t>(std::clamp(t[ch], 0.0f, 255.0f) + 0.5f);
+        s |= Div255(((texel >> (ch * 8)) & 0xff) * f) << (ch * 8);
+      }
+      row[i] = BlendPixel(row[i], s, blend);
+      for (int k = 0; k < 6; ++k) t[k] += dfx[k];
+    }
+  }
+}
+
+}  // namespace
+
+void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Image* texture,
+                  Blend blend) {
+  if (texture && (texture->width <= 0 || texture->height <= 0)) return;
+  float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (!(std::abs(det) > 1e-6f)) return;
+  const Vertex* corner[3] = {&a, det > 0 ? &b : &c, det > 0 ? &c : &b};
+  FillConvex(canvas, corner, 3, texture, blend);
+}
+
+void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const Image* texture,
+              Blend blend) {
+  if (texture && (texture->width <= 0 || texture->height <= 0)) return;
+  const Vertex* ring[4] = {&a, &b, &c, &d};
+  auto turn = [&](int k) {  // the cross product at corner k + 1
+    const Vertex& p = *ring[k % 4];
+    const Vertex& q = *ring[(k + 1) % 4];
+    const Vertex& r = *ring[(k + 2) % 4];
+    return (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
+  };
+  float t0 = turn(0), t1 = turn(1), t2 = turn(2), t3 = turn(3);
+  bool counter = t0 > 1e-6f && t1 > 1e-6f && t2 > 1e-6f && t3 > 1e-6f;
+  bool clockwise = t0 < -1e-6f && t1 < -1e-6f && t2 < -1e-6f && t3 < -1e-6f;
+  if (!counter && !clockwise) {  // bent or degenerate: as its two triangles
+    DrawTriangle(canvas, a, b, c, texture, blend);
+    DrawTriangle(canvas, a, c, d, texture, blend);
+    return;
+  }
+  const Vertex* corner[4] = {&a, counter ? &b : &d, &c, counter ? &d : &b};
+  FillConvex(canvas, corner, 4, texture, blend);
+}
+
+}  // namespace kubrelo::raster
