@@ -33,6 +33,15 @@ std::string Decimal(float v) {
   out << v;
   return out.str();
 }
+
+// Each move follows the object that holds index i when it starts. An object broken or collected
+// while the field moves (a volley may be fired the moment the turn ends) is gone at once: its move
+// ends there, and the moves of the others keep their own objects instead of sliding on to the
+// next index, which would carry every later object into its neighbour's cell.
+Object* Moving(const Ref<Object>& child) {
+  Object* o = child.get();
+  return o && !o->removalPending() ? o : nullptr;
+}
 }  // namespace
 
 void BlockManager::Awake() {
@@ -158,20 +167,21 @@ void BlockManager::CreateBlock02() {
 }
 
 Seq BlockManager::MoveBlock(int i) {
-  Object* child = object().GetChild(i);
-  if (!child) co_return;
+  Ref<Object> child = object().GetChild(i);
+  if (!Moving(child)) co_return;
   Vec3 start = child->position();
   for (int j = 0; j < kMoveSteps && !touchContolSc->isGameOver; ++j) {
-    if (!(child = object().GetChild(i))) co_return;
-    child->SetPosition(Lerp(start, start + Vec3{0, -kRow, 0}, static_cast<float>(j) * 0.1f));
+    Object* o = Moving(child);
+    if (!o) co_return;
+    o->SetPosition(Lerp(start, start + Vec3{0, -kRow, 0}, static_cast<float>(j) * 0.1f));
     co_await WaitPhysicsStep{};
   }
-  child = object().GetChild(i);
-  if (!child || child->position().y >= kBottomLimit) co_return;
-  if (child->CompareTag("BonusBall")) {
+  Object* o = Moving(child);
+  if (!o || o->position().y >= kBottomLimit) co_return;
+  if (o->CompareTag("BonusBall")) {
     ++touchContolSc->ballCount;
     touchContolSc->BallCountUpdate();
-    scene().Destroy(child);
+    scene().Destroy(o);
   } else {
     touchContolSc->GameOver();
     StopAllSequences();  // every other move, move-up and scale-in of the field, this one too
@@ -179,16 +189,22 @@ Seq BlockManager::MoveBlock(int i) {
 }
 
 Seq BlockManager::MoveUpBlock(int i) {
-  Object* child = object().GetChild(i);
-  if (!child) co_return;
+  // A move-up pressed while the turn's move down still runs (the item bar comes back in the step
+  // that starts it) waits for the field to come to rest: rising from part-way through the move
+  // would leave the field off the row grid, and the next line would land on the top row. The
+  // moves down were started earlier, so they are resumed first in each step: the move-up sees
+  // them finished in the very step the last one ends.
+  while (RunningSequences("MoveBlock") > 0) co_await WaitPhysicsStep{};
+  Ref<Object> child = object().GetChild(i);
+  if (!Moving(child)) co_return;
   Vec3 start = child->position();
   for (int j = 0; j < kMoveSteps; ++j) {
-    if (!(child = object().GetChild(i))) co_return;
-    child->SetPosition(Lerp(start, start + Vec3{0, kRow, 0}, static_cast<float>(j) * 0.1f));
+    Object* o = Moving(child);
+    if (!o) co_return;
+    o->SetPosition(Lerp(start, start + Vec3{0, kRow, 0}, static_cast<float>(j) * 0.1f));
     co_await WaitPhysicsStep{};
   }
-  child = object().GetChild(i);
-  if (child && child->position().y > kTopLimit) scene().Destroy(child);
+  if (Object* o = Moving(child); o && o->position().y > kTopLimit) scene().Destroy(o);
 }
 
 Seq BlockManager::IncBlockScale(BlockScaleParams parms) {

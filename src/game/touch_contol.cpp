@@ -41,6 +41,10 @@ constexpr float kFirstShotDelay = 0.4f;
 constexpr float kBaseInterval = 0.24f;
 constexpr float kLaunchForce = 500.0f;
 constexpr float kRecallDelay = 1.167f;
+// A volley is called off this long (game time) after the release, as the skip button does: a ball
+// caught between the walls and block tops it cannot break bounces elastically for ever, and the
+// turn would never end. Ordinary volleys, even of hundreds of balls, are over well before.
+constexpr double kVolleyTimeLimit = 20.0;
 const Vec3 kEffectOffset{0, -0.2f, 0};
 const Vec3 kBigBallScale{0.6f, 0.6f, 1};
 const Vec3 kBallScale{0.3f, 0.3f, 1};
@@ -205,6 +209,7 @@ Object* TouchContol::MakeEffect(const char* path, Vec3 position) {
 }
 
 Seq TouchContol::ShootBall() {
+  const double callOffAt = runtime().time().time + kVolleyTimeLimit;
   ballPower = CalcPower();
   Color trail = CalcPowerTrail();
   bottomWallSc->isBallStickBottom = false;
@@ -236,6 +241,7 @@ Seq TouchContol::ShootBall() {
     if (isBigBallActivate) ball.SetLocalScale(kBigBallScale);
     if (ballCount > 100 && firstBallObj && stickBallCount > 10 && collisionBlockFailCount > 10)
       skipButton->interactable = true;
+    if (runtime().time().time >= callOffAt) CallOffVolley();
     if (stickBallCount >= shootBallCount) break;  // skipped: this ball waits and is recalled
     if (notFirstBallList->size() > 25) {
       Ref<Object> early = (*notFirstBallList)[notFirstBallList->size() - 25];
@@ -252,17 +258,11 @@ Seq TouchContol::ShootBall() {
   // Waiting: until a ball has landed and every fired ball is back, or the field is empty.
   // With fewer balls than the power nothing was fired and nothing can land: the volley ends at
   // once with the first ball made again at the launch point, so the turn still closes.
-  if (shootBallCount / ballPower == 0 && !firstBallObj) {
-    Object& ball = scene().Instantiate(*ballPrefab, shootPos);
-    ball.SetParent(ballGroup.get(), true);
-    ball.GetComponent<BallDefault>()->touchControlSc = this;
-    firstBallObj = &ball;
-  }
+  if (shootBallCount / ballPower == 0 && !firstBallObj) RemakeFirstBall();
   Object* field = &blockManagerSc->object();
   Ref<Object> fieldRef = field;
-  co_await WaitUntil{[this, fieldRef] {
-    return firstBallObj && (stickBallCount >= shootBallCount / ballPower || !fieldRef || fieldRef->childCount() == 0);
-  }};
+  co_await WaitUntil{[this, fieldRef, callOffAt] { return VolleyOver(fieldRef) || runtime().time().time >= callOffAt; }};
+  if (!VolleyOver(fieldRef)) CallOffVolley();
 
   hitBallCount = 0;
   BallSpeedFactor();
@@ -334,6 +334,22 @@ Seq TouchContol::DestroyBalls(Ref<Object> item) {
   if (item) scene().Destroy(item.get());
   co_await WaitFrame{};
   RemainBallCount();
+}
+
+bool TouchContol::VolleyOver(const Ref<Object>& field) const {
+  return firstBallObj && (stickBallCount >= shootBallCount / ballPower || !field || field->childCount() == 0);
+}
+
+void TouchContol::RemakeFirstBall() {
+  Object& ball = scene().Instantiate(*ballPrefab, shootPos);
+  ball.SetParent(ballGroup.get(), true);
+  ball.GetComponent<BallDefault>()->touchControlSc = this;
+  firstBallObj = &ball;
+}
+
+void TouchContol::CallOffVolley() {
+  SkipShootBall();
+  if (!firstBallObj) RemakeFirstBall();  // no ball came back: the launch point stays where it was
 }
 
 void TouchContol::SkipShootBall() {

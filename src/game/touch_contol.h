@@ -153,6 +153,12 @@ class TouchContol : public Component {
   Vec3 PointerWorld() const;
   Object* MakeEffect(const char* path, Vec3 position);
   void AimAt(Vec2 along);
+  /// The volley's end condition: a ball is back and every shot has landed, or the field is empty.
+  bool VolleyOver(const Ref<Object>& field) const;
+  /// Makes the first ball again at the launch point (when no ball of the volley came back).
+  void RemakeFirstBall();
+  /// Ends a volley that has run too long, as the skip button does.
+  void CallOffVolley();
 };
 
 }  // namespace kubrelo

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -391,7 +392,7 @@ TEST_F(FieldTest, APickupCarriedBelowTheLimitIsCollectedForThePlayer) {
     if (o->CompareTag("BonusBall")) pickup = o;
     else game.scene().Destroy(o);  // the first line's blocks would end the game at the same move
   }
-  game.Frames(1);  // moves find their objects by index: let the removal take effect first
+  game.Frames(1);  // let the removal take effect first
   Ref<Object> kept = pickup;
   for (int move = 2; move <= 10; ++move) Turn();
   ASSERT_TRUE(kept);
@@ -421,6 +422,45 @@ TEST_F(FieldTest, SeveralObjectsPastTheLimitEndTheGameOnceAndStopEveryMove) {
   EXPECT_GE(below, 2);
   EXPECT_TRUE(controller->ResultPenalPrefab->activeInHierarchy());
   EXPECT_EQ(controller->result_LastStageText->text, "STAGE 3");
+}
+
+// A block broken part-way through a move of the field (a ball of a volley fired at once, or the
+// pierce item) is gone before the move ends: every other object still moves as one with the
+// field and ends exactly one row down (or up) in its own column, none in a neighbour's cell.
+TEST_F(FieldTest, ABlockBrokenWhileTheFieldMovesLeavesEveryOtherObjectInItsOwnCell) {
+  OpenPlay();
+  Turn();
+  Turn();
+  for (bool up : {false, true}) {
+    SCOPED_TRACE(up ? "move-up" : "move down");
+    if (up) {
+      MenuManager::CountItem1 = 1;
+      game.Find<ItemManager>()->MoveUpFunc();
+    } else {
+      field->CreateBlockLineAndMove();
+    }
+    std::vector<std::pair<Ref<Object>, Vec3>> start;
+    for (Object* o : Children()) start.emplace_back(o, o->position());
+    Steps(4);
+    auto broken = std::find_if(start.begin(), start.end(), [](const auto& s) { return s.first->CompareTag("Block"); });
+    ASSERT_NE(broken, start.end());
+    broken->first->GetComponent<BlockDefault>()->DestroyBlock01();
+    Steps(8);
+    game.Frames(1);
+    EXPECT_FALSE(broken->first);
+    for (auto it = start.begin(); it != start.end(); ++it) {
+      if (it == broken) continue;
+      const auto& [o, from] = *it;
+      Vec3 to = from + Vec3{0, up ? 0.75f : -0.75f, 0};
+      if (to.y > 3.5f) {
+        EXPECT_FALSE(o) << "over the top limit";
+        continue;
+      }
+      ASSERT_TRUE(o);
+      EXPECT_NEAR(o->position().x, to.x, 1e-4f) << o->name();
+      EXPECT_NEAR(o->position().y, to.y, 1e-4f) << o->name();
+    }
+  }
 }
 
 TEST_F(FieldTest, ANewObjectGrowsFromNothingOverElevenSteps) {

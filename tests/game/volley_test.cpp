@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "field/block_default.h"
 #include "game/turn_fixture.h"
 #include "items/item_manager.h"
 #include "menu/menu_manager.h"
@@ -262,6 +263,60 @@ TEST_F(VolleyTest, TheSkipButtonOpensOnlyWithMoreThanAHundredBallsAndTenMissesBa
     EXPECT_EQ(Balls().size(), 1u);
     EXPECT_FALSE(skip->interactable);
     ClearField();
+  }
+}
+
+// A ball caught above a whole row of blocks it cannot break bounces between the walls and the
+// block tops for ever (every bounce is elastic), so the volley would never end and the game would
+// hang. 20 s of game time after the release the volley is called off as the skip button does: the
+// caught ball comes back to the first ball and the turn ends with aiming open. With no ball back
+// yet, the first ball is made again at the launch point.
+TEST_F(VolleyTest, ABallCaughtForEverIsCalledBackTwentySecondsAfterTheRelease) {
+  OpenPlay();
+  for (int balls : {1, 4}) {
+    SCOPED_TRACE(std::to_string(balls) + " balls");
+    ClearField();
+    for (int column = 0; column < 6; ++column) {
+      Object& block = game.scene().Instantiate(*field->blockPrefab, {static_cast<float>(column) - 2.5f, -0.75f, 0});
+      block.SetParent(&fieldObject(), true);
+      block.SetLocalScale({1, 0.75f, 0});
+      BlockDefault& rules = *block.GetComponent<BlockDefault>();
+      rules.touchContolSc = controller;
+      rules.leftCount = 1000000;
+    }
+    controller->ballCount = balls;
+    int stage = field->shootCount;
+    Vec3 launch = controller->firstBallObj->position();
+    FireUp();
+    double released = Now();
+    // The first shot is caught: over the row, flying nearly flat.
+    Ref<Object> caught;
+    ASSERT_TRUE(game.FramesUntil([&] {
+      for (Object* b : Balls())
+        if (b != controller->firstBallObj.get()) caught = b;
+      return caught != nullptr;
+    }, 60));
+    caught->SetPosition({0, 1.5f, 0});
+    caught->GetComponent<Rigidbody2D>()->SetVelocity({19.5f, 1.0f});
+
+    game.FramesUntil([&] { return Now() - released >= 19.5; }, 60 * 30);
+    ASSERT_TRUE(VolleyRunning()) << "the volley is not called off early";
+    ASSERT_TRUE(caught);
+    EXPECT_GT(caught->position().y, -0.4f) << "the ball should still be caught above the row";
+    ASSERT_TRUE(game.FramesUntil([&] { return !VolleyRunning(); }, 60 * 3))
+        << "still running " << Now() - released << " s after the release";
+    EXPECT_FALSE(caught);
+    ASSERT_EQ(Balls().size(), 1u);
+    Object* first = controller->firstBallObj.get();
+    ASSERT_EQ(Balls()[0], first);
+    if (balls == 1) {
+      EXPECT_NEAR(first->position().x, launch.x, 1e-3f) << "made again at the launch point";
+    }
+    EXPECT_NEAR(first->position().y, launch.y, 0.02f);
+    EXPECT_EQ(controller->ballCount, balls);
+    EXPECT_EQ(field->shootCount, stage + 1) << "the turn ended with a new line";
+    EXPECT_TRUE(bottom->isBallStickBottom);
+    EXPECT_FALSE(controller->skipButton->interactable);
   }
 }
 

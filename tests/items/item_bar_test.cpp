@@ -7,8 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/physics/collider_2d.h"
 #include "field/block_default.h"
 #include "items/item_game.h"
@@ -164,6 +167,69 @@ TEST(ItemBarTest, MoveUpAtRestRemovesOnlyTheTopLineWithItsPickup) {
     for (auto& [row, tags] : *rows) std::sort(tags.begin(), tags.end());
   EXPECT_EQ(after, expected);
   EXPECT_EQ(g.field->shootCount, stage);
+}
+
+// Move-up pressed while the turn's move down is still under way, at its start (the bar comes back
+// in the step that starts it) and part-way through: the move-up waits for the field to come to
+// rest and then rises from there, as at rest. So the new line goes over the top limit, every older
+// object stands exactly where it stood before the volley, and the next turn's line comes in on the
+// row grid instead of landing on the top row.
+TEST(ItemBarTest, MoveUpDuringTheMoveDownWaitsForTheFieldToRest) {
+  auto onGrid = [](Object& o) {
+    float rows = (3.0f - o.position().y) / 0.75f;
+    return std::fabs(rows - std::round(rows)) < 1e-3f;
+  };
+  for (int delay : {0, 4, 8}) {
+    SCOPED_TRACE("pressed " + std::to_string(delay) + " frames into the move down");
+    ItemGame g({1, 0, 0, 0, 0});
+    g.OpenPlay();
+    // Blocks that no volley breaks keep the older lines in play for both turns.
+    auto harden = [&] {
+      for (const auto& child : g.field->object().children())
+        if (auto* block = child->GetComponent<BlockDefault>()) block->leftCount = 1000;
+    };
+    harden();
+    std::vector<std::pair<Ref<Object>, float>> before;
+    for (const auto& child : g.field->object().children()) before.emplace_back(child.get(), child->position().y);
+
+    g.Fire({0.9f, 0.15f});
+    ASSERT_TRUE(g.game.FramesUntil([&] { return g.field->RunningSequences("MoveBlock") > 0; }, 60 * 40));
+    g.game.Frames(delay);
+    ASSERT_GT(g.field->RunningSequences("MoveBlock"), 0) << "the move down should still run";
+    ASSERT_TRUE(g.ItemButton(1).interactable);
+    std::erase_if(before, [](const auto& b) { return !b.first || b.first->removalPending(); });  // collected
+    ASSERT_FALSE(before.empty());
+    g.PressItem(1);
+    g.game.Frames(40);
+
+    for (const auto& [o, y] : before) {
+      if (!o || o->removalPending()) {
+        ADD_FAILURE() << "an object of the older line went over the top";
+        continue;
+      }
+      EXPECT_NEAR(o->position().y, y, 1e-4f) << o->name();
+    }
+    for (const auto& child : g.field->object().children()) {
+      if (child->removalPending()) continue;
+      bool old = std::any_of(before.begin(), before.end(), [&](const auto& b) { return b.first.get() == child.get(); });
+      EXPECT_TRUE(old) << child->name() << " of the new line is still in the field at y " << child->position().y;
+    }
+
+    harden();
+    g.Fire({-0.9f, 0.15f});
+    ASSERT_TRUE(g.FinishTurn());
+    g.game.Frames(20);
+    std::map<std::pair<int, int>, std::string> cells;
+    for (const auto& child : g.field->object().children()) {
+      if (child->removalPending()) continue;
+      EXPECT_TRUE(onGrid(*child)) << child->name() << " at y " << child->position().y << " is off the row grid";
+      std::pair<int, int> cell{static_cast<int>(std::lround(child->position().x * 100)),
+                               static_cast<int>(std::lround(child->position().y * 100))};
+      auto [at, added] = cells.emplace(cell, child->name());
+      EXPECT_TRUE(added) << child->name() << " lies on " << at->second << " at (" << child->position().x << ", "
+                         << child->position().y << ")";
+    }
+  }
 }
 
 // Moves the field nine rows down (the newest line from 3.0 to -3.75), so that the next move down ends the game.
