@@ -12,11 +12,13 @@
 #include "app/screenshot.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/widget_scripting.h"
 
 using namespace kubrelo;
 
 int main(int argc, char** argv) {
+  if (argc > 0) RememberProgramName(argv[0]);
   if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc, argv);
 
   std::vector<std::string> args(argv + 1, argv + argc);

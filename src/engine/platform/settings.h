@@ -25,7 +25,21 @@ class Settings {
 };
 
 /// The folder of the game's installed data (settings, assets): $KUBRELO_DATA_DIR when set, else
-/// the first of <executable dir>/data and <executable dir>/../share/kubrelo that exists.
+/// the first of <executable dir>/data and <executable dir>/../share/kubrelo that exists. The
+/// executable is the one /proc/self/exe names, or (where /proc is not mounted, as in a bare
+/// chroot) the one the program was started as (RememberProgramName).
 std::string FindGameDataDir();
+
+/// Keeps argv[0] for FindGameDataDir.
+void RememberProgramName(std::string argv0);
+
+/// The file a program started as argv0 runs from: argv0 itself when it names a path (has a '/'),
+/// else the first executable file of that name in the folders of `path` (PATH, ':' between
+/// them); empty when there is none.
+std::string ProgramFile(const std::string& argv0, const std::string& path);
+
+/// The data folder beside an executable file: <dir>/data or <dir>/../share/kubrelo, the first
+/// that exists; <dir>/data when neither does.
+std::string DataDirBeside(const std::string& executable);
 
 }  // namespace kubrelo

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/platform/settings.h"
 
@@ -18,6 +22,33 @@ TEST(SettingsTest, ReadsAnObjectOfStringsAndRefusesAnythingElse) {
   }
   EXPECT_FALSE(Settings::Load("/nonexistent/settings.json", &error));
   EXPECT_NE(error.find("/nonexistent/settings.json"), std::string::npos);
+}
+
+TEST(SettingsTest, TheInstalledGameFindsItsDataFromTheNameItWasStartedAs) {
+  // An installed layout: <root>/bin/kubrelo and <root>/share/kubrelo, found through PATH as a
+  // shell (or a desktop entry's "Exec=kubrelo") starts it where /proc cannot say.
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("kubrelo_installed_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "share" / "kubrelo");
+  fs::create_directories(root / "other");
+  std::ofstream(root / "other" / "kubrelo") << "not executable";
+  std::ofstream(root / "bin" / "kubrelo") << "#!/bin/sh\n";
+  fs::permissions(root / "bin" / "kubrelo", fs::perms::owner_all);
+  std::string path = "/nonexistent::" + (root / "other").string() + ":" + (root / "bin").string();
+
+  std::string exe = ProgramFile("kubrelo", path);
+  EXPECT_EQ(exe, (root / "bin" / "kubrelo").string());
+  EXPECT_EQ(DataDirBeside(exe), fs::weakly_canonical(root / "share" / "kubrelo").string());
+  EXPECT_EQ(ProgramFile("kubrelo", "/nonexistent"), "");
+  EXPECT_EQ(ProgramFile("", path), "");
+  EXPECT_EQ(ProgramFile("./kubrelo", ""), (fs::current_path() / "./kubrelo").string());
+  // Beside a build's binary the data folder comes first; with neither, <dir>/data.
+  fs::create_directories(root / "bin" / "data");
+  EXPECT_EQ(DataDirBeside(exe), fs::weakly_canonical(root / "bin" / "data").string());
+  EXPECT_EQ(DataDirBeside((root / "lone" / "bin" / "kubrelo").string()), (root / "lone" / "bin" / "data").string());
+  fs::remove_all(root);
 }
 
 }  // namespace
