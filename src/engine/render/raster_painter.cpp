@@ -28,6 +28,13 @@ constexpr size_t kPreparedBudget = size_t{96} << 20;
 
 uint32_t Channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+/// A rectangle that can be drawn: finite and within a million pixels (a larger one would ask for
+/// a picture of more memory than there is, or overflow the whole-pixel rounding).
+bool Drawable(float x, float y, float w, float h) {
+  constexpr float kLimit = 1e6f;
+  return std::abs(x) < kLimit && std::abs(y) < kLimit && std::abs(w) < kLimit && std::abs(h) < kLimit;
+}
+
 /// A surface of any layout as a premultiplied image.
 raster::Image ImageOf(SDL_Surface* surface) {
   SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
@@ -215,6 +222,7 @@ struct RasterPainter::Impl {
   /// flipped and tinted, from the prepared copy for that look.
   void Blit(const raster::Image& source, uint64_t id, raster::Rect part, float dx, float dy, float dw, float dh,
             float degrees, int flip, Color tint, raster::Blend blend) {
+    if (!Drawable(dx, dy, dw, dh)) return;
     // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
     // sliced image) neither overlap nor leave a gap.
     int x0 = static_cast<int>(std::lround(dx)), x1 = static_cast<int>(std::lround(dx + dw));
@@ -253,6 +261,7 @@ struct RasterPainter::Impl {
     float w = item.size.x, h = item.size.y;
     float left = item.center.x - w * 0.5f, top = static_cast<float>(height) - (item.center.y + h * 0.5f);
     bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
+    if (!Drawable(left, top, w, h)) return;
     if (!item.picture && plain && !item.additive) {
       raster::Rect r{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
                      static_cast<int>(std::lround(left + w)), static_cast<int>(std::lround(top + h))};
