@@ -12,18 +12,16 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "scenes/ui_helpers.h"
 #include "services/main_manager.h"
 
 namespace kubrelo {
 
 namespace {
 
-Object& Place(Object& parent, const std::string& name, Vec2 position, Vec2 size) {
-  Object& o = parent.scene().CreateObject(name, &parent);
-  RectTransform& r = UiRect(o);
-  r.sizeDelta = size;
-  r.SetAnchoredPosition(position);
-  return o;
+/// An element centred on its parent at that offset.
+Object& Place(Object& parent, const std::string& name, Vec2 offset, Vec2 size) {
+  return ui::Element(parent.scene(), parent, name, {ui::kCenter, offset, size});
 }
 
 Text& AddLabel(Object& o, const std::string& text, float size, TextAnchor alignment, Color color = {}) {

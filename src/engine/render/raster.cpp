@@ -77,6 +77,15 @@ inline void Tail(uint32_t* d, const uint32_t* s, int n, Blend blend) {
   }
 }
 
+/// Blends the first `count` (1 to 3) of four source pixels onto d, writing the other
+/// destination pixels back as they were (d must have four pixels to read and write).
+inline void CombineFirst(uint32_t* d, __m128i s, int count, Blend blend) {
+  auto* dp = reinterpret_cast<__m128i*>(d);
+  __m128i dv = _mm_loadu_si128(dp);
+  __m128i keep = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count - 1));
+  _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Combine(dv, s, blend))));
+}
+
 /// A row of source pixels onto a row of destination pixels.
 void Row(uint32_t* d, const uint32_t* s, int n, Blend blend) {
   if (blend == Blend::Copy) {
@@ -111,10 +120,7 @@ void RowOf(uint32_t* d, uint32_t s, int n, int room, Blend blend) {
   }
   if (i == n) return;
   if (i + 4 <= room) {
-    auto* dp = reinterpret_cast<__m128i*>(d + i);
-    __m128i dv = _mm_loadu_si128(dp);
-    __m128i keep = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n - i - 1));
-    _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Combine(dv, sv, blend))));
+    CombineFirst(d + i, sv, n - i, blend);
     return;
   }
   const uint32_t same[4] = {s, s, s, s};
@@ -138,10 +144,7 @@ void RowGradient(uint32_t* d, const int32_t start[4], const int32_t step[4], int
     if (i + 4 <= n) {
       _mm_storeu_si128(dp, Combine(_mm_loadu_si128(dp), sv, blend));
     } else if (i + 4 <= room) {
-      __m128i dv = _mm_loadu_si128(dp);
-      __m128i keep = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n - i - 1));
-      __m128i out = Combine(dv, sv, blend);
-      _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out)));
+      CombineFirst(d + i, sv, n - i, blend);
     } else {
       alignas(16) uint32_t s4[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(s4), sv);

@@ -28,6 +28,19 @@ constexpr size_t kPreparedBudget = size_t{96} << 20;
 
 uint32_t Channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+/// A mesh corner for the raster routines: y down, colour premultiplied in 0..255.
+raster::Vertex ToRaster(const DrawVertex& v, float height) {
+  float a = std::clamp(v.color.a, 0.0f, 1.0f) * 255.0f;
+  return {v.position.x,
+          height - v.position.y,
+          std::clamp(v.color.r, 0.0f, 1.0f) * a,
+          std::clamp(v.color.g, 0.0f, 1.0f) * a,
+          std::clamp(v.color.b, 0.0f, 1.0f) * a,
+          a,
+          std::clamp(v.uv.x, 0.0f, 1.0f),
+          std::clamp(v.uv.y, 0.0f, 1.0f)};
+}
+
 /// A rectangle that can be drawn: finite and within a million pixels (a larger one would ask for
 /// a picture of more memory than there is, or overflow the whole-pixel rounding).
 bool Drawable(float x, float y, float w, float h) {
@@ -142,7 +155,7 @@ struct Op {
 };
 
 // Rows a band: a band of the frame fits in a core's cache while every item is drawn into it.
-constexpr int kBandRows = 192;
+constexpr int kBandRows = 96;
 
 int HelperThreads(int threads) {
   if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
@@ -191,7 +204,6 @@ struct RasterPainter::Impl {
 
   int height = 0;
   raster::Rect view;
-  std::vector<raster::Vertex> vertices;
   std::vector<raster::Vertex> corners;
   std::vector<uint8_t> shapes;  // corners of each mesh shape: 3 or 4
   std::vector<Op> ops;
@@ -305,11 +317,10 @@ struct RasterPainter::Impl {
     op.firstCorner = static_cast<uint32_t>(corners.size());
     op.firstShape = static_cast<uint32_t>(shapes.size());
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    const raster::Vertex* v = vertices.data() + item.firstVertex;
+    const DrawVertex* v = list.vertices.data() + item.firstVertex;
     auto add = [&](std::initializer_list<uint32_t> index) {
       for (uint32_t i : index) {
-        const raster::Vertex& corner = v[i];
-        corners.push_back(corner);
+        const raster::Vertex& corner = corners.emplace_back(ToRaster(v[i], static_cast<float>(height)));
         x0 = std::min(x0, corner.x), y0 = std::min(y0, corner.y);
         x1 = std::max(x1, corner.x), y1 = std::max(y1, corner.y);
       }
@@ -333,8 +344,10 @@ struct RasterPainter::Impl {
     }
     op.shapeCount = static_cast<uint32_t>(shapes.size()) - op.firstShape;
     if (op.shapeCount == 0) return;
-    op.bounds = raster::Rect{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                             static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+    // Far-off corners are held at a million pixels, where the rounding to whole pixels is safe.
+    auto whole = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
+    op.bounds = raster::Rect{whole(std::floor(x0)), whole(std::floor(y0)), whole(std::ceil(x1)) + 1,
+                             whole(std::ceil(y1)) + 1}
                     .Intersect(view);
     if (!op.bounds.empty()) ops.push_back(op);
   }
@@ -400,19 +413,6 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
                     vy + static_cast<int>(std::lround(list.viewport.height))};
   d.view = view.Intersect(canvas.clip);
 
-  d.vertices.resize(list.vertices.size());
-  for (size_t i = 0; i < list.vertices.size(); ++i) {
-    const DrawVertex& v = list.vertices[i];
-    float a = std::clamp(v.color.a, 0.0f, 1.0f) * 255.0f;
-    d.vertices[i] = {v.position.x,
-                     static_cast<float>(list.height) - v.position.y,
-                     std::clamp(v.color.r, 0.0f, 1.0f) * a,
-                     std::clamp(v.color.g, 0.0f, 1.0f) * a,
-                     std::clamp(v.color.b, 0.0f, 1.0f) * a,
-                     a,
-                     std::clamp(v.uv.x, 0.0f, 1.0f),
-                     std::clamp(v.uv.y, 0.0f, 1.0f)};
-  }
   // First every item becomes an op (pictures prepared, texts rendered), then the bands of the
   // frame are drawn, each with every op that reaches it, side by side on the workers.
   d.ops.clear();
