@@ -155,7 +155,7 @@ struct Op {
 };
 
 // Rows a band: a band of the frame fits in a core's cache while every item is drawn into it.
-constexpr int kBandRows = 96;
+constexpr int kBandRows = 64;
 
 int HelperThreads(int threads) {
   if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
