@@ -63,10 +63,7 @@ void LayLockOverlay(Object& entry, const std::shared_ptr<Picture>& layer,
 
 std::string SkinIconPath(int skinNumber) { return "Icon/C_icon_" + std::to_string(skinNumber); }
 
-UtcTime MenuManager::NowUtc() const {
-  if (const UtcClock* clock = runtime().Find<UtcClock>()) return clock->Now();
-  return SystemUtcClock().Now();
-}
+UtcTime MenuManager::NowUtc() const { return kubrelo::NowUtc(runtime()); }
 
 void MenuManager::Awake() {
   DefineSequence("StartFade", &MenuManager::StartFade);

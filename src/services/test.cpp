@@ -32,8 +32,7 @@ void Test::Update() {
 
 void Test::OnBtnViewAdClicked() {
   if (!ad) return;
-  const UtcClock* clock = runtime().Find<UtcClock>();
-  UtcTime now = clock ? clock->Now() : SystemUtcClock().Now();
+  UtcTime now = NowUtc(runtime());
   // A new UTC day (day of month or month differ; the year is not compared) starts a new count.
   if (now.day != MenuManager::viewAdDay || now.month != MenuManager::viewAdMonth)
     MenuManager::viewAdCount = 0;

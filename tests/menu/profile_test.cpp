@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/recording_notifications.h"
 #include "engine/platform/storage.h"
 #include "engine/platform/temp_directory.h"
@@ -25,11 +26,14 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using P = ProfileAccess;
 
-// A runtime with a temporary data directory and the recording notification service.
+// A runtime with a temporary data directory, the recording notification service and a clock on
+// the day played.save was written (23 December), so the menu's start-up sees the same day.
 struct Session {
   Session() {
     rt.log().SetEchoToStderr(false);
     rt.Install(std::make_unique<Storage>(dir.path()));
+    rt.Install<UtcClock>(std::make_unique<ScriptedUtcClock>(*UtcTime::Parse("2026-12-23T10:00:00Z"),
+                                                            [this] { return rt.time().time; }));
     auto fake = std::make_unique<RecordingNotifications>();
     notifications = fake.get();
     rt.Install<NotificationService>(std::move(fake));

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/runtime.h"
+
 namespace kubrelo {
 
 namespace {
@@ -77,6 +79,11 @@ std::string UtcTime::ToString() const {
 UtcTime SystemUtcClock::Now() const {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   return UtcTime::FromUnix(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+UtcTime NowUtc(const Runtime& rt) {
+  if (const UtcClock* clock = rt.Find<UtcClock>()) return clock->Now();
+  return UtcTime::FromUnix(0);
 }
 
 UtcTime ScriptedUtcClock::Now() const {

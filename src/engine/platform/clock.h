@@ -10,6 +10,8 @@
 
 namespace kubrelo {
 
+class Runtime;
+
 /// A calendar instant in UTC.
 struct UtcTime {
   int year = 1970, month = 1, day = 1;  // month 1..12, day of month 1..31
@@ -50,5 +52,10 @@ class ScriptedUtcClock final : public UtcClock {
   int64_t start_;
   std::function<double()> gameSeconds_;
 };
+
+/// The runtime's UTC clock. A runtime with none installed (a test that needs no date) is at
+/// 1970-01-01T00:00:00Z, the headless runner's default: nothing reads the machine's clock unless
+/// the front end installed SystemUtcClock.
+UtcTime NowUtc(const Runtime& rt);
 
 }  // namespace kubrelo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/runtime.h"
 #include "engine/platform/clock.h"
 
 namespace kubrelo {
@@ -34,6 +35,15 @@ TEST(ClockTest, ScriptedClockRunsWithGameTimeAndCrossesMidnight) {
   EXPECT_EQ(clock.Now().year, 2027);
   game = 2.0;
   EXPECT_EQ(clock.Now().ToString(), "2028-01-01 00:00:00");
+}
+
+// What a test without a clock reads: the epoch, never the machine's day.
+TEST(ClockTest, ARuntimeWithoutAClockIsAtTheEpoch) {
+  Runtime rt;
+  EXPECT_EQ(NowUtc(rt).ToUnix(), 0);
+  rt.Install<UtcClock>(std::make_unique<ScriptedUtcClock>(*UtcTime::Parse("2026-12-23T08:00:00Z"),
+                                                          [&rt] { return rt.time().time; }));
+  EXPECT_EQ(NowUtc(rt).ToString(), "2026-12-23 08:00:00");
 }
 
 }  // namespace
