@@ -63,6 +63,8 @@ int64_t Best(const nlohmann::json& file, const char* board) {
 }
 
 TEST(LeaderboardCrashTest, AKilledReportAlwaysLeavesAWholeLeaderboard) {
+  if (auto child = testing::ThisWriterChild())
+    ReportUntilKilled(child->args.at(0), std::stoll(child->args.at(1)), child->startedFd);
   int rounds = 200;
   if (const char* env = std::getenv("KUBRELO_LEADERBOARD_KILL_ROUNDS")) rounds = std::atoi(env);
   TempDirectory dir;
@@ -77,7 +79,7 @@ TEST(LeaderboardCrashTest, AKilledReportAlwaysLeavesAWholeLeaderboard) {
   int64_t last = 1;
   int changed = 0;
   for (int round = 1; round <= rounds; ++round) {
-    ASSERT_TRUE(testing::KillWriterAtRandomMoment(rng, [&](int fd) { ReportUntilKilled(dir.path(), last + 1, fd); }))
+    ASSERT_TRUE(testing::KillWriterAtRandomMoment(rng, {dir.path(), std::to_string(last + 1)}))
         << "the child reported until it was killed";
 
     std::vector<uint8_t> bytes = FileBytes(dir / LocalGameServices::kLeaderboardFile);

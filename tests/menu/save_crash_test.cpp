@@ -1,7 +1,7 @@
 // A save killed at a random moment leaves a whole save: the old one or the new one, never a mix
-// and never a torn file. A child process saves in a loop until it is killed; the parent then
-// reads what is on the disk. KUBRELO_SAVE_KILL_ROUNDS sets the number of kills (default 200, under a
-// second; 20000 for a soak run).
+// and never a torn file. A child process (the test binary started again) saves in a loop until it
+// is killed; the parent then reads what is on the disk. KUBRELO_SAVE_KILL_ROUNDS sets the number
+// of kills (default 200, about a second; 20000 for a soak run).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -57,6 +57,8 @@ bool IsWholeSave(const Save& save) {
 }
 
 TEST(SaveCrashTest, AKilledSaveAlwaysLeavesAWholeSave) {
+  if (auto child = testing::ThisWriterChild())
+    SaveUntilKilled(child->args.at(0), std::stoi(child->args.at(1)), child->startedFd);
   int rounds = 200;
   if (const char* env = std::getenv("KUBRELO_SAVE_KILL_ROUNDS")) rounds = std::atoi(env);
   TempDirectory dir;
@@ -70,7 +72,7 @@ TEST(SaveCrashTest, AKilledSaveAlwaysLeavesAWholeSave) {
   std::mt19937 rng(12345);
   int last = 0, changed = 0;
   for (int round = 1; round <= rounds; ++round) {
-    ASSERT_TRUE(testing::KillWriterAtRandomMoment(rng, [&](int fd) { SaveUntilKilled(dir.path(), round * 100000, fd); }))
+    ASSERT_TRUE(testing::KillWriterAtRandomMoment(rng, {dir.path(), std::to_string(round * 100000)}))
         << "the child saved until it was killed";
 
     Save save;
