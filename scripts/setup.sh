@@ -7,6 +7,8 @@ set -euo pipefail
 mode="${1:-run}"
 shift || true
 cd "$(dirname "$0")/.."
+# KUBRELO_PRESET=clang builds and tests with clang instead of GCC (release, debug and asan too).
+preset="${KUBRELO_PRESET:-release}"
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -14,24 +16,33 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-dejavu-core
 )
+[ "$preset" = clang ] && packages+=(clang)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
+  # As root: apt-get directly. Otherwise through sudo; without sudo, say what root must run.
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These Debian packages are missing; run this as root, then run this script again:" >&2
+      echo "  apt-get install -y ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
   echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake --preset release
-cmake --build --preset release
+cmake --preset "$preset"
+cmake --build --preset "$preset"
 
 case "$mode" in
-  run) exec ./build/release/kubrelo "$@" ;;
-  test) ctest --preset release "$@" ;;
+  run) exec "./build/$preset/kubrelo" "$@" ;;
+  test) ctest --preset "$preset" "$@" ;;
   *) echo "usage: scripts/setup.sh run|test [arguments]" >&2; exit 2 ;;
 esac
