@@ -1,6 +1,12 @@
-# Warnings for the project's own code: every target of ours calls kubrelo_warnings().
+# Warnings for the project's own code: every target of ours calls kubrelo_warnings(). The project
+# builds warning-free with GCC 12 and clang 14 and its CI keeps warnings as errors; a newer compiler
+# may warn of new things, so -DKUBRELO_WERROR=OFF keeps them warnings.
+option(KUBRELO_WERROR "Treat compiler warnings in the project's own code as errors" ON)
 function(kubrelo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(KUBRELO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # GCC 12 reports -Wrestrict inside libstdc++'s string concatenation at -O3 (a known false
   # positive in the library's inlined memcpy, not in our code).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

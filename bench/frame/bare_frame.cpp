@@ -94,7 +94,7 @@ struct BarePainter::Textures {
 };
 
 BarePainter::BarePainter(const std::vector<DrawList>& lists, int width, int height)
-    : width_(width), height_(height), textures_(std::make_unique<Textures>()) {
+    : textures_(std::make_unique<Textures>()) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (!renderer_) throw std::runtime_error(SDL_GetError());

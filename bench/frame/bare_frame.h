@@ -58,7 +58,6 @@ class BarePainter {
 
  private:
   struct Blit;
-  int width_, height_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::vector<std::vector<Blit>> frames_;

@@ -453,7 +453,7 @@ TEST_F(MenuSceneTest, TheDumpHasTheProfileTheListsTheNotificationsAndTheOpenedAd
   EXPECT_EQ(out["notifications"][0]["title"], "Kubrelo");
   EXPECT_EQ(out["notifications"][0]["iconKind"], 4);
   EXPECT_EQ(out["notifications"][0]["cancelled"], false);
-  EXPECT_EQ(out["opened"], nlohmann::json::array({rt.Find<Settings>()->Get("termsOfServiceUrl")}));
+  EXPECT_EQ(out["opened"], nlohmann::ordered_json::array({rt.Find<Settings>()->Get("termsOfServiceUrl")}));
 }
 
 TEST_F(MenuSceneTest, TheIntroFadeEndsByRemovingTheBlackLayer) {

@@ -95,7 +95,7 @@ TEST_F(MenuSceneTest, AHeadlessRunWithAnInputScriptDumpsTheMenu) {
   ASSERT_EQ(dump["notifications"].size(), 1u);
   EXPECT_EQ(dump["notifications"][0]["delivered"], true);
   EXPECT_EQ(dump["notifications"][0]["text"], "핫타임 보상을 수령하세요!");
-  EXPECT_EQ(dump["opened"], nlohmann::json::array({"https://kubrelo.example/terms/push"}));
+  EXPECT_EQ(dump["opened"], nlohmann::ordered_json::array({"https://kubrelo.example/terms/push"}));
   EXPECT_EQ(std::count(rt.log().lines().begin(), rt.log().lines().end(),
                        "Notification: Kubrelo: 핫타임 보상을 수령하세요!"),
             1);

@@ -62,7 +62,7 @@ TEST(SkeletonAnimation, TheStateDumpNamesEachTracksAnimation) {
   s.runtime.Find<StateDump>()->WriteInto(s.runtime, out);
   ASSERT_EQ(out["animation"].size(), 1u);
   EXPECT_EQ(out["animation"][0]["object"], "Ball/Visual");
-  EXPECT_EQ(out["animation"][0]["tracks"], (nlohmann::json{"loop", "", "Idle"}));
+  EXPECT_EQ(out["animation"][0]["tracks"], (nlohmann::ordered_json{"loop", "", "Idle"}));
 }
 
 TEST(SkeletonAnimation, InactiveVisualsDoNotAdvance) {
