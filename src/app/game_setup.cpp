@@ -17,6 +17,7 @@
 #include "engine/platform/browser.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/desktop_notifications.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/local_services_screens.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/storage.h"
@@ -53,7 +54,12 @@ void InstallPlatformServices(Runtime& rt, const Options& options) {
   } else {
     rt.Install<Browser>(std::make_unique<SystemBrowser>());
   }
-  rt.Install(std::make_unique<Storage>(options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir));
+  Storage& storage =
+      rt.Install(std::make_unique<Storage>(options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir));
+  // What writes interrupted in an earlier run left behind (a kill, a crash, a power cut).
+  for (const char* file : {Profile::kSaveFileName, LocalGameServices::kLeaderboardFile, LocalGameServices::kUserFile})
+    if (int removed = storage.RemoveStaleTemporaryFiles(file))
+      rt.log().Write("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " + storage.PathOf(file));
   InstallNotifications(rt, options.headless);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/saturating.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -105,8 +106,10 @@ void TouchContol::Start() {
   ReturnClose();
   fakeBallPrefab->SetActive(false);
   skipButton->interactable = false;
-  if (MenuManager::skinNum == 0) MenuManager::skinNum = 1;
+  if (MenuManager::skinNum < 1 || MenuManager::skinNum > MenuManager::kSkinCount) MenuManager::skinNum = 1;
   ballPrefab = runtime().resources().LoadTemplate("Prefabs/Balls/Ball_" + Plain(MenuManager::skinNum));
+  // Every skin has its ball; should one be missing from this build, the first ball plays.
+  if (!ballPrefab) ballPrefab = runtime().resources().LoadTemplate("Prefabs/Balls/Ball_1");
   Object& ball = scene().Instantiate(*ballPrefab, kFirstBallStart);
   ball.SetParent(ballGroup.get(), true);
   ball.GetComponent<BallDefault>()->touchControlSc = this;
@@ -405,24 +408,24 @@ void TouchContol::GameOver() {
   gReturnPenal2->SetActive(false);
   isGameOver = true;
   if (Object* fb = firstBallObj.get()) fb->SetActive(false);
-  MenuManager::currency0 += CalcReward();
+  MenuManager::currency0 = SaturatingAdd(MenuManager::currency0, CalcReward());
   MenuManager::SaveGame(runtime());
   currency0Text->text = Plain(MenuManager::currency0);
   currency1Text->text = Plain(MenuManager::currency1);
   result_LastStageText->text = "STAGE " + Plain(blockManagerSc->shootCount);
-  result_Currency0Text->text = "x " + Plain(CalcReward() + 100 * ballCleanUp);
+  result_Currency0Text->text = "x " + Plain(SaturatingInt(int64_t{CalcReward()} + int64_t{100} * ballCleanUp));
   result_Currency1Text->text = Plain(0);
   ResultPenalPrefab->SetActive(true);
 }
 
 int TouchContol::CalcReward() const {
-  int s = blockManagerSc->shootCount;
-  if (s < 100) return s;
-  if (s < 200) return 5 * s;
-  if (s < 300) return 10 * s;
-  if (s < 400) return 15 * s;
-  if (s < 500) return 30 * s;
-  return 50 * s;
+  int64_t s = blockManagerSc->shootCount;
+  if (s < 100) return SaturatingInt(s);
+  if (s < 200) return SaturatingInt(5 * s);
+  if (s < 300) return SaturatingInt(10 * s);
+  if (s < 400) return SaturatingInt(15 * s);
+  if (s < 500) return SaturatingInt(30 * s);
+  return SaturatingInt(50 * s);
 }
 
 void TouchContol::ReturnFunc() {

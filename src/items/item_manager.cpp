@@ -59,7 +59,7 @@ void ItemManager::MoveFieldUp() {
 
 void ItemManager::Spend(int item) {
   DeActivateItems();
-  Stock(item) -= 1;
+  if (Stock(item) > 0) Stock(item) -= 1;
   MenuManager::SaveGame(runtime());
   bool* flags[] = {&isUsed1, &isUsed2, &isUsed3, &isUsed4, &isUsed5};
   *flags[item - 1] = true;

@@ -13,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/saturating.h"
 #include "engine/core/scene.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/storage.h"
@@ -115,9 +116,10 @@ void MenuManager::Start() {
   }
 
   // 4. The first run: no save file yet. The reset asks for this scene again after the frame;
-  // the steps below still run in this pass.
+  // the steps below still run in this pass. When saving fails there is still no file, and the
+  // game goes on in memory instead of resetting again.
   Storage* storage = runtime().Find<Storage>();
-  if (storage && !storage->Exists(kSaveFileName)) ResetSaveGame();
+  if (storage && !storage->Exists(kSaveFileName) && saveStatus(runtime()).problem.empty()) ResetSaveGame();
 
   // 5, 6.
   LoadGame(runtime());
@@ -134,14 +136,14 @@ void MenuManager::Start() {
   if (!isGetDailyReward) {
     isGetDailyReward = true;
     if (popup_DailyReward) popup_DailyReward->SetActive(true);
-    currency1 += kDailyReward;
+    currency1 = SaturatingAdd(currency1, kDailyReward);
   }
   // 9. The hot-time reward.
   if (!isGetHottimeReward && IsHottime(now.hour)) {
     isGetHottimeReward = true;
     if (popup_HottimeReward) popup_HottimeReward->SetActive(true);
-    currency0 += kHottimeReward;
-    currency1 += kHottimeReward;
+    currency0 = SaturatingAdd(currency0, kHottimeReward);
+    currency1 = SaturatingAdd(currency1, kHottimeReward);
   }
   // 10. The terms panel until the terms are accepted. It shows the stored notification choice,
   // so that confirming it schedules the reminder only when the player sees it allowed.
@@ -159,8 +161,8 @@ void MenuManager::AdViewRewardMethod() {
   UtcTime now = NowUtc();
   viewAdDay = now.day;
   viewAdMonth = now.month;
-  viewAdCount += 1;
-  currency1 += kAdViewReward;
+  viewAdCount = SaturatingAdd(viewAdCount, 1);
+  currency1 = SaturatingAdd(currency1, kAdViewReward);
   if (popup_AdViewReward) popup_AdViewReward->SetActive(true);
   SetItemCountText();
 }

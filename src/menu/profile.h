@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -86,9 +87,23 @@ class Profile {
   /// The Profile's 20 fields by name, the skin list as an array of booleans (the state dump).
   static nlohmann::json DumpProfile();
 
+  /// How saving stands in this run: a save that failed, or a save file that is there but cannot
+  /// be read (then held: never written over in this run). Said once in the log, shown on screen
+  /// while it lasts; the game goes on with the Profile in memory. A service of the runtime,
+  /// installed when first asked for.
+  struct SaveStatus {
+    std::string problem;  // what the player is told; "" while saves work
+    bool held = false;
+  };
+  static SaveStatus& saveStatus(Runtime& runtime);
+
  private:
   static void ResetFields(Runtime& runtime);
   static void Adopt(Save&& record);
+  /// Brings every field the game uses as an index, a count or a volume into the range it plays
+  /// with (counts below zero read as zero, a skin number that names no skin equips skin 1, a
+  /// volume outside 0 to 1 is clamped, NaN plays at 0.5), saying in the log what it changed.
+  static void MakePlayable(Runtime& runtime, const std::string& path);
 };
 
 }  // namespace kubrelo

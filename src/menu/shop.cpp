@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/core/saturating.h"
 #include "engine/render/picture.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/image.h"
@@ -71,7 +72,9 @@ void MenuManager::SetItemCountText() {
 void MenuManager::BuyItem(int item) {
   int* counts[5] = {&CountItem1, &CountItem2, &CountItem3, &CountItem4, &CountItem5};
   const int prices[5] = {item1value, item2value, item3value, item4value, item5value};
-  *counts[item - 1] += 1;
+  // The buy buttons follow the balance; a press that reaches here without the gems buys nothing.
+  if (currency1 < prices[item - 1]) return;
+  *counts[item - 1] = SaturatingAdd(*counts[item - 1], 1);
   currency1 -= prices[item - 1];
   SetItemCountText();
 }
@@ -114,7 +117,7 @@ void MenuManager::SelectSkin() {
 
 void MenuManager::BuySkin() {
   int i = SelectedSkinIndex();
-  if (i < 0 || i >= isHaveSkinList->Count()) return;
+  if (i < 0 || i >= isHaveSkinList->Count() || currency0 < SkinCost(i)) return;
   currency0 -= SkinCost(i);
   isHaveSkinList->Set(i, true);
   SetItemCountText();
@@ -135,9 +138,8 @@ void MenuManager::EquipSkin() {
 void MenuManager::ShopOpen() {
   if (shopPrefab) shopPrefab->SetActive(true);
   inpectorPreviewImage = LoadPicture(runtime().resources(), SkinIconPath(skinNum));
-  int index = skinNum - 1;
-  if (index >= 0 && index < static_cast<int>(skinToggleList.size()) && skinToggleList[index])
-    skinToggleList[index]->SetIsOn(true);
+  if (skinNum >= 1 && skinNum <= static_cast<int>(skinToggleList.size()) && skinToggleList[skinNum - 1])
+    skinToggleList[skinNum - 1]->SetIsOn(true);
   SelectSkin();
   SetItemCountText();
 }

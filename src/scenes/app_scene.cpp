@@ -12,6 +12,7 @@
 //  - the equip button: child 0 is its label;
 //  - the terms panel: child 0 the confirm button, child 2 the terms toggle, child 4 the push toggle.
 #include "scenes/app_scene.h"
+#include "scenes/ui_helpers.h"
 
 #include "scenes/services_parts.h"
 
@@ -607,6 +608,7 @@ void BuildAppScene(Scene& scene) {
   mm.bgmTrackObj = &music;
 
   AddMenuPresentation(scene, mm);
+  ui::MakeSaveProblemNotice(scene);
 }
 
 MenuManager* FindMenuManager(Runtime& rt) {

@@ -371,6 +371,7 @@ void BuildMainScene(Scene& scene) {
   reaim.touchContolSc = &controller;
 
   AddPresentation(scene, canvas, controllerObj, controller);
+  MakeSaveProblemNotice(scene);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "menu/save_problem_notice.h"
 
 namespace kubrelo::ui {
 
@@ -77,6 +78,18 @@ Button& MakeButton(Scene& scene, Object& parent, const std::string& name, const 
     t.wrap = false;
   }
   return button;
+}
+
+void MakeSaveProblemNotice(Scene& scene) {
+  Object& canvas = MakeCanvas(scene, "SaveProblemCanvas", 1000);
+  SaveProblemNotice& notice = canvas.AddComponent<SaveProblemNotice>();
+  Image& banner = MakeImage(scene, canvas, "SaveProblemBanner", {kTop, {0, -20}, {1040, 120}, {0.5f, 1}},
+                            "UI/Panel", Color{0.55f, 0.08f, 0.1f, 0.92f}, true);
+  banner.raycastTarget = false;  // a notice never keeps a press from the control under it
+  notice.banner = &banner.object();
+  notice.label = &MakeText(scene, banner.object(), "SaveProblemText", {kCenter, {0, 0}, {1000, 110}}, "", 30,
+                           kWhite, TextAnchor::MiddleCenter, true);
+  banner.object().SetActive(false);
 }
 
 }  // namespace kubrelo::ui

@@ -55,5 +55,9 @@ Button& MakeButton(Scene& scene, Object& parent, const std::string& name, const 
                    const std::string& picture, const std::string& text, float fontSize,
                    std::function<void()> onClick);
 
+/// The banner that says why progress is not being saved (SaveProblemNotice), on a canvas of
+/// its own above everything else; hidden while saves work.
+void MakeSaveProblemNotice(Scene& scene);
+
 }  // namespace ui
 }  // namespace kubrelo

@@ -4,9 +4,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "engine/core/runtime.h"
 #include "engine/platform/clock.h"
@@ -155,7 +158,7 @@ TEST_F(ProfileTest, LoadGameWithNoFileWritesTheProfileFromMemoryAndLeavesItUncha
 TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldAndAdoptsTheListFromTheFile) {
   Session s;
   P::CountItem1 = 1, P::CountItem2 = 2, P::CountItem3 = 3, P::CountItem4 = 4, P::CountItem5 = 5;
-  P::currency0 = -6, P::currency1 = 7, P::skinNum = 8;
+  P::currency0 = 6, P::currency1 = 7, P::skinNum = 8;
   P::viewAdDay = 9, P::viewAdMonth = 10, P::viewAdCount = 11, P::loginDay = 12, P::loginMonth = 13;
   P::isGetDailyReward = true, P::isGetHottimeReward = false, P::isSetAlarm = true, P::isAllowTerms = true;
   P::fxVol = 0.123f, P::bgmVol = 0.987f;
@@ -212,7 +215,6 @@ TEST_F(ProfileTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnWithAResetProfile) {
        "the stream ends inside"},
       {"garbage", [](const std::string& p) { WriteBytes(p, Bytes(797, 0x5A)); }, "at offset 0"},
       {"not a Save", [&](const std::string& p) { WriteBytes(p, notASave); }, "class 'Savf', not 'Save'"},
-      {"a directory", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
       {"too large", [](const std::string& p) {
          WriteBytes(p, {});
          fs::resize_file(p, kMaxSaveFileBytes + 1);
@@ -232,7 +234,6 @@ TEST_F(ProfileTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnWithAResetProfile) {
     EXPECT_TRUE(s.Logged("The save file " + s.SavePath() + " is damaged")) << s.rt.log().lines()[0];
     EXPECT_TRUE(s.Logged(c.reason)) << s.rt.log().lines()[0];
     EXPECT_TRUE(s.Logged("It is kept as " + s.SavePath() + ".damaged-1."));
-    EXPECT_EQ(fs::is_directory(s.SavePath() + ".damaged-1"), std::string(c.what) == "a directory");
     if (small) {
       EXPECT_EQ(FileBytes(s.SavePath() + ".damaged-1"), damagedBytes) << "kept as it was";
     }
@@ -284,9 +285,9 @@ void SaveUnderAFileSizeLimit(Session& s, const Bytes& old) {
   rlimit limit{200, 200};
   ::setrlimit(RLIMIT_FSIZE, &limit);
   P::SaveGame(s.rt);
-  bool ok = s.Logged("SaveGame failed, the previous save is kept: cannot write " + s.SavePath() +
-                     ".tmp: File too large") &&
-            FileBytes(s.SavePath()) == old && !fs::exists(s.SavePath() + ".tmp");
+  bool ok = s.Logged("SaveGame failed, the previous save is kept: cannot write " + s.SavePath() + ".tmp-") &&
+            s.Logged(": File too large. The game goes on without saving.") && FileBytes(s.SavePath()) == old &&
+            std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator()) == 1;
   std::_Exit(ok ? 0 : 1);
 }
 
@@ -313,6 +314,127 @@ TEST_F(ProfileTest, AFailedWriteIsLoggedAndLeavesTheOldSave) {
   P::LoadGame(bare);
   EXPECT_EQ(bare.log().lines().size(), 2u);
   EXPECT_EQ(P::currency0, 99);
+}
+
+TEST_F(ProfileTest, ASaveThatCannotBeWrittenIsSaidOnceAndTheGameGoesOnInMemory) {
+  Session s;
+  // A file where the data directory's parent should be: nothing can be written under it.
+  s.rt.Install(std::make_unique<Storage>(s.dir / "blocked/data"));
+  WriteBytes(s.dir / "blocked", {1});
+  P::ResetProfileAndSave(s.rt);
+  P::currency0 = 40;
+  for (int i = 0; i < 5; ++i) {
+    P::SaveGame(s.rt);
+    P::LoadGame(s.rt);
+  }
+  EXPECT_EQ(P::currency0, 40) << "the Profile in memory goes on";
+  int said = 0;
+  for (const std::string& line : s.rt.log().lines()) said += line.starts_with("SaveGame failed");
+  EXPECT_EQ(said, 1);
+  EXPECT_NE(P::saveStatus(s.rt).problem.find("Progress cannot be saved: cannot create the directory"),
+            std::string::npos)
+      << P::saveStatus(s.rt).problem;
+
+  // Once the directory can be made, the next save writes the Profile from memory.
+  fs::remove(s.dir / "blocked");
+  P::LoadGame(s.rt);
+  EXPECT_TRUE(P::saveStatus(s.rt).problem.empty());
+  EXPECT_TRUE(s.Logged("SaveGame: the Profile is saved again"));
+  Save written;
+  std::string error;
+  ASSERT_TRUE(DecodeSave(FileBytes(s.dir / "blocked/data/gamesave.save"), &written, &error)) << error;
+  EXPECT_EQ(written.currency0, 40);
+}
+
+// Only a file whose bytes are refused is damaged. One that cannot be opened or is not a file
+// stays where it is, is said once, and is never saved over in that run.
+TEST_F(ProfileTest, ASaveThatCannotBeOpenedIsReportedAndLeftInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no permission to read", [](const std::string& p) {
+         WriteBytes(p, FileBytes(FixturePath("played.save")));
+         fs::permissions(p, fs::perms::none);
+       }, "Permission denied"},
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "no permission to read" && ::geteuid() == 0) continue;  // root reads anyway
+    P::Clear();
+    Session s;
+    c.make(s.SavePath());
+    P::EnsureProfileLoaded(s.rt);
+    ExpectResetFields();
+    EXPECT_TRUE(s.Logged("The save file " + s.SavePath() + " cannot be read: ")) << s.rt.log().lines().at(0);
+    EXPECT_TRUE(s.Logged(c.reason));
+    EXPECT_TRUE(P::saveStatus(s.rt).held);
+    EXPECT_FALSE(P::saveStatus(s.rt).problem.empty());
+    P::currency0 = 12;
+    P::SaveGame(s.rt);
+    P::LoadGame(s.rt);
+    EXPECT_EQ(P::currency0, 12) << "played on in memory";
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator()), 1)
+        << "left in place, nothing kept aside, nothing written";
+    fs::permissions(s.SavePath(), fs::perms::owner_all);
+    if (fs::is_regular_file(s.SavePath())) {
+      EXPECT_EQ(FileBytes(s.SavePath()), FileBytes(FixturePath("played.save")));
+    }
+    EXPECT_EQ(s.rt.log().lines().size(), 2u) << "said once (and the reset's skin count)";
+  }
+}
+
+// Each field the game uses as an index, a count or a volume, at the edges of what the file
+// allows: what the Profile plays with after the load, with the file untouched until the next save.
+TEST_F(ProfileTest, EveryLoadedFieldIsOneTheGameCanPlayWith) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const char* counts[] = {"CountItem1", "CountItem2", "CountItem3", "CountItem4", "CountItem5",
+                          "currency0",  "currency1",  "viewAdCount"};
+  const char* days[] = {"viewAdDay", "viewAdMonth", "loginDay", "loginMonth"};
+  struct Case {
+    std::string field;
+    nlohmann::json written, played;
+  };
+  std::vector<Case> cases;
+  for (const char* f : counts)
+    for (auto [in, out] : {std::pair{kMin, 0}, {-1, 0}, {0, 0}, {1, 1}, {kMax, kMax}}) cases.push_back({f, in, out});
+  for (const char* f : days)
+    for (int v : {kMin, -1, 0, 13, 32, kMax}) cases.push_back({f, v, v});
+  for (auto [in, out] : {std::pair{kMin, 1}, {-1, 1}, {0, 1}, {1, 1}, {25, 25}, {26, 1}, {kMax, 1}})
+    cases.push_back({"skinNum", in, out});
+  for (const char* f : {"fxVol", "bgmVol"})
+    for (auto [in, out] : {std::pair{-inf, 0.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0001f, 1.0f},
+                           {inf, 1.0f}, {nan, 0.5f}})
+      cases.push_back({f, FloatToJson(in), FloatToJson(out)});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + " " + c.written.dump());
+    P::Clear();
+    Session s;
+    auto json = nlohmann::ordered_json::parse(FileText(FixturePath("played.json")));
+    json[c.field] = c.written;
+    Save record;
+    std::string error;
+    ASSERT_TRUE(SaveFromJson(json, &record, &error)) << error;
+    const Bytes bytes = EncodeSave(record);
+    WriteBytes(s.SavePath(), bytes);
+
+    P::LoadGame(s.rt);
+
+    EXPECT_EQ(P::DumpProfile()[c.field], c.played);
+    EXPECT_EQ(FileBytes(s.SavePath()), bytes) << "the file stays as it is until the next save";
+    EXPECT_EQ(s.Logged("holds values the game cannot play with: " + c.field), c.written != c.played)
+        << (s.rt.log().lines().empty() ? "" : s.rt.log().lines()[0]);
+    P::SaveGame(s.rt);
+    Save saved;
+    ASSERT_TRUE(DecodeSave(FileBytes(s.SavePath()), &saved, &error)) << error;
+    EXPECT_EQ(SaveFieldsToJson(saved)[c.field], c.played);
+  }
 }
 
 TEST_F(ProfileTest, AStartInTheGameSceneOnAFreshDirectoryPlaysWithTheResetProfile) {

@@ -4,17 +4,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace kubrelo {
 
 namespace {
 
 FileResult Failure(const std::string& what, const std::string& path, int error) {
-  return FileResult::Failed(what + " " + path + ": " + std::strerror(error));
+  return FileResult::Failed(what + " " + path + ": " + std::strerror(error), error);
+}
+
+constexpr const char* kTemporaryMark = ".tmp";
+
+// A name for the temporary file that no other write (of this process or another) is using:
+// the process id, a counter and a random number.
+std::string TemporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned long salt = std::random_device{}();
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, "-%ld-%u-%lx", static_cast<long>(::getpid()), counter++,
+                salt ^ (static_cast<unsigned long>(counter) * 2654435761UL));
+  return path + kTemporaryMark + suffix;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -47,9 +64,29 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-FileResult WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+std::string WriteTargetOf(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return at;
+    std::string next(target.data(), static_cast<size_t>(n));
+    at = next.starts_with('/') ? next : DirectoryOf(at) + "/" + next;
+  }
+  return at;  // a loop of links: the write fails on it and says so
+}
+
+FileResult WriteFileAtomically(const std::string& linkOrPath, std::span<const uint8_t> bytes) {
+  const std::string path = WriteTargetOf(linkOrPath);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = TemporaryName(path);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return Failure("cannot create", temp, errno);
   if (!WriteAll(fd, bytes)) {
     int error = errno;
@@ -78,7 +115,8 @@ FileResult WriteFileAtomically(const std::string& path, std::span<const uint8_t>
 }
 
 FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO would otherwise wait for a writer that never comes.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Failure("cannot open", path, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -88,12 +126,13 @@ FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<u
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return FileResult::Failed(path + " is not a regular file");
+    return FileResult::Failed(path + " is not a regular file", ENODEV);
   }
   if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     ::close(fd);
-    return FileResult::Failed(path + " is " + std::to_string(info.st_size) +
-                              " bytes, more than the " + std::to_string(maxBytes) + " allowed");
+    return FileResult::Failed(path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+                                  std::to_string(maxBytes) + " allowed",
+                              EFBIG);
   }
   out->clear();
   // Read to the end rather than trust the size: the file may change while it is read.
@@ -109,8 +148,8 @@ FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<u
     if (n == 0) break;
     if (out->size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
-      return FileResult::Failed(path + " grew past the " + std::to_string(maxBytes) +
-                                " bytes allowed while it was read");
+      return FileResult::Failed(
+          path + " grew past the " + std::to_string(maxBytes) + " bytes allowed while it was read", EFBIG);
     }
     out->insert(out->end(), buffer, buffer + n);
   }
@@ -141,14 +180,35 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
     }
     return Failure("cannot rename", path, error);
   }
-  return FileResult::Failed("no free name to keep " + path + " under");
+  return FileResult::Failed("no free name to keep " + path + " under", EEXIST);
 }
 
 FileResult MakeDirectories(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec) return FileResult::Failed("cannot create the directory " + path + ": " + ec.message());
+  if (ec) return FileResult::Failed("cannot create the directory " + path + ": " + ec.message(), ec.value());
   return FileResult::Ok();
+}
+
+int RemoveStaleTemporaryFiles(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
+  const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  const std::string oldName = base + kTemporaryMark;
+  const std::string prefix = oldName + "-";
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != oldName && !name.starts_with(prefix)) continue;
+    std::string full = dir + "/" + name;
+    struct stat info {};
+    if (::lstat(full.c_str(), &info) != 0) continue;
+    bool gone = S_ISDIR(info.st_mode) ? ::rmdir(full.c_str()) == 0 : ::unlink(full.c_str()) == 0;
+    if (gone) ++removed;
+  }
+  ::closedir(listing);
+  return removed;
 }
 
 }  // namespace kubrelo

@@ -1,8 +1,13 @@
 // Whole-file reads and writes that a crash cannot corrupt. WriteFileAtomically writes the bytes
-// to a temporary file beside the target (the target's name plus ".tmp"), flushes it to the disk,
+// to a temporary file beside the target (the target's name, ".tmp-" and a suffix of its own,
+// created exclusively so that no file left in the way can stop a save), flushes it to the disk,
 // renames it over the target and flushes the directory, so that at any moment (a crash, a kill,
 // a power cut) the target holds either its old content or the new content, whole. A failure
-// removes the temporary file and leaves the target as it was.
+// removes the temporary file and leaves the target as it was. A target that is a symbolic link
+// is written where the link points, so the link stays a link.
+//
+// Reads never wait: a file is opened without blocking and read only when it is a regular file,
+// so a FIFO or a device in a file's place is refused at once.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +22,14 @@ namespace kubrelo {
 struct FileResult {
   bool ok = true;
   std::string error;
+  /// The system's error number of a failed call (ENOENT, EACCES, ...), EFBIG for a file larger
+  /// than the read allows, ENODEV for something that is not a regular file; 0 when ok.
+  int errorNumber = 0;
 
   static FileResult Ok() { return {}; }
-  static FileResult Failed(std::string error) { return {false, std::move(error)}; }
+  static FileResult Failed(std::string error, int errorNumber) {
+    return {false, std::move(error), errorNumber};
+  }
   explicit operator bool() const { return ok; }
 };
 
@@ -36,5 +46,13 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
 
 /// Creates the directory and its missing parents.
 FileResult MakeDirectories(const std::string& path);
+
+/// The path a write to `path` replaces: `path` itself, or the end of its chain of symbolic links.
+std::string WriteTargetOf(const std::string& path);
+
+/// Removes the temporary files that writes of `path` left behind when they were interrupted
+/// (the old fixed name `path + ".tmp"` and the `path + ".tmp-*"` ones); an empty directory of
+/// that name goes too, anything else is left. The number removed.
+int RemoveStaleTemporaryFiles(const std::string& path);
 
 }  // namespace kubrelo

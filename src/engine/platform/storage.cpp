@@ -17,7 +17,12 @@ std::string Storage::PathOf(std::string_view fileName) const {
 
 bool Storage::Exists(std::string_view fileName) const {
   struct stat info {};
-  return ::lstat(PathOf(fileName).c_str(), &info) == 0;
+  if (::lstat(PathOf(fileName).c_str(), &info) != 0) return false;
+  return !S_ISLNK(info.st_mode) || ::stat(PathOf(fileName).c_str(), &info) == 0;
+}
+
+int Storage::RemoveStaleTemporaryFiles(std::string_view fileName) const {
+  return kubrelo::RemoveStaleTemporaryFiles(WriteTargetOf(PathOf(fileName)));
 }
 
 FileResult Storage::Read(std::string_view fileName, size_t maxBytes,

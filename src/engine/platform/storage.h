@@ -25,11 +25,14 @@ class Storage {
   /// The data directory followed by "/" and the name.
   std::string PathOf(std::string_view fileName) const;
 
-  /// Whether anything exists under that name (a file, or something in its way).
+  /// Whether anything exists under that name (a file, or something in its way); a symbolic
+  /// link counts as what it points to, so a link to nothing does not exist.
   bool Exists(std::string_view fileName) const;
   FileResult Read(std::string_view fileName, size_t maxBytes, std::vector<uint8_t>* out) const;
   /// Replaces the file atomically, creating the data directory first when needed.
   FileResult WriteAtomically(std::string_view fileName, std::span<const uint8_t> bytes) const;
+  /// Removes what interrupted writes of the file left behind (see RemoveStaleTemporaryFiles).
+  int RemoveStaleTemporaryFiles(std::string_view fileName) const;
   /// Keeps the file under a new name beside it (see MoveAside); *newPath gets its full path.
   FileResult MoveAside(std::string_view fileName, const std::string& suffix,
                        std::string* newPath) const;

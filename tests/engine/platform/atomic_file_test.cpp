@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -41,12 +43,60 @@ TEST(AtomicFileTest, WritesANewFileAndReplacesAnOldOneLeavingNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST(AtomicFileTest, ALeftoverTemporaryFromACrashIsSimplyReplaced) {
+// Whatever an earlier run left under the temporary names (as a run as root or a crash leaves it)
+// never stops a write, and the clean-up at start removes it.
+TEST(AtomicFileTest, NothingLeftUnderATemporaryNameBlocksAWriteAndStaleOnesAreRemoved) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& temp)> leave;
+  };
+  const Case cases[] = {
+      {"a file", [](const std::string& t) { Put(t, Bytes(5000, 7)); }},
+      {"a file nobody may write", [](const std::string& t) {
+         Put(t, Bytes{7});
+         ::chmod(t.c_str(), 0);
+       }},
+      {"a directory", [](const std::string& t) { fs::create_directory(t); }},
+      {"a symbolic link", [](const std::string& t) { fs::create_symlink("/nonexistent/elsewhere", t); }},
+      {"a FIFO", [](const std::string& t) { ::mkfifo(t.c_str(), 0644); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDirectory dir;
+    c.leave(dir / "f.tmp");
+    c.leave(dir / "f.tmp-1234-0-abc");
+    ASSERT_TRUE(WriteFileAtomically(dir / "f", Bytes{1}));
+    EXPECT_EQ(Contents(dir / "f"), Bytes{1});
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir / "f"), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+  // A directory with something in it is not ours to empty.
   TempDirectory dir;
-  Put(dir / "f.tmp", Bytes(5000, 7));
-  ASSERT_TRUE(WriteFileAtomically(dir / "f", Bytes{1}));
-  EXPECT_EQ(Contents(dir / "f"), Bytes{1});
-  EXPECT_FALSE(fs::exists(dir / "f.tmp"));
+  fs::create_directory(dir / "f.tmp");
+  Put(dir / "f.tmp/inside", Bytes{4});
+  Put(dir / "f.tmpfile", Bytes{4});
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir / "f"), 0);
+  EXPECT_TRUE(fs::exists(dir / "f.tmp/inside"));
+}
+
+// A target that is a symbolic link is written where the link points, through every link of a
+// chain, relative links from their own folder; the links stay links.
+TEST(AtomicFileTest, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+  TempDirectory dir;
+  fs::create_directory(dir / "real");
+  Put(dir / "real/target", Bytes{1});
+  fs::create_symlink("real/target", dir / "hop");
+  fs::create_symlink(dir / "hop", dir / "f");
+  ASSERT_TRUE(WriteFileAtomically(dir / "f", Bytes{2, 3}));
+  EXPECT_TRUE(fs::is_symlink(dir / "f"));
+  EXPECT_TRUE(fs::is_symlink(dir / "hop"));
+  EXPECT_EQ(Contents(dir / "real/target"), (Bytes{2, 3}));
+  EXPECT_EQ(WriteTargetOf(dir / "f"), dir / "real/target");
+  // A link to nothing yet: the file is made where it points.
+  fs::create_symlink("real/new", dir / "g");
+  ASSERT_TRUE(WriteFileAtomically(dir / "g", Bytes{4}));
+  EXPECT_EQ(Contents(dir / "real/new"), Bytes{4});
+  EXPECT_TRUE(fs::is_symlink(dir / "g"));
 }
 
 TEST(AtomicFileTest, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
@@ -76,8 +126,14 @@ TEST(AtomicFileTest, ReadsAreBoundedAndOnlyOfRegularFiles) {
   FileResult tooBig = ReadWholeFile(dir / "f", 99, &out);
   EXPECT_FALSE(tooBig);
   EXPECT_NE(tooBig.error.find("more than the 99 allowed"), std::string::npos) << tooBig.error;
-  EXPECT_FALSE(ReadWholeFile(dir.path(), 1000, &out));
-  EXPECT_FALSE(ReadWholeFile(dir / "none", 1000, &out));
+  EXPECT_EQ(tooBig.errorNumber, EFBIG);
+  EXPECT_EQ(ReadWholeFile(dir.path(), 1000, &out).errorNumber, ENODEV);
+  EXPECT_EQ(ReadWholeFile(dir / "none", 1000, &out).errorNumber, ENOENT);
+  // A FIFO with no writer is refused at once instead of waiting for one.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  FileResult fifo = ReadWholeFile(dir / "fifo", 1000, &out);
+  EXPECT_EQ(fifo.errorNumber, ENODEV) << fifo.error;
+  EXPECT_NE(fifo.error.find("not a regular file"), std::string::npos) << fifo.error;
 }
 
 TEST(AtomicFileTest, MovingAsideNeverReplacesAKeptFile) {
