@@ -1,14 +1,15 @@
 // Fuzzes the save file reader. Any input must be refused with a message or read into a record;
-// a record that was read must write, read back and write again to the same bytes, and survive
-// the JSON form of the save tool unchanged. Sanitizers catch everything else (out-of-bounds
+// a record that was read must write, read back and write again to the same bytes, survive the
+// JSON form of the save tool unchanged (NaN payloads too), and be a Profile the game plays with
+// for 300 frames of the game scene. Sanitizers catch everything else (out-of-bounds
 // reads, overflow, leaks); libFuzzer catches hangs and runaway allocation.
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "menu/save_codec.h"
 #include "menu/save_json.h"
+#include "play_saved_profile.h"
 
 using kubrelo::Save;
 
@@ -24,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!kubrelo::DecodeSave(bytes, &again, &error)) std::abort();
   if (kubrelo::EncodeSave(again) != bytes) std::abort();
 
-  // The JSON form keeps everything but a NaN's payload bits.
-  if (std::isnan(save.fxVol) || std::isnan(save.bgmVol)) return 0;
+  // The JSON form keeps everything, a NaN's payload bits too, through its text.
   Save fromJson;
-  if (!kubrelo::SaveFromJson(kubrelo::SaveToJson(save), &fromJson, &error)) std::abort();
+  auto text = kubrelo::SaveToJson(save).dump(1);
+  if (!kubrelo::SaveFromJson(nlohmann::ordered_json::parse(text), &fromJson, &error)) std::abort();
   if (kubrelo::EncodeSave(fromJson) != bytes) std::abort();
+
+  kubrelo::fuzz::PlaySavedProfile({data, size});
   return 0;
 }

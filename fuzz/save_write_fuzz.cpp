@@ -1,7 +1,7 @@
 // Fuzzes `kubrelo save write FILE` with arbitrary standard input. The tool must refuse (status 1,
 // a message, the file as it was) or write a file that reads back as a save whose JSON form is what
 // the tool's JSON reader made of the input, and that `save show` prints and `save write` takes
-// back to the same bytes.
+// back to the same bytes; and that the game plays with for 300 frames of the game scene.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "engine/platform/atomic_file.h"
 #include "menu/save_codec.h"
 #include "menu/save_json.h"
+#include "play_saved_profile.h"
 
 namespace {
 
@@ -72,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string shown = out, ignored;
   if (Tool({"write", file}, shown, &out, &ignored) != 0) std::abort();
   if (Read(file) != bytes) std::abort();
+
+  kubrelo::fuzz::PlaySavedProfile(bytes);
   return 0;
 }

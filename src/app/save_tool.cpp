@@ -17,6 +17,30 @@ namespace {
 // Standard input larger than this is not a save's JSON (a 25-skin save is about 800 bytes of
 // JSON; the largest skin list the JSON form takes is about 110 MiB).
 constexpr size_t kMaxJsonBytes = size_t{256} << 20;
+// A save's JSON nests two deep (the object, the skin list); past this a document is not one,
+// and is refused before the parser builds it.
+constexpr int kMaxJsonDepth = 64;
+
+// The byte offset of the first bracket past kMaxJsonDepth, or npos. Brackets inside strings do
+// not count; anything else malformed is left to the parser.
+size_t TooDeepAt(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
 
 int Show(const std::string& file, std::ostream& out, std::ostream& err) {
   std::vector<uint8_t> bytes;
@@ -30,7 +54,7 @@ int Show(const std::string& file, std::ostream& out, std::ostream& err) {
     err << "kubrelo save: " << file << " is not a readable save: " << error << "\n";
     return 1;
   }
-  out << SaveToJson(save).dump(1) << "\n";
+  out << SaveToJson(save).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   return 0;
 }
 
@@ -44,6 +68,11 @@ int Write(const std::string& file, std::istream& in, std::ostream& err) {
           << " bytes; that is not a save\n";
       return 1;
     }
+  }
+  if (size_t at = TooDeepAt(text); at != std::string::npos) {
+    err << "kubrelo save: standard input is not a save: it nests deeper than " << kMaxJsonDepth
+        << " levels at byte " << at << "\n";
+    return 1;
   }
   nlohmann::ordered_json json;
   try {

@@ -1,6 +1,8 @@
 #include "menu/save_json.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -40,6 +42,22 @@ bool Int32FromJson(const nlohmann::ordered_json& value, int32_t* out) {
   return true;
 }
 
+constexpr uint32_t kQuietNaNBits = 0x7FC00000;
+constexpr size_t kNaNTextSize = 15;  // NaN(0x7FC00001)
+
+// "NaN(0xXXXXXXXX)": a NaN by its exact bits, so that every NaN a file holds comes back.
+bool NaNFromText(const std::string& s, float* out) {
+  if (s.size() != kNaNTextSize || !s.starts_with("NaN(0x") || s.back() != ')') return false;
+  uint32_t bits = 0;
+  const char* digits = s.data() + 6;
+  auto [end, ec] = std::from_chars(digits, digits + 8, bits, 16);
+  if (ec != std::errc() || end != digits + 8) return false;
+  float f = std::bit_cast<float>(bits);
+  if (!std::isnan(f)) return false;
+  *out = f;
+  return true;
+}
+
 }  // namespace
 
 bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
@@ -48,7 +66,7 @@ bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
     if (s == "NaN") *out = std::numeric_limits<float>::quiet_NaN();
     else if (s == "Infinity") *out = std::numeric_limits<float>::infinity();
     else if (s == "-Infinity") *out = -std::numeric_limits<float>::infinity();
-    else return false;
+    else return NaNFromText(s, out);
     return true;
   }
   if (!value.is_number()) return false;
@@ -115,7 +133,13 @@ std::string ReadMember(const std::string& key, const nlohmann::ordered_json& val
 }  // namespace
 
 nlohmann::json FloatToJson(float value) {
-  if (std::isnan(value)) return "NaN";
+  if (std::isnan(value)) {
+    uint32_t bits = std::bit_cast<uint32_t>(value);
+    if (bits == kQuietNaNBits) return "NaN";
+    char text[kNaNTextSize + 1];
+    std::snprintf(text, sizeof text, "NaN(0x%08X)", static_cast<unsigned>(bits));
+    return text;
+  }
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   return ShortestAsDouble(value);
 }

@@ -2,8 +2,9 @@
 // file order (the skin list as an array of booleans), then `skinListCapacity` and
 // `skinListVersion`. Volumes are written as the shortest decimal that reads back to the same
 // 32-bit float (0.8, not 0.800000011920929), so JSON -> file -> JSON and file -> JSON -> file are
-// both exact. A volume that is not a finite number is written as the string "NaN", "Infinity"
-// or "-Infinity".
+// both exact. A volume that is not a finite number is written as the string "NaN" (the quiet
+// NaN 0x7FC00000), "Infinity" or "-Infinity", and any other NaN by its bits, "NaN(0xFFC00000)",
+// so that every float a file holds comes back bit for bit.
 #pragma once
 
 #include <string>
@@ -32,7 +33,7 @@ bool SaveFromJson(const nlohmann::ordered_json& json, Save* out, std::string* er
 
 /// A 32-bit float as the JSON number with the shortest decimal form that reads back to it.
 nlohmann::json FloatToJson(float value);
-/// The float a JSON number (or "NaN", "Infinity", "-Infinity") stands for: exactly the float
+/// The float a JSON number (or "NaN", "NaN(0xXXXXXXXX)", "Infinity", "-Infinity") stands for: exactly the float
 /// that FloatToJson wrote it for, else the nearest. False for anything else and for numbers
 /// that would round to infinity.
 bool FloatFromJson(const nlohmann::ordered_json& value, float* out);

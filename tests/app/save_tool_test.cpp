@@ -1,12 +1,14 @@
 // `kubrelo save show|write`: exact in both directions, and a clear refusal of anything damaged.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/save_tool.h"
+#include "menu/save_codec.h"
 #include "menu/save_json.h"
 #include "engine/platform/temp_directory.h"
 #include "../menu/save_fixtures.h"
@@ -43,6 +45,42 @@ TEST(SaveToolTest, ShowThenWriteGivesTheSameBytes) {
     EXPECT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(FileBytes(dir / name), FileBytes(FixturePath(name))) << name;
   }
+}
+
+// Volumes that are no number, every NaN by its own bits, come back through show and write.
+TEST(SaveToolTest, NonFiniteVolumesKeepTheirBitsThroughShowAndWrite) {
+  TempDirectory dir;
+  for (uint32_t bits : {0x7FC00000u, 0xFFC00000u, 0x7FC00001u, 0x7F800001u, 0xFFFFFFFFu, 0x7F800000u, 0xFF800000u}) {
+    SCOPED_TRACE(bits);
+    Save save;
+    std::string error;
+    ASSERT_TRUE(DecodeSave(FileBytes(FixturePath("played.save")), &save, &error)) << error;
+    save.fxVol = std::bit_cast<float>(bits);
+    save.bgmVol = std::bit_cast<float>(bits ^ 0x80000000u);
+    WriteBytes(dir / "nan.save", EncodeSave(save));
+    ToolRun shown = Tool({"show", dir / "nan.save"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    ToolRun written = Tool({"write", dir / "back.save"}, shown.out);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(FileBytes(dir / "back.save"), FileBytes(dir / "nan.save")) << shown.out;
+  }
+}
+
+// A document nested past any save is refused before it is built, with where it went too deep.
+TEST(SaveToolTest, ADeeplyNestedDocumentIsRefusedWithItsOffset) {
+  TempDirectory dir;
+  for (int depth : {65, 30000, 100000, 1000000}) {
+    SCOPED_TRACE(depth);
+    std::string input = "{\"a\":" + std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']') +
+                        ",\"b\":1}";
+    ToolRun run = Tool({"write", dir / "deep.save"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kubrelo save: standard input is not a save: it nests deeper than 64 levels at byte 68\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "deep.save"));
+  }
+  // Brackets inside a string are text.
+  ToolRun text = Tool({"write", dir / "deep.save"}, "{\"a\": \"" + std::string(100, '[') + "\\\"\"}");
+  EXPECT_EQ(text.err, "kubrelo save: standard input is not a save: 'a' is not a member of Save\n");
 }
 
 TEST(SaveToolTest, AnySkinListLengthGoesBothWays) {

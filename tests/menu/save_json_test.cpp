@@ -92,9 +92,11 @@ TEST(SaveJsonTest, VolumesAreShownShortAndReadBackToTheSameFloat) {
                                -3.4028235e38f, 1.1754942e-38f, INFINITY, -INFINITY};
   for (int i = 0; i < 20000; ++i) {
     values.push_back(std::uniform_real_distribution<float>(0.0f, 1.0f)(rng));
-    float any = std::bit_cast<float>(static_cast<uint32_t>(rng()));
-    if (!std::isnan(any)) values.push_back(any);
+    values.push_back(std::bit_cast<float>(static_cast<uint32_t>(rng())));
   }
+  // Every kind of NaN keeps its bits: sign, quiet or signalling, payload.
+  for (uint32_t bits : {0x7FC00000u, 0xFFC00000u, 0x7FC00001u, 0x7F800001u, 0xFFFFFFFFu, 0x7FBFFFFFu})
+    values.push_back(std::bit_cast<float>(bits));
   for (float v : values) {
     float back = 0;
     ASSERT_TRUE(FloatFromJson(Json::parse(FloatToJson(v).dump()), &back)) << v;
@@ -102,7 +104,11 @@ TEST(SaveJsonTest, VolumesAreShownShortAndReadBackToTheSameFloat) {
   }
   float back = 0;
   EXPECT_TRUE(FloatFromJson(Json("NaN"), &back));
-  EXPECT_TRUE(std::isnan(back));
+  EXPECT_EQ(std::bit_cast<uint32_t>(back), 0x7FC00000u);
+  EXPECT_EQ(FloatToJson(std::bit_cast<float>(0xFFC00000u)), "NaN(0xFFC00000)");
+  for (const char* refused : {"NaN(0x7F800000)", "NaN(0x3F800000)", "NaN(0x7fc0000)", "NaN(0x7FC000001)",
+                              "NaN(7FC00001)", "NaN(0x7FC0000G)", "nan"})
+    EXPECT_FALSE(FloatFromJson(Json(refused), &back)) << refused << " is not a NaN";
   EXPECT_FALSE(FloatFromJson(Json(3.4028236e38), &back)) << "rounds to infinity";
   EXPECT_TRUE(FloatFromJson(Json(3.40282356e38), &back));
   EXPECT_EQ(back, 3.4028235e38f);
