@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/core/runtime.h"
+#include "engine/core/utf8.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
@@ -158,8 +159,11 @@ class Window {
     rasterPainter_->Paint(list_, static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (!direct) SDL_BlitSurface(canvas_, nullptr, surface, nullptr);
-    if (!screenshotFile.empty() && IMG_SavePNG(target, screenshotFile.c_str()) != 0)
-      std::cerr << "kubrelo: cannot write the screenshot " << screenshotFile << ": " << IMG_GetError() << "\n";
+    if (!screenshotFile.empty() && IMG_SavePNG(target, screenshotFile.c_str()) != 0) {
+      std::cerr << "kubrelo: cannot write the screenshot " << EscapeForTerminal(screenshotFile) << ": "
+                << IMG_GetError() << "\n";
+      screenshotFailed_ = true;
+    }
     SDL_UpdateWindowSurface(window_);
   }
 
@@ -186,9 +190,16 @@ class Window {
       SDL_FreeSurface(s);
       return;
     }
-    std::cerr << "kubrelo: cannot write the screenshot " << file << ": " << SDL_GetError() << "\n";
+    std::cerr << "kubrelo: cannot write the screenshot " << EscapeForTerminal(file) << ": " << SDL_GetError() << "\n";
+    screenshotFailed_ = true;
     if (s) SDL_FreeSurface(s);
   }
+
+ public:
+  bool screenshotFailed() const { return screenshotFailed_; }
+
+ private:
+  bool screenshotFailed_ = false;
 
   bool started_ = false;
   int lastW_ = 1, lastH_ = 1;
@@ -327,7 +338,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
-  return 0;
+  return window.screenshotFailed() ? 1 : 0;
 }
 
 }  // namespace kubrelo

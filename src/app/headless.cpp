@@ -6,7 +6,9 @@
 
 #include "app/input_script.h"
 #include "engine/core/state_dump.h"
+#include "engine/core/utf8.h"
 #include "engine/input/input.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/render/camera.h"
 
 namespace kubrelo {
@@ -14,6 +16,8 @@ namespace kubrelo {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Far above any script a person or a recording writes.
+constexpr size_t kMaxInputScriptBytes = size_t{64} << 20;
 
 }  // namespace
 
@@ -66,7 +70,7 @@ nlohmann::ordered_json BuildDump(Runtime& rt) {
   nlohmann::ordered_json dump;
   dump["frame"] = rt.time().frameCount;
   dump["scene"] = rt.activeScene() ? rt.activeScene()->name() : "";
-  dump["log"] = rt.log().lines();
+  dump["log"] = rt.log().everyLine();
   dump["presentedFrames"] = rt.presentCounts().presentedFrames;
   dump["framesAt2x"] = rt.presentCounts().framesAt2x;
   dump["framesAt4x"] = rt.presentCounts().framesAt4x;
@@ -79,17 +83,15 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
                 const std::function<void(Runtime&)>& beforeFrame) {
   std::vector<ScriptEvent> events;
   if (!options.inputFile.empty()) {
-    std::ifstream in(options.inputFile, std::ios::binary);
-    if (!in) {
-      std::cerr << "kubrelo: cannot read the input script " << options.inputFile << "\n";
+    std::vector<uint8_t> bytes;
+    if (FileResult read = ReadWholeFile(options.inputFile, kMaxInputScriptBytes, &bytes); !read) {
+      std::cerr << "kubrelo: cannot read the input script: " << EscapeForTerminal(read.error) << "\n";
       return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto parsed = ParseInputScript(text.str(), &error);
+    auto parsed = ParseInputScript(std::string(bytes.begin(), bytes.end()), &error);
     if (!parsed) {
-      std::cerr << "kubrelo: " << options.inputFile << ": " << error << "\n";
+      std::cerr << "kubrelo: " << EscapeForTerminal(options.inputFile) << ": " << EscapeForTerminal(error) << "\n";
       return 1;
     }
     events = std::move(*parsed);
@@ -104,8 +106,8 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
     for (; next < events.size() && events[next].frame == frame; ++next) {
       std::string error;
       if (!Apply(rt, events[next], widgets, &error)) {
-        std::cerr << "kubrelo: " << options.inputFile << ": line " << events[next].line
-                  << " (frame " << frame << "): " << error << "\n";
+        std::cerr << "kubrelo: " << EscapeForTerminal(options.inputFile) << ": line " << events[next].line
+                  << " (frame " << frame << "): " << EscapeForTerminal(error) << "\n";
         failed = true;
         return false;
       }
@@ -122,7 +124,8 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
 
   if (!options.dumpFile.empty()) {
     std::ofstream out(options.dumpFile, std::ios::binary | std::ios::trunc);
-    out << BuildDump(rt).dump(2) << "\n";
+    // Any text (a path, a typed name, a log line) is written even when it is not UTF-8.
+    out << BuildDump(rt).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (!out) {
       std::cerr << "kubrelo: cannot write the dump to " << options.dumpFile << "\n";
       return 1;

@@ -12,6 +12,7 @@
 #include "app/screenshot.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/runtime.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/settings.h"
 #include "engine/ui/widget_scripting.h"
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = ParseOptions(args, &error);
   if (!options) {
-    std::cerr << "kubrelo: " << error << "\n";
+    std::cerr << "kubrelo: " << EscapeForTerminal(error) << "\n";
     return 2;
   }
   if (options->help) {
@@ -35,20 +36,23 @@ int main(int argc, char** argv) {
 
   Runtime rt(options->seed);
   if (!options->logFile.empty() && !rt.log().OpenFile(options->logFile)) {
-    std::cerr << "kubrelo: cannot write the log to " << options->logFile << "\n";
+    std::cerr << "kubrelo: cannot write the log to " << EscapeForTerminal(options->logFile) << "\n";
     return 1;
   }
   if (options->headless) rt.log().SetEchoToStderr(false);
+  // The dump reports every line of the run; memory keeps only the latest.
+  if (!options->dumpFile.empty() && !rt.log().KeepEveryLine())
+    std::cerr << "kubrelo: no temporary file for the log; the dump keeps its latest lines only\n";
   if (!InstallGame(rt, *options, &error)) {
-    std::cerr << "kubrelo: " << error << "\n";
+    std::cerr << "kubrelo: " << EscapeForTerminal(error) << "\n";
     return 1;
   }
   if (!options->audioOutFile.empty() && !StartAudioRecording(rt, options->audioOutFile)) {
-    std::cerr << "kubrelo: cannot write the sound to " << options->audioOutFile << "\n";
+    std::cerr << "kubrelo: cannot write the sound to " << EscapeForTerminal(options->audioOutFile) << "\n";
     return 1;
   }
   if (!LoadStartScene(rt, *options, &error)) {
-    std::cerr << "kubrelo: " << error << "\n";
+    std::cerr << "kubrelo: " << EscapeForTerminal(error) << "\n";
     return 2;
   }
 
@@ -57,18 +61,22 @@ int main(int argc, char** argv) {
     Bot bot(options->seed, options->botGames);
     std::function<void(Runtime&)> botFrame;
     if (options->bot) botFrame = [&bot](Runtime& r) { bot.BeforeFrame(r); };
+    bool screenshotFailed = false;
     int status = RunHeadless(rt, *options, widgets, [&](Runtime& r) {
       if (!options->audioOutFile.empty()) FinishAudioRecording(r);
       if (!options->screenshotFile.empty()) {
         int w = options->width > 0 ? options->width : 1080, h = options->height > 0 ? options->height : 1920;
         std::string why;
-        if (!SaveScreenshot(r, options->screenshotFile, w, h, &why)) std::cerr << "kubrelo: " << why << "\n";
+        if (!SaveScreenshot(r, options->screenshotFile, w, h, &why)) {
+          std::cerr << "kubrelo: " << EscapeForTerminal(why) << "\n";
+          screenshotFailed = true;
+        }
       }
       if (options->bot)
         r.log().Write("bot: " + std::to_string(bot.gamesFinished()) + " games over, " +
                       std::to_string(bot.volleysFired()) + " volleys");
     }, botFrame);
-    return status;
+    return status == 0 && screenshotFailed ? 1 : status;
   }
 
   DesktopOptions desktop;

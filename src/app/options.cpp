@@ -62,6 +62,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = a + " needs a value";
         return false;
       }
+      // An empty value would quietly mean the default (the player's own data, the menu).
+      if (args[i + 1].empty()) {
+        *error = a + " needs a value, not an empty one";
+        return false;
+      }
       *out = args[++i];
       return true;
     };

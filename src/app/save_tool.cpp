@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/utf8.h"
 #include "engine/platform/atomic_file.h"
 #include "menu/save_codec.h"
 #include "menu/save_json.h"
@@ -45,13 +46,13 @@ size_t TooDeepAt(const std::string& text) {
 int Show(const std::string& file, std::ostream& out, std::ostream& err) {
   std::vector<uint8_t> bytes;
   if (FileResult read = ReadWholeFile(file, kMaxSaveFileBytes, &bytes); !read) {
-    err << "kubrelo save: " << read.error << "\n";
+    err << "kubrelo save: " << EscapeForTerminal(read.error) << "\n";
     return 1;
   }
   Save save;
   std::string error;
   if (!DecodeSave(bytes, &save, &error)) {
-    err << "kubrelo save: " << file << " is not a readable save: " << error << "\n";
+    err << "kubrelo save: " << EscapeForTerminal(file) << " is not a readable save: " << EscapeForTerminal(error) << "\n";
     return 1;
   }
   out << SaveToJson(save).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
@@ -79,18 +80,18 @@ int Write(const std::string& file, std::istream& in, std::ostream& err) {
     json = nlohmann::ordered_json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     // Malformed text, and numbers no double can hold (1E400), are both refused here.
-    err << "kubrelo save: standard input is not JSON: " << e.what() << "\n";
+    err << "kubrelo save: standard input is not JSON: " << EscapeForTerminal(e.what()) << "\n";
     return 1;
   }
   Save save;
   std::string error;
   if (!SaveFromJson(json, &save, &error)) {
-    err << "kubrelo save: standard input is not a save: " << error << "\n";
+    err << "kubrelo save: standard input is not a save: " << EscapeForTerminal(error) << "\n";
     return 1;
   }
   std::vector<uint8_t> bytes = EncodeSave(save);
   if (FileResult written = WriteFileAtomically(file, bytes); !written) {
-    err << "kubrelo save: " << written.error << "\n";
+    err << "kubrelo save: " << EscapeForTerminal(written.error) << "\n";
     return 1;
   }
   return 0;

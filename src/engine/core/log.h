@@ -1,9 +1,13 @@
 // The runtime's log: plain lines with no levels. Every line goes to standard error (unless
-// silenced), to an optional file, to the kept history that the state dump reports, and to every
-// subscriber (the on-screen log mirror subscribes while it is enabled).
+// silenced), to an optional file, to the kept history, and to every subscriber (the on-screen
+// log mirror subscribes while it is enabled). The history in memory is a bounded tail of the
+// latest lines, so a run that logs without end cannot fill the memory; with KeepEveryLine the
+// older lines go to an unnamed temporary file instead, and everyLine() (the state dump) still
+// has them all.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -23,8 +27,23 @@ class Log {
   void Unsubscribe(uint64_t token);
   size_t subscriberCount() const { return subscribers_.size(); }
 
-  /// Every line written so far, oldest first.
+  /// The lines kept in memory, oldest first: every line, up to the last kTailLines at least.
   const std::vector<std::string>& lines() const { return lines_; }
+  /// Every line written so far, oldest first: the spilled ones (KeepEveryLine) and the tail.
+  std::vector<std::string> everyLine() const;
+  /// Lines written but no longer kept anywhere (without KeepEveryLine, or when it failed).
+  uint64_t droppedLines() const { return dropped_; }
+  /// From now on, lines that leave the tail go to an unnamed temporary file; false when none
+  /// can be made (they are then dropped, and counted).
+  bool KeepEveryLine();
+
+  /// The tail kept in memory: at least this many lines, at most twice as many.
+  static constexpr size_t kTailLines = 10000;
+
+  Log() = default;
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+  ~Log();
 
   void SetEchoToStderr(bool echo) { echo_ = echo; }
   /// Also appends every line to this file; false when it cannot be opened.
@@ -35,7 +54,11 @@ class Log {
     uint64_t token;
     Subscriber fn;
   };
+  void Trim();
+
   std::vector<std::string> lines_;
+  std::FILE* spill_ = nullptr;
+  uint64_t dropped_ = 0;
   std::vector<Entry> subscribers_;
   uint64_t nextToken_ = 1;
   bool echo_ = true;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/storage.h"
 
 namespace kubrelo {
@@ -263,7 +264,7 @@ std::optional<std::string> LocalGameServices::CleanName(const std::string& name)
   if (begin == std::string::npos) return std::nullopt;
   size_t end = name.find_last_not_of(' ');
   std::string clean = name.substr(begin, end - begin + 1);
-  if (clean.size() > kMaxNameBytes) return std::nullopt;
+  if (clean.size() > kMaxNameBytes || !IsValidUtf8(clean)) return std::nullopt;
   for (unsigned char c : clean)
     if (c < 0x20 || c == 0x7f) return std::nullopt;
   return clean;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/atomic_file.h"
+
 namespace kubrelo {
 
 Settings Settings::FromJson(const std::string& text, std::string* error, bool* ok) {
@@ -31,15 +33,15 @@ Settings Settings::FromJson(const std::string& text, std::string* error, bool* o
 }
 
 std::optional<Settings> Settings::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read the settings file " + path;
+  // Read without blocking and only as a regular file: a FIFO in its place must not hang the game.
+  constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
+  std::vector<uint8_t> bytes;
+  if (FileResult read = ReadWholeFile(path, kMaxSettingsBytes, &bytes); !read) {
+    *error = "cannot read the settings file: " + read.error;
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   bool ok = false;
-  Settings s = FromJson(text.str(), error, &ok);
+  Settings s = FromJson(std::string(bytes.begin(), bytes.end()), error, &ok);
   if (!ok) {
     *error = path + ": " + *error;
     return std::nullopt;

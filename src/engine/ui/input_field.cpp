@@ -1,5 +1,6 @@
 #include "engine/ui/input_field.h"
 
+#include "engine/core/utf8.h"
 #include "engine/ui/ui_system.h"
 
 namespace kubrelo {
@@ -22,19 +23,19 @@ size_t NextBoundary(const std::string& s, size_t at) {
   return at;
 }
 
-// Drops what is not whole UTF-8 and the control characters (typed text never holds a line break).
+// Drops every byte that does not begin well-formed UTF-8 (overlong forms, surrogates and code
+// points past U+10FFFF included, so that what is typed can always be written as JSON) and the
+// control characters (typed text never holds a line break).
 std::string Printable(const std::string& typed) {
   std::string out;
   for (size_t i = 0; i < typed.size();) {
     auto lead = static_cast<unsigned char>(typed[i]);
-    size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    bool whole = len > 0 && i + len <= typed.size();
-    for (size_t k = 1; whole && k < len; ++k) whole = Continuation(typed[i + k]);
-    if (!whole) {
+    size_t len = Utf8SequenceLength(std::string_view(typed).substr(i));
+    if (len == 0) {
       ++i;
       continue;
     }
-    if (len > 1 || lead >= 0x20) out.append(typed, i, len);
+    if (len > 1 || (lead >= 0x20 && lead != 0x7F)) out.append(typed, i, len);
     i += len;
   }
   return out;
