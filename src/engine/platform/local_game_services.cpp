@@ -1,6 +1,7 @@
 #include "engine/platform/local_game_services.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -33,7 +34,13 @@ LocalDataFiles StorageFiles(const Storage& storage) {
           [s](const std::string& name, const std::string& bytes) {
             auto data = reinterpret_cast<const uint8_t*>(bytes.data());
             return s->WriteAtomically(name, std::span<const uint8_t>(data, bytes.size())).ok;
-          }};
+          },
+          [s](const std::string& name) -> std::optional<std::string> {
+            std::string kept;
+            if (!s->MoveAside(name, ".damaged", &kept)) return std::nullopt;
+            return kept;
+          },
+          [s](const std::string& name) { return s->Exists(name); }};
 }
 
 LocalGameServices::LocalGameServices(Log& log, LocalDataFiles files, Script script)
@@ -53,24 +60,66 @@ void LocalGameServices::LoadFiles() {
       if (auto name = CleanName(json["userName"].get<std::string>())) rememberedName_ = *name;
   }
   if (auto text = files_.read(kLeaderboardFile)) {
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    bool sound = json.is_object() && json.contains("leaderboards") && json["leaderboards"].is_object();
-    if (sound) {
-      for (auto& [id, list] : json["leaderboards"].items()) {
-        if (!list.is_array()) continue;
-        auto& board = boards_[id];
-        for (auto& e : list) {
-          if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
-              !e.contains("score") || !e["score"].is_number_integer())
-            continue;
-          auto name = CleanName(e["name"].get<std::string>());
-          if (!name) continue;
-          board.push_back({*name, e["score"].get<int64_t>()});
-        }
+    LoadBoards(*text);
+  } else if (files_.exists && files_.exists(kLeaderboardFile)) {
+    boardHeld_ = true;
+    log_.Write(std::string(kDebugPrefix) +
+               "the leaderboard file is there but cannot be read; it is left as it is and scores are not stored");
+  }
+}
+
+namespace {
+
+// What keeps a stored entry off the board ("" when it is shown).
+std::string Refusal(const nlohmann::ordered_json& e) {
+  if (!e.is_object()) return "it is not an object";
+  if (!e.contains("name") || !e["name"].is_string()) return "it has no name";
+  if (!LocalGameServices::CleanName(e["name"].get<std::string>())) return "its name is not one the game takes";
+  if (!e.contains("score")) return "it has no score";
+  const auto& score = e["score"];
+  if (!score.is_number_integer() ||
+      (score.is_number_unsigned() && score.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)))
+    return "its score " + score.dump() + " is not a 64-bit signed integer";
+  return "";
+}
+
+}  // namespace
+
+void LocalGameServices::LoadBoards(const std::string& text) {
+  auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+  bool sound = json.is_object() && json.contains("leaderboards") && json["leaderboards"].is_object();
+  if (sound)
+    for (const auto& [id, list] : json["leaderboards"].items()) sound = sound && list.is_array();
+  if (!sound) {
+    KeepDamagedBoard(json.is_discarded() ? "it is not JSON" : "it is not a set of leaderboards");
+    return;
+  }
+  document_ = std::move(json);
+  RebuildBoards(true);
+}
+
+void LocalGameServices::KeepDamagedBoard(const std::string& why) {
+  std::optional<std::string> kept = files_.keepAside ? files_.keepAside(kLeaderboardFile) : std::nullopt;
+  if (!kept) boardHeld_ = true;  // saving over it would destroy it
+  log_.Write(std::string(kDebugPrefix) + "the leaderboard file is damaged (" + why + "); " +
+             (kept ? "it is kept as " + *kept + ", starting empty" : "it could not be kept aside, scores are not stored"));
+}
+
+void LocalGameServices::RebuildBoards(bool sayWhatIsRefused) {
+  boards_.clear();
+  if (!document_.is_object() || !document_.contains("leaderboards")) return;
+  for (const auto& [id, list] : document_["leaderboards"].items()) {
+    auto& board = boards_[id];
+    size_t index = 0;
+    for (const auto& e : list) {
+      std::string refusal = Refusal(e);
+      if (refusal.empty()) {
+        board.push_back({*CleanName(e["name"].get<std::string>()), e["score"].get<int64_t>()});
+      } else if (sayWhatIsRefused) {
+        log_.Write(std::string(kDebugPrefix) + "entry " + std::to_string(index) + " of leaderboard '" + id +
+                   "' is kept in the file but not shown: " + refusal);
       }
-    } else {
-      // Kept on disk as it is until the next report rewrites it.
-      log_.Write(std::string(kDebugPrefix) + "the leaderboard file is not readable; starting empty");
+      ++index;
     }
   }
 }
@@ -122,7 +171,9 @@ void LocalGameServices::EndSignIn(bool success, const std::string& name) {
     if (name != rememberedName_ || !files_.read || !files_.read(kUserFile)) {
       rememberedName_ = name;
       if (files_.write &&
-          !files_.write(kUserFile, nlohmann::json{{"userName", name}}.dump(2) + "\n"))
+          !files_.write(kUserFile, nlohmann::json{{"userName", name}}.dump(2, ' ', false,
+                                                                        nlohmann::json::error_handler_t::replace) +
+                                       "\n"))
         log_.Write(std::string(kDebugPrefix) + "could not remember the user name");
     }
     Debug("signed in as " + name);
@@ -171,23 +222,32 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
 }
 
 bool LocalGameServices::StoreScore(const std::string& id, const std::string& name, int64_t score) {
+  if (boardHeld_) {
+    log_.Write(std::string(kDebugPrefix) + "the score is not stored: the leaderboard file is held as it is");
+    return false;
+  }
   auto& board = boards_[id];
   auto it = std::find_if(board.begin(), board.end(), [&](const auto& e) { return e.name == name; });
   if (it != board.end() && it->score >= score) return true;  // the best stays
-  auto before = boards_;
-  if (it != board.end()) board.erase(it);
-  board.push_back({name, score});
-  nlohmann::json all = nlohmann::json::object();
-  for (const auto& [bid, list] : boards_) {
-    nlohmann::json entries = nlohmann::json::array();
-    for (const auto& e : list) entries.push_back({{"name", e.name}, {"score", e.score}});
-    all[bid] = entries;
+
+  // The change goes into the file as read: only this player's shown entry moves.
+  nlohmann::ordered_json document = document_.is_object() ? document_ : nlohmann::ordered_json::object();
+  if (!document.contains("leaderboards")) document["leaderboards"] = nlohmann::ordered_json::object();
+  auto& list = document["leaderboards"][id];
+  if (!list.is_array()) list = nlohmann::ordered_json::array();
+  bool updated = false;
+  for (auto& e : list) {
+    if (Refusal(e).empty() && *CleanName(e["name"].get<std::string>()) == name) {
+      e["score"] = score;
+      updated = true;
+      break;
+    }
   }
-  std::string bytes = nlohmann::json{{"leaderboards", all}}.dump(2) + "\n";
-  if (files_.write && !files_.write(kLeaderboardFile, bytes)) {
-    boards_ = std::move(before);  // what is shown stays what is stored
-    return false;
-  }
+  if (!updated) list.push_back({{"name", name}, {"score", score}});
+  std::string bytes = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (files_.write && !files_.write(kLeaderboardFile, bytes)) return false;  // what is shown stays what is stored
+  document_ = std::move(document);
+  RebuildBoards(false);
   return true;
 }
 

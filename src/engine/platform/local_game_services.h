@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/runtime.h"
 #include "engine/platform/game_services.h"
 
@@ -38,6 +40,10 @@ struct LocalDataFiles {
   std::function<std::optional<std::string>(const std::string& name)> read;
   /// False when the file could not be written (the old content then stays whole).
   std::function<bool(const std::string& name, const std::string& bytes)> write;
+  /// Keeps a damaged file under a new name beside it; the name, or nullopt when it stays.
+  std::function<std::optional<std::string>(const std::string& name)> keepAside;
+  /// Whether something is there under that name (told apart from a read that failed).
+  std::function<bool(const std::string& name)> exists;
 };
 
 class Storage;
@@ -130,6 +136,9 @@ class LocalGameServices final : public GameServices, public RuntimeSystem {
   void Carry(Pending& p);
   bool StoreScore(const std::string& id, const std::string& name, int64_t score);
   void LoadFiles();
+  void LoadBoards(const std::string& text);
+  void KeepDamagedBoard(const std::string& why);
+  void RebuildBoards(bool sayWhatIsRefused);
   void Debug(const std::string& line);
 
   Log& log_;
@@ -148,6 +157,13 @@ class LocalGameServices final : public GameServices, public RuntimeSystem {
   std::optional<Shown> shown_;
   std::vector<std::pair<uint64_t, std::function<void()>>> deliveries_;
   std::map<std::string, std::vector<LeaderboardEntry>> boards_;  // in order of reaching
+  // The leaderboard file as read: a rewrite changes only the reporting player's entry, so that
+  // entries the game does not show (names it would not take, scores that are not 64-bit
+  // integers, keys it does not know) are kept.
+  nlohmann::ordered_json document_;
+  // The file is there but could not be read, or was damaged and could not be kept aside:
+  // never written over in this run.
+  bool boardHeld_ = false;
   uint64_t frame_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "engine/core/log.h"
 
@@ -13,6 +14,8 @@ namespace {
 struct MemoryFiles {
   std::map<std::string, std::string> files;
   bool failWrites = false;
+  bool failKeepAside = false;
+  std::set<std::string> unreadable;  // there, but reads fail
   LocalDataFiles Access() {
     return {[this](const std::string& name) -> std::optional<std::string> {
               auto it = files.find(name);
@@ -23,7 +26,14 @@ struct MemoryFiles {
               if (failWrites) return false;
               files[name] = bytes;
               return true;
-            }};
+            },
+            [this](const std::string& name) -> std::optional<std::string> {
+              if (failKeepAside) return std::nullopt;
+              files[name + ".damaged-1"] = files[name];
+              files.erase(name);
+              return name + ".damaged-1";
+            },
+            [this](const std::string& name) { return files.count(name) > 0 || unreadable.count(name) > 0; }};
   }
 };
 
@@ -154,16 +164,86 @@ TEST_F(LocalGameServicesTest, AReportThatCannotBeStoredFailsAndLeavesTheBoardAsS
   EXPECT_EQ(gs->Entries("BOARD")[0].score, 10);
 }
 
-TEST_F(LocalGameServicesTest, ADamagedFileStartsAnEmptyBoardAndCancelEndsSignIn) {
+TEST_F(LocalGameServicesTest, ADamagedFileIsKeptAsideStartsAnEmptyBoardAndCancelEndsSignIn) {
   disk.files[LocalGameServices::kLeaderboardFile] = "{not json";
   disk.files[LocalGameServices::kUserFile] = "{\"userName\": \"\\u0007bell\"}";
   auto gs = Make({false, SignInAnswer::Ok, 20});
   EXPECT_TRUE(gs->Entries("BOARD").empty());
+  EXPECT_EQ(disk.files["leaderboard.json.damaged-1"], "{not json") << "kept as it was";
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_NE(log.lines()[0].find("damaged (it is not JSON); it is kept as leaderboard.json.damaged-1"),
+            std::string::npos)
+      << log.lines()[0];
   EXPECT_EQ(gs->rememberedName(), "Player") << "a name that is not acceptable is not offered";
   gs->SignIn(Record("signin"));
   gs->CancelSignIn();
   Frames(*gs, 1);
   EXPECT_EQ(events, (std::vector<std::string>{"signin fail"}));
+}
+
+// A rewrite changes the reporting player's entry and nothing else of the file it read.
+TEST_F(LocalGameServicesTest, ARewriteKeepsEveryEntryItReadAndScoresAre64BitSigned) {
+  const std::string stored = R"({
+  "leaderboards": {
+    "BOARD": [
+      {"name": "Ann", "score": 5, "since": "2026"},
+      {"name": "bell\u0007", "score": 40},
+      {"name": "Half", "score": 1.5},
+      {"name": "Huge", "score": 18446744073709551615},
+      {"name": "Top", "score": 9223372036854775807},
+      {"name": "Low", "score": -9223372036854775808},
+      "stray"
+    ],
+    "OTHER": [{"name": "Zed", "score": 1, "x": [1, 2]}]
+  },
+  "format": 3
+})";
+  disk.files[LocalGameServices::kLeaderboardFile] = stored;
+  auto gs = Make({false, SignInAnswer::Ok, 20});
+  std::vector<std::pair<std::string, int64_t>> shown;
+  for (const auto& e : gs->Entries("BOARD")) shown.emplace_back(e.name, e.score);
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, int64_t>>{
+                       {"Top", INT64_MAX}, {"Ann", 5}, {"Low", INT64_MIN}}))
+      << "18446744073709551615 is not -1";
+  int refused = 0;
+  for (const std::string& line : log.lines()) refused += line.find("kept in the file but not shown") != std::string::npos;
+  EXPECT_EQ(refused, 4);
+
+  gs->SignIn(Record("signin"));
+  ASSERT_TRUE(gs->SubmitSignIn("Ann"));
+  Frames(*gs, 1);
+  gs->ReportScore(int64_t{1} << 40, "BOARD", Record("report"));
+  Frames(*gs, 25);
+  ASSERT_EQ(events.back(), "report ok");
+
+  auto before = nlohmann::ordered_json::parse(stored);
+  auto after = nlohmann::ordered_json::parse(disk.files[LocalGameServices::kLeaderboardFile]);
+  before["leaderboards"]["BOARD"][0]["score"] = int64_t{1} << 40;
+  EXPECT_EQ(after, before) << "only Ann's score changed";
+  EXPECT_EQ(after["leaderboards"]["BOARD"][3]["score"].dump(), "18446744073709551615");
+}
+
+TEST_F(LocalGameServicesTest, ABoardThatCannotBeReadOrKeptAsideIsNeverWrittenOver) {
+  for (bool unreadable : {true, false}) {
+    SCOPED_TRACE(unreadable ? "unreadable" : "damaged, cannot be kept aside");
+    disk = {};
+    events.clear();
+    if (unreadable) {
+      disk.unreadable.insert(LocalGameServices::kLeaderboardFile);
+    } else {
+      disk.files[LocalGameServices::kLeaderboardFile] = "[1, 2";
+      disk.failKeepAside = true;
+    }
+    auto gs = Make();
+    gs->SignIn(Record("signin"));
+    gs->ReportScore(10, "BOARD", Record("report"));
+    Frames(*gs, 25);
+    EXPECT_EQ(events.back(), "report fail");
+    if (!unreadable) {
+      EXPECT_EQ(disk.files[LocalGameServices::kLeaderboardFile], "[1, 2");
+    }
+    EXPECT_FALSE(disk.files.count(LocalGameServices::kLeaderboardFile) && unreadable);
+  }
 }
 
 TEST_F(LocalGameServicesTest, NothingWorksBeforeActivation) {
