@@ -1,6 +1,7 @@
 // MenuManager through the real menu scene: start-up and rewards, the ad-view reward, the shop,
 // settings, terms and the reset, driven by pressing the scene's controls by name.
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "menu_scene_fixture.h"
@@ -147,6 +148,33 @@ TEST_F(MenuSceneTest, EachAdViewRewardPaysThirtyAndCountsOneView) {
   EXPECT_TRUE(Shown("AdViewRewardPopup"));
   Click("AdViewRewardClose");
   EXPECT_FALSE(Shown("AdViewRewardPopup"));
+}
+
+// A player never loses coins by earning them: every reward and purchase at the largest balance
+// or count stops there (and is defined behaviour, which the asan preset's checks hold to).
+TEST_F(MenuSceneTest, EarningAtTheLargestBalanceOrCountStopsThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  StartMenu("2026-12-22T08:00:00Z");
+  MenuManager::currency0 = MenuManager::currency1 = kMax;
+  MenuManager::CountItem3 = kMax;
+  MenuManager::viewAdCount = kMax;
+  Menu().ShopClose();  // saves
+  StartMenu("2026-12-23T10:00:00Z");  // a new day, in hot time: both rewards
+  EXPECT_TRUE(MenuManager::hottimeRewardPaid());
+  EXPECT_EQ(Balances(), std::make_pair(kMax, kMax));
+  Menu().AdViewRewardMethod();
+  EXPECT_EQ(MenuManager::viewAdCount, kMax);
+  EXPECT_EQ(MenuManager::currency1, kMax);
+  Click("ShopButton");
+  Click("BuyItem3Button");
+  EXPECT_EQ(MenuManager::CountItem3, kMax);
+  EXPECT_EQ(MenuManager::currency1, kMax - 150);
+  EXPECT_EQ(SavedRecord().currency0, kMax);
+  Click("ShopCloseButton");
+  // A skin number far outside the skins, set in memory: the shop still opens.
+  MenuManager::skinNum = std::numeric_limits<int>::min();
+  Click("ShopButton");
+  EXPECT_TRUE(Shown("ShopPanel"));
 }
 
 // ---- The shop.
