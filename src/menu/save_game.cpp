@@ -50,7 +50,7 @@ void Profile::SaveGame(Runtime& runtime) {
     if (status.problem.empty()) {
       runtime.log().Write("SaveGame failed, the previous save is kept: " + written.error +
                           ". The game goes on without saving.");
-      status.problem = "Progress cannot be saved: " + written.error;
+      status.problem = "Progress cannot be saved; the game goes on without saving.\n" + written.error;
     }
     return;
   }
@@ -90,7 +90,7 @@ void Profile::LoadGame(Runtime& runtime) {
       // over in this run; the game plays with a reset Profile in memory.
       runtime.log().Write("The save file " + path + " cannot be read: " + read.error +
                           ". It is left as it is; the game goes on with a reset Profile and does not save.");
-      status.problem = "The save file cannot be read: " + read.error + ". Progress is not saved.";
+      status.problem = "The save file cannot be read, so progress is not saved.\n" + read.error;
       status.held = true;
       ResetFields(runtime);
       return;

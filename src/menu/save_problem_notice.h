@@ -1,7 +1,10 @@
-// A line at the top of the screen that says why the Profile is not being saved, for as long as
-// it is not (see Profile::SaveStatus). The component sits on an object that stays active and
+// A banner at the top of the screen that says why the Profile is not being saved (see
+// Profile::SaveStatus): shown for kShownSeconds when a scene starts with the problem or when it
+// arises, then out of the way of the play. The component sits on an object that stays active and
 // shows or hides its banner child.
 #pragma once
+
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -16,7 +19,13 @@ class SaveProblemNotice : public Component {
   Ref<Object> banner;
   Ref<Text> label;
 
+  static constexpr float kShownSeconds = 8;
+
   void Update() override;
+
+ private:
+  std::string shown_;  // the problem last put on screen
+  float left_ = 0;     // seconds it stays there
 };
 
 }  // namespace kubrelo

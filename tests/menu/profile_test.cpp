@@ -331,7 +331,7 @@ TEST_F(ProfileTest, ASaveThatCannotBeWrittenIsSaidOnceAndTheGameGoesOnInMemory) 
   int said = 0;
   for (const std::string& line : s.rt.log().lines()) said += line.starts_with("SaveGame failed");
   EXPECT_EQ(said, 1);
-  EXPECT_NE(P::saveStatus(s.rt).problem.find("Progress cannot be saved: cannot create the directory"),
+  EXPECT_NE(P::saveStatus(s.rt).problem.find("Progress cannot be saved; the game goes on without saving.\ncannot create the directory"),
             std::string::npos)
       << P::saveStatus(s.rt).problem;
 
