@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/regular_file.h"
 #include "engine/core/runtime.h"
 #include "engine/core/utf8.h"
 #include "engine/input/input.h"
@@ -172,7 +173,7 @@ class Window {
   void SetIcon(Resources& resources) {
     std::shared_ptr<Picture> icon = LoadPicture(resources, "UI/AppIcon");
     if (!icon || icon->file().empty()) return;
-    if (SDL_Surface* surface = IMG_Load(icon->file().c_str())) {
+    if (SDL_Surface* surface = IsRegularFile(icon->file()) ? IMG_Load(icon->file().c_str()) : nullptr) {
       SDL_SetWindowIcon(window_, surface);
       SDL_FreeSurface(surface);
     }

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_dump.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/clip_loader.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/runtime.h"
 #include "engine/core/state_dump.h"
 #include "engine/input/input.h"
@@ -75,6 +76,7 @@ std::string FindAssetDir(const std::string& dataDir) {
 
 /// Nine-slice borders of the UI pictures (panels, buttons) from UI/slices.json.
 void LoadNineSliceBorders(Runtime& rt, const std::string& assets) {
+  if (!IsRegularFile(assets + "/UI/slices.json")) return;
   std::ifstream in(assets + "/UI/slices.json");
   nlohmann::json slices = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
   if (!slices.is_object() || !slices.contains("slices") || !slices["slices"].is_object()) return;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/runtime.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
@@ -25,6 +26,7 @@ float Luminance(Color c) {
 }  // namespace
 
 std::shared_ptr<BlockPalette> BlockPalette::Load(const std::string& file) {
+  if (!IsRegularFile(file)) return nullptr;
   std::ifstream in(file);
   nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object() || !j.contains("colors") || !j.contains("labels")) return nullptr;

@@ -138,17 +138,26 @@ TEST(HostileInputTest, WrongCommandLinesAndUnreadableFilesExitWithAClearMessage)
 // A FIFO (with no writer, as a prank or a mistake leaves it) in the place of every file the
 // game reads: the game starts, plays the menu and ends as usual.
 TEST(HostileInputTest, AFifoInPlaceOfAnyFileHangsNothing) {
-  for (const char* file : {"gamesave.save", "leaderboard.json", "game_services_user.json", "settings.json"}) {
+  const fs::path built = KUBRELO_BUILD_DATA_DIR;
+  for (const char* file : {"data/gamesave.save", "data/leaderboard.json", "data/game_services_user.json",
+                           "game/settings.json", "game/assets/Blocks/BlockPalette.json", "game/assets/Blocks/Block.png"}) {
     SCOPED_TRACE(file);
     TempDirectory dir;
-    fs::create_directory(dir / "data");
-    fs::create_directory(dir / "game");
-    for (const char* part : {"assets", "fonts"}) fs::create_symlink(fs::path(KUBRELO_BUILD_DATA_DIR) / part, fs::path(dir / "game") / part);
-    bool setting = std::string(file) == "settings.json";
-    if (!setting) fs::copy_file(fs::path(KUBRELO_BUILD_DATA_DIR) / "settings.json", dir / "game/settings.json");
-    ASSERT_EQ(::mkfifo((fs::path(dir / (setting ? "game" : "data")) / file).c_str(), 0644), 0);
-    GameRun run = RunGame({"--headless", "--frames", "300", "--data-dir", dir / "data", "--dump", dir / "dump.json"},
-                      dir.path(), dir / "game");
+    const fs::path root = dir.path();
+    // The game's data as links to the build's, with the Blocks folder file by file.
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "game/assets/Blocks");
+    fs::create_symlink(built / "fonts", root / "game/fonts");
+    fs::create_symlink(built / "settings.json", root / "game/settings.json");
+    for (const auto& entry : fs::directory_iterator(built / "assets"))
+      if (entry.path().filename() != "Blocks") fs::create_symlink(entry.path(), root / "game/assets" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(built / "assets/Blocks"))
+      fs::create_symlink(entry.path(), root / "game/assets/Blocks" / entry.path().filename());
+    fs::remove(root / file);
+    ASSERT_EQ(::mkfifo((root / file).c_str(), 0644), 0);
+    GameRun run = RunGame({"--headless", "--frames", "300", "--data-dir", dir / "data", "--dump", dir / "dump.json",
+                           "--screenshot", dir / "shot.png", "--size", "108x192"},
+                          dir.path(), dir / "game");
     EXPECT_FALSE(run.hung);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Dump(dir / "dump.json")["scene"], "App_Scene");

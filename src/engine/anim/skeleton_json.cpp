@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/resources.h"
 
 namespace kubrelo {
@@ -172,7 +173,8 @@ std::shared_ptr<SkeletonData> FromJson(const json& root, std::string* error) {
 }
 
 std::optional<json> ReadJsonFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  if (IsRegularFile(path.string())) in.open(path, std::ios::binary);
   if (!in) {
     if (error) *error = "the file cannot be opened";
     return std::nullopt;

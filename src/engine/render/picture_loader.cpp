@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/regular_file.h"
 #include "engine/core/resources.h"
 #include "engine/render/picture.h"
 
@@ -25,7 +26,8 @@ uint32_t BigEndian32(const unsigned char* p) {
 }
 
 bool ApplySettings(Picture& picture, const fs::path& file, std::string* problem) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in;
+  if (IsRegularFile(file.string())) in.open(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
@@ -70,6 +72,7 @@ bool ReadPngSize(const std::string& file, int* width, int* height) {
   // Signature (8 bytes), then the IHDR chunk: length, "IHDR", width, height.
   static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::array<unsigned char, 24> head{};
+  if (!IsRegularFile(file)) return false;
   std::ifstream in(file, std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
   if (!std::equal(kSignature.begin(), kSignature.end(), head.begin())) return false;

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/regular_file.h"
 #include "engine/render/picture.h"
 #include "engine/render/raster.h"
 #include "engine/render/text_rasterizer.h"
@@ -215,7 +216,7 @@ struct RasterPainter::Impl {
     if (it != pictures.end()) return it->second;
     raster::Image image;
     if (!picture->file().empty()) {
-      if (SDL_Surface* loaded = IMG_Load(picture->file().c_str())) {
+      if (SDL_Surface* loaded = IsRegularFile(picture->file()) ? IMG_Load(picture->file().c_str()) : nullptr) {
         image = ImageOf(loaded);
         SDL_FreeSurface(loaded);
       } else if (unreadable.insert(picture->file()).second) {

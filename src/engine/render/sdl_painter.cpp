@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/regular_file.h"
 #include "engine/render/picture.h"
 #include "engine/render/text_rasterizer.h"
 
@@ -70,7 +71,7 @@ struct SdlPainter::Impl {
     if (it != textures.end()) return it->second;
     SDL_Surface* surface = nullptr;
     if (!picture->file().empty()) {
-      if (SDL_Surface* loaded = IMG_Load(picture->file().c_str())) {
+      if (SDL_Surface* loaded = IsRegularFile(picture->file()) ? IMG_Load(picture->file().c_str()) : nullptr) {
         surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
       }

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "engine/core/regular_file.h"
+
 namespace kubrelo {
 
 namespace {
@@ -40,7 +42,7 @@ struct TextRasterizer::Fonts {
     int key = pixels * 2 + (bold ? 1 : 0);
     auto it = open.find(key);
     if (it != open.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixels);
+    TTF_Font* font = IsRegularFile(file) ? TTF_OpenFont(file.c_str(), pixels) : nullptr;
     if (!font) {
       std::cerr << "kubrelo: cannot open the font " << file << ": " << TTF_GetError() << "\n";
       failed = true;
