@@ -50,8 +50,7 @@ struct ServicesFixture : ::testing::Test {
                          [this](const std::string& n, const std::string& b) {
                            disk[n] = b;
                            return true;
-                         },
-                         nullptr, nullptr};
+                         }};
     gs = &static_cast<LocalGameServices&>(rt->Install<GameServices>(
         std::make_unique<LocalGameServices>(rt->log(), files, gsScript)));
     ads = &static_cast<LocalAds&>(rt->Install<Ads>(std::make_unique<LocalAds>(adScript)));

@@ -27,7 +27,7 @@ struct FileResult {
   int errorNumber = 0;
 
   static FileResult Ok() { return {}; }
-  static FileResult Failed(std::string error, int errorNumber) {
+  static FileResult Failed(std::string error, int errorNumber = 0) {
     return {false, std::move(error), errorNumber};
   }
   explicit operator bool() const { return ok; }

@@ -41,9 +41,9 @@ struct LocalDataFiles {
   /// False when the file could not be written (the old content then stays whole).
   std::function<bool(const std::string& name, const std::string& bytes)> write;
   /// Keeps a damaged file under a new name beside it; the name, or nullopt when it stays.
-  std::function<std::optional<std::string>(const std::string& name)> keepAside;
+  std::function<std::optional<std::string>(const std::string& name)> keepAside = nullptr;
   /// Whether something is there under that name (told apart from a read that failed).
-  std::function<bool(const std::string& name)> exists;
+  std::function<bool(const std::string& name)> exists = nullptr;
 };
 
 class Storage;

@@ -30,8 +30,7 @@ struct LocalServicesScreensTest : ::testing::Test {
                          [this](const std::string& n, const std::string& b) {
                            disk[n] = b;
                            return true;
-                         },
-                         nullptr, nullptr};
+                         }};
     gs = &static_cast<LocalGameServices&>(rt.Install<GameServices>(
         std::make_unique<LocalGameServices>(rt.log(), files, LocalGameServices::Script{false, SignInAnswer::Ok, 20})));
     ads = &static_cast<LocalAds&>(rt.Install<Ads>(std::make_unique<LocalAds>(LocalAds::Script{true, 2, 120})));
