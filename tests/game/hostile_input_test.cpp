@@ -199,6 +199,14 @@ TEST(HostileInputTest, ASymlinkedSaveIsSavedThroughTheLinkAndStaleTemporariesGo)
   EXPECT_EQ(saved.currency1, Dump(dir / "dump.json")["MenuManager"]["currency1"]) << "this run's rewards, saved";
   EXPECT_NE(bytes, Text(Fixture("played.save")));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "synced"), fs::directory_iterator()), 1) << "no temporaries left";
+
+  // A damaged save behind the link is kept beside its target, and the link stays.
+  std::ofstream(dir / "synced/profile.save", std::ios::trunc) << "damaged";
+  run = RunGame({"--headless", "--frames", "60", "--data-dir", dir / "data"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "data/gamesave.save"));
+  EXPECT_EQ(Text(dir / "synced/profile.save.damaged-1"), "damaged");
+  EXPECT_NE(Text(dir / "synced/profile.save"), "damaged");
 }
 
 // Text that is not UTF-8 (a data directory named in another encoding) still gives a dump.

@@ -37,7 +37,8 @@ FileResult Storage::WriteAtomically(std::string_view fileName, std::span<const u
 
 FileResult Storage::MoveAside(std::string_view fileName, const std::string& suffix,
                               std::string* newPath) const {
-  return kubrelo::MoveAside(PathOf(fileName), suffix, newPath);
+  // A linked file is kept beside what the link points to, so the link stays for the next write.
+  return kubrelo::MoveAside(WriteTargetOf(PathOf(fileName)), suffix, newPath);
 }
 
 std::string Storage::DefaultDataDirectory() {

@@ -33,7 +33,8 @@ class Storage {
   FileResult WriteAtomically(std::string_view fileName, std::span<const uint8_t> bytes) const;
   /// Removes what interrupted writes of the file left behind (see RemoveStaleTemporaryFiles).
   int RemoveStaleTemporaryFiles(std::string_view fileName) const;
-  /// Keeps the file under a new name beside it (see MoveAside); *newPath gets its full path.
+  /// Keeps the file under a new name beside it (see MoveAside), beside the file a symbolic link
+  /// points to for a link; *newPath gets its full path.
   FileResult MoveAside(std::string_view fileName, const std::string& suffix,
                        std::string* newPath) const;
 
