@@ -90,8 +90,11 @@ Seq TouchContol::StartCountDown() {
     if (i > 50) {
       if (Text* label = gStartCountText.get()) {
         Object* overlay = label->object().parent();
-        if (keepHint && overlay) label->object().SetParent(overlay->parent(), false);
-        scene().Destroy(overlay);
+        Image* veil = overlay ? overlay->GetComponent<Image>() : nullptr;
+        // The kept hint stays in its place under the pop-ups; its veil neither shows nor takes
+        // presses any more.
+        if (keepHint && veil) veil->SetEnabled(false);
+        else scene().Destroy(overlay);
       }
       isGameStart = true;
       blockManagerSc->CreateBlockLineAndMove();
@@ -226,7 +229,7 @@ Seq TouchContol::ShootBall() {
   // off at its next step: no ball fires after it, and the turn does not end.
   const int gameOversAtRelease = gameOvers;
   std::vector<Ref<Object>> balls;
-  if (Text* hint = gStartCountText.get()) scene().Destroy(&hint->object());
+  if (Text* hint = gStartCountText.get()) scene().Destroy(hint->object().parent());
   ballPower = CalcPower();
   Color trail = CalcPowerTrail();
   bottomWallSc->isBallStickBottom = false;

@@ -352,8 +352,9 @@ void BuildMainScene(Scene& scene) {
                             {0.45f, 0.72f, 1, 1}, TextAnchor::MiddleLeft, true);
   Text& resultBest = MakeText(scene, result, "ResultBestStageText", {kTop, {0, -575}, {780, 60}}, "BEST 0", 44, kGold,
                               TextAnchor::MiddleCenter, true);
-  Image& newBest = MakeImage(scene, result, "ResultNewBest", {kTop, {0, -148}, {300, 64}}, "UI/Button_Orange", kWhite, true);
-  MakeText(scene, newBest.object(), "ResultNewBestText", {kCenter, {0, 0}, {300, 64}}, "NEW BEST!", 36, kWhite,
+  // The mark of a new best: dark ink on the orange tag, between the title and the stage.
+  Image& newBest = MakeImage(scene, result, "ResultNewBest", {kTop, {0, -142}, {300, 56}}, "UI/Button_Orange", kWhite, true);
+  MakeText(scene, newBest.object(), "ResultNewBestText", {kCenter, {0, 0}, {300, 56}}, "NEW BEST!", 34, kInk,
            TextAnchor::MiddleCenter, true);
   newBest.object().SetActive(false);
   MakeButton(scene, result, "ContinueButton", {kBottom, {0, 420}, {640, 140}}, "UI/Button_Green", "Continue", 56,

@@ -13,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/turn_fixture.h"
+#include "items/item_manager.h"
 #include "menu/best_stage.h"
 #include "menu/menu_manager.h"
 
@@ -103,14 +104,20 @@ TEST_F(AimTest, TheFirstGamesHintStaysUntilTheFirstVolleyIsFired) {
   Ref<Text> hint = controller->gStartCountText;
   ASSERT_TRUE(game.FramesUntil([&] { return controller->isGameStart; }, 120));
   game.Frames(60 * 5);
-  EXPECT_EQ(game.scene().Find("StartOverlay"), nullptr) << "the veil is gone";
   ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->object().parent()->GetComponent<Image>()->enabled()) << "the veil is gone";
+  // The item bar under the overlay takes a click of the mouse (the double item's button).
+  MenuManager::CountItem3 = 1;
+  controller->itemManagerSc->CheckItemMethod();
+  Tap({-0.375f, 4.63f});
+  EXPECT_TRUE(controller->isDoubleActivate);
   EXPECT_TRUE(hint->object().activeInHierarchy());
   EXPECT_FLOAT_EQ(hint->color.a, 1);
   EXPECT_TRUE(bottom->isBallStickBottom);
   FireUp();
   game.Frames(1);
   EXPECT_FALSE(hint) << "gone with the first volley";
+  EXPECT_EQ(game.scene().Find("StartOverlay"), nullptr);
 }
 
 struct SkinCase {
