@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/platform/local_ads.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
@@ -145,6 +146,40 @@ TEST_F(GameOverTest, AVolleyReleasedDuringTheLastMoveFiresNothingAndTheStageStay
   EXPECT_EQ(Balls().size(), 1u);
   ExpectOneStage(stage, MenuManager::currency0 - before);
   EXPECT_EQ(Label("BallCountText"), "x1");
+}
+
+// The game's Video button is for play: under a return pop-up it cannot be pressed, and once the
+// game is over it is gone, so no video opens over the result panel; a continue brings it back.
+TEST_F(GameOverTest, TheVideoButtonOpensNoVideoOverAPopUpOrTheResultPanel) {
+  LocalAds* ads = dynamic_cast<LocalAds*>(game.rt().Find<Ads>());
+  ASSERT_NE(ads, nullptr);
+  OpenPlay();
+  ASSERT_TRUE(game.FramesUntil([&] { return ads->RewardBasedVideo().IsLoaded(); }, 120));
+  Object* video = game.scene().Find("GameViewAdButton");
+  Press("ReturnButton");
+  game.Frames(1);
+  Press("GameViewAdButton");
+  game.Frames(1);
+  EXPECT_FALSE(ads->videoShowing()) << "not under the return pop-up";
+  EXPECT_FALSE(video->GetComponent<Button>()->interactable);
+  Press("ReturnResumeButton");
+
+  OnBottomRow(Newest("Block"), 0.5f);
+  field->CreateBlockLineAndMove();
+  ASSERT_TRUE(game.FramesUntil([&] { return controller->isGameOver; }, 60));
+  game.Frames(1);
+  EXPECT_FALSE(video->activeInHierarchy()) << "not above the result panel's dim";
+  Press("GameViewAdButton");
+  game.Frames(1);
+  EXPECT_FALSE(ads->videoShowing());
+
+  Press("ContinueButton");
+  ASSERT_TRUE(game.FramesUntil([&] { return AimOpen(); }, 120));
+  EXPECT_TRUE(video->activeInHierarchy());
+  EXPECT_TRUE(video->GetComponent<Button>()->interactable);
+  Press("GameViewAdButton");
+  game.Frames(1);
+  EXPECT_TRUE(ads->videoShowing()) << "back in play, it shows its video";
 }
 
 // The best stage: kept in its own file beside the save, shown in the top bar and on the result
