@@ -30,6 +30,7 @@
 #include "engine/ui/widget_scripting.h"
 #include "field/block_look.h"
 #include "game/game_dump.h"
+#include "menu/best_stage.h"
 #include "menu/menu_manager.h"
 #include "scenes/app_scene.h"
 #include "scenes/gallery_scene.h"
@@ -58,7 +59,8 @@ void InstallPlatformServices(Runtime& rt, const Options& options) {
   Storage& storage =
       rt.Install(std::make_unique<Storage>(options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir));
   // What writes interrupted in an earlier run left behind (a kill, a crash, a power cut).
-  for (const char* file : {Profile::kSaveFileName, LocalGameServices::kLeaderboardFile, LocalGameServices::kUserFile})
+  for (const char* file : {Profile::kSaveFileName, BestStage::kFileName, LocalGameServices::kLeaderboardFile,
+                           LocalGameServices::kUserFile})
     if (int removed = storage.RemoveStaleTemporaryFiles(file))
       rt.log().Write("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " + storage.PathOf(file));
   InstallNotifications(rt, options.headless);

@@ -1,8 +1,22 @@
 #include "menu/profile.h"
 
+#include "engine/core/saturating.h"
 #include "menu/save_json.h"
 
 namespace kubrelo {
+
+bool Profile::AdViewAllowed(int day, int month) {
+  if (day != viewAdDay || month != viewAdMonth) viewAdCount = 0;
+  return viewAdCount < kDailyPaidViews;
+}
+
+void Profile::PayAdView(int day, int month) {
+  if (day != viewAdDay || month != viewAdMonth) viewAdCount = 0;
+  viewAdDay = day;
+  viewAdMonth = month;
+  viewAdCount = SaturatingAdd(viewAdCount, 1);
+  currency1 = SaturatingAdd(currency1, kAdViewReward);
+}
 
 Save Profile::CreateSaveGameObject() {
   Save save;

@@ -157,11 +157,13 @@ TEST_F(MenuSceneTest, EarningAtTheLargestBalanceOrCountStopsThere) {
   StartMenu("2026-12-22T08:00:00Z");
   MenuManager::currency0 = MenuManager::currency1 = kMax;
   MenuManager::CountItem3 = kMax;
-  MenuManager::viewAdCount = kMax;
   Menu().ShopClose();  // saves
   StartMenu("2026-12-23T10:00:00Z");  // a new day, in hot time: both rewards
   EXPECT_TRUE(MenuManager::hottimeRewardPaid());
   EXPECT_EQ(Balances(), std::make_pair(kMax, kMax));
+  MenuManager::viewAdDay = 23;
+  MenuManager::viewAdMonth = 12;
+  MenuManager::viewAdCount = kMax;
   Menu().AdViewRewardMethod();
   EXPECT_EQ(MenuManager::viewAdCount, kMax);
   EXPECT_EQ(MenuManager::currency1, kMax);
