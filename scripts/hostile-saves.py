@@ -107,6 +107,8 @@ def main():
             if r["crash"] or r["sanitizer"] or r["failedToPlay"]:
                 bad.append(r)
                 print("FAULT", json.dumps(r)[:3000], flush=True)
+            if totals["cases"] % 250 == 0:
+                print("progress", json.dumps(totals), file=sys.stderr, flush=True)
     print(json.dumps(totals))
     return 1 if bad else 0
 
