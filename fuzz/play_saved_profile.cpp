@@ -52,8 +52,10 @@ void PlaySavedProfile(std::span<const uint8_t> saveBytes) {
   static Game game;
   Runtime& rt = game.rt;
   {
-    std::ofstream out(game.dataDir + "/" + Profile::kSaveFileName, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(saveBytes.data()), static_cast<std::streamsize>(saveBytes.size()));
+    std::ofstream out(game.dataDir + "/" + Profile::kSaveFileName,
+                      std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(saveBytes.data()),
+              static_cast<std::streamsize>(saveBytes.size()));
   }
   rt.Install(std::make_unique<Profile::SaveStatus>());  // each input starts with saves working
   MenuManager::LoadGame(rt);
@@ -64,11 +66,14 @@ void PlaySavedProfile(std::span<const uint8_t> saveBytes) {
     bot.BeforeFrame(rt);
     rt.RunFrame(kFrame, kFrame);
   }
-  for (int count : {MenuManager::CountItem1, MenuManager::CountItem2, MenuManager::CountItem3, MenuManager::CountItem4,
-                    MenuManager::CountItem5, MenuManager::currency0, MenuManager::currency1, MenuManager::viewAdCount})
+  for (int count : {MenuManager::CountItem1, MenuManager::CountItem2, MenuManager::CountItem3,
+                    MenuManager::CountItem4, MenuManager::CountItem5, MenuManager::currency0,
+                    MenuManager::currency1, MenuManager::viewAdCount})
     Check(count >= 0, "a count or balance below zero");
-  Check(MenuManager::skinNum >= 1 && MenuManager::skinNum <= MenuManager::kSkinCount, "a skin that is not there");
-  Check(MenuManager::fxVol >= 0 && MenuManager::fxVol <= 1 && MenuManager::bgmVol >= 0 && MenuManager::bgmVol <= 1,
+  Check(MenuManager::skinNum >= 1 && MenuManager::skinNum <= MenuManager::kSkinCount,
+        "a skin that is not there");
+  Check(MenuManager::fxVol >= 0 && MenuManager::fxVol <= 1 && MenuManager::bgmVol >= 0 &&
+            MenuManager::bgmVol <= 1,
         "a volume outside 0 to 1");
   rt.UnloadScene();
 }

@@ -161,8 +161,8 @@ class Window {
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (!direct) SDL_BlitSurface(canvas_, nullptr, surface, nullptr);
     if (!screenshotFile.empty() && IMG_SavePNG(target, screenshotFile.c_str()) != 0) {
-      std::cerr << "kubrelo: cannot write the screenshot " << EscapeForTerminal(screenshotFile) << ": "
-                << IMG_GetError() << "\n";
+      std::cerr << "kubrelo: cannot write the screenshot " << EscapeForTerminal(screenshotFile)
+                << ": " << IMG_GetError() << "\n";
       screenshotFailed_ = true;
     }
     SDL_UpdateWindowSurface(window_);
@@ -173,7 +173,8 @@ class Window {
   void SetIcon(Resources& resources) {
     std::shared_ptr<Picture> icon = LoadPicture(resources, "UI/AppIcon");
     if (!icon || icon->file().empty()) return;
-    if (SDL_Surface* surface = IsRegularFile(icon->file()) ? IMG_Load(icon->file().c_str()) : nullptr) {
+    if (SDL_Surface* surface =
+            IsRegularFile(icon->file()) ? IMG_Load(icon->file().c_str()) : nullptr) {
       SDL_SetWindowIcon(window_, surface);
       SDL_FreeSurface(surface);
     }
@@ -191,7 +192,8 @@ class Window {
       SDL_FreeSurface(s);
       return;
     }
-    std::cerr << "kubrelo: cannot write the screenshot " << EscapeForTerminal(file) << ": " << SDL_GetError() << "\n";
+    std::cerr << "kubrelo: cannot write the screenshot " << EscapeForTerminal(file) << ": "
+              << SDL_GetError() << "\n";
     screenshotFailed_ = true;
     if (s) SDL_FreeSurface(s);
   }

@@ -56,13 +56,14 @@ void InstallPlatformServices(Runtime& rt, const Options& options) {
   } else {
     rt.Install<Browser>(std::make_unique<SystemBrowser>());
   }
-  Storage& storage =
-      rt.Install(std::make_unique<Storage>(options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir));
+  Storage& storage = rt.Install(std::make_unique<Storage>(
+      options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir));
   // What writes interrupted in an earlier run left behind (a kill, a crash, a power cut).
-  for (const char* file : {Profile::kSaveFileName, BestStage::kFileName, LocalGameServices::kLeaderboardFile,
-                           LocalGameServices::kUserFile})
+  for (const char* file : {Profile::kSaveFileName, BestStage::kFileName,
+                           LocalGameServices::kLeaderboardFile, LocalGameServices::kUserFile})
     if (int removed = storage.RemoveStaleTemporaryFiles(file))
-      rt.log().Write("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " + storage.PathOf(file));
+      rt.log().Write("Removed " + std::to_string(removed) + " unfinished temporary file(s) of " +
+                     storage.PathOf(file));
   InstallNotifications(rt, options.headless);
 }
 

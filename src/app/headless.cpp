@@ -85,13 +85,15 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
   if (!options.inputFile.empty()) {
     std::vector<uint8_t> bytes;
     if (FileResult read = ReadWholeFile(options.inputFile, kMaxInputScriptBytes, &bytes); !read) {
-      std::cerr << "kubrelo: cannot read the input script: " << EscapeForTerminal(read.error) << "\n";
+      std::cerr << "kubrelo: cannot read the input script: " << EscapeForTerminal(read.error)
+                << "\n";
       return 1;
     }
     std::string error;
     auto parsed = ParseInputScript(std::string(bytes.begin(), bytes.end()), &error);
     if (!parsed) {
-      std::cerr << "kubrelo: " << EscapeForTerminal(options.inputFile) << ": " << EscapeForTerminal(error) << "\n";
+      std::cerr << "kubrelo: " << EscapeForTerminal(options.inputFile) << ": "
+                << EscapeForTerminal(error) << "\n";
       return 1;
     }
     events = std::move(*parsed);
@@ -106,8 +108,9 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
     for (; next < events.size() && events[next].frame == frame; ++next) {
       std::string error;
       if (!Apply(rt, events[next], widgets, &error)) {
-        std::cerr << "kubrelo: " << EscapeForTerminal(options.inputFile) << ": line " << events[next].line
-                  << " (frame " << frame << "): " << EscapeForTerminal(error) << "\n";
+        std::cerr << "kubrelo: " << EscapeForTerminal(options.inputFile) << ": line "
+                  << events[next].line << " (frame " << frame << "): " << EscapeForTerminal(error)
+                  << "\n";
         failed = true;
         return false;
       }

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options->audioOutFile.empty() && !StartAudioRecording(rt, options->audioOutFile)) {
-    std::cerr << "kubrelo: cannot write the sound to " << EscapeForTerminal(options->audioOutFile) << "\n";
+    std::cerr << "kubrelo: cannot write the sound to " << EscapeForTerminal(options->audioOutFile)
+              << "\n";
     return 1;
   }
   if (!LoadStartScene(rt, *options, &error)) {

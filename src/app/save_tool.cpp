@@ -30,8 +30,10 @@ size_t TooDeepAt(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -52,7 +54,8 @@ int Show(const std::string& file, std::ostream& out, std::ostream& err) {
   Save save;
   std::string error;
   if (!DecodeSave(bytes, &save, &error)) {
-    err << "kubrelo save: " << EscapeForTerminal(file) << " is not a readable save: " << EscapeForTerminal(error) << "\n";
+    err << "kubrelo save: " << EscapeForTerminal(file)
+        << " is not a readable save: " << EscapeForTerminal(error) << "\n";
     return 1;
   }
   out << SaveToJson(save).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

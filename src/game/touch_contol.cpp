@@ -13,9 +13,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/ui/selectable.h"
 #include "engine/ui/image.h"
 #include "engine/ui/number_format.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "field/block_default.h"
 #include "field/block_manager.h"
@@ -23,10 +23,10 @@
 #include "game/bottom_wall.h"
 #include "game/pointer_poll.h"
 #include "items/item_manager.h"
-#include "services/login_manager.h"
-#include "sound/sound_manager.h"
 #include "menu/best_stage.h"
 #include "menu/menu_manager.h"
+#include "services/login_manager.h"
+#include "sound/sound_manager.h"
 
 namespace kubrelo {
 
@@ -121,7 +121,8 @@ void TouchContol::Start() {
   ReturnClose();
   fakeBallPrefab->SetActive(false);
   skipButton->interactable = false;
-  if (MenuManager::skinNum < 1 || MenuManager::skinNum > MenuManager::kSkinCount) MenuManager::skinNum = 1;
+  if (MenuManager::skinNum < 1 || MenuManager::skinNum > MenuManager::kSkinCount)
+    MenuManager::skinNum = 1;
   ballPrefab = runtime().resources().LoadTemplate("Prefabs/Balls/Ball_" + Plain(MenuManager::skinNum));
   // Every skin has its ball; should one be missing from this build, the first ball plays.
   if (!ballPrefab) ballPrefab = runtime().resources().LoadTemplate("Prefabs/Balls/Ball_1");

@@ -119,7 +119,8 @@ void MenuManager::Start() {
   // the steps below still run in this pass. When saving fails there is still no file, and the
   // game goes on in memory instead of resetting again.
   Storage* storage = runtime().Find<Storage>();
-  if (storage && !storage->Exists(kSaveFileName) && saveStatus(runtime()).problem.empty()) ResetSaveGame();
+  if (storage && !storage->Exists(kSaveFileName) && saveStatus(runtime()).problem.empty())
+    ResetSaveGame();
 
   // 5, 6.
   LoadGame(runtime());

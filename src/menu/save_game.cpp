@@ -51,7 +51,8 @@ void Profile::SaveGame(Runtime& runtime) {
     if (status.problem.empty()) {
       runtime.log().Write("SaveGame failed, the previous save is kept: " + written.error +
                           ". The game goes on without saving.");
-      status.problem = "Progress cannot be saved; the game goes on without saving.\n" + written.error;
+      status.problem =
+          "Progress cannot be saved; the game goes on without saving.\n" + written.error;
     }
     return;
   }
@@ -89,8 +90,9 @@ void Profile::LoadGame(Runtime& runtime) {
     if (read.errorNumber != EFBIG) {
       // Not damaged: the bytes were never seen. The file stays where it is and is never saved
       // over in this run; the game plays with a reset Profile in memory.
-      runtime.log().Write("The save file " + path + " cannot be read: " + read.error +
-                          ". It is left as it is; the game goes on with a reset Profile and does not save.");
+      runtime.log().Write(
+          "The save file " + path + " cannot be read: " + read.error +
+          ". It is left as it is; the game goes on with a reset Profile and does not save.");
       status.problem = "The save file cannot be read, so progress is not saved.\n" + read.error;
       status.held = true;
       ResetFields(runtime);
@@ -149,7 +151,8 @@ void Profile::MakePlayable(Runtime& runtime, const std::string& path) {
   auto volume = [&](const char* name, float& value) {
     if (value >= 0 && value <= 1) return;
     float played = std::isnan(value) ? 0.5f : value < 0 ? 0.0f : 1.0f;
-    changes.push_back(std::string(name) + " " + std::to_string(value) + " plays as " + std::to_string(played));
+    changes.push_back(std::string(name) + " " + std::to_string(value) + " plays as " +
+                      std::to_string(played));
     value = played;
   };
   volume("fxVol", fxVol);

@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <type_traits>
@@ -66,7 +66,8 @@ bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
     if (s == "NaN") *out = std::numeric_limits<float>::quiet_NaN();
     else if (s == "Infinity") *out = std::numeric_limits<float>::infinity();
     else if (s == "-Infinity") *out = -std::numeric_limits<float>::infinity();
-    else return NaNFromText(s, out);
+    else
+      return NaNFromText(s, out);
     return true;
   }
   if (!value.is_number()) return false;

@@ -33,9 +33,9 @@ bool SaveFromJson(const nlohmann::ordered_json& json, Save* out, std::string* er
 
 /// A 32-bit float as the JSON number with the shortest decimal form that reads back to it.
 nlohmann::json FloatToJson(float value);
-/// The float a JSON number (or "NaN", "NaN(0xXXXXXXXX)", "Infinity", "-Infinity") stands for: exactly the float
-/// that FloatToJson wrote it for, else the nearest. False for anything else and for numbers
-/// that would round to infinity.
+/// The float a JSON number (or "NaN", "NaN(0xXXXXXXXX)", "Infinity", "-Infinity") stands for:
+/// exactly the float that FloatToJson wrote it for, else the nearest. False for anything else and
+/// for numbers that would round to infinity.
 bool FloatFromJson(const nlohmann::ordered_json& value, float* out);
 
 }  // namespace kubrelo

@@ -9,9 +9,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/saturating.h"
 #include "engine/render/picture.h"
-#include "engine/ui/selectable.h"
 #include "engine/ui/image.h"
 #include "engine/ui/number_format.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "menu/menu_manager.h"
@@ -138,7 +138,8 @@ void MenuManager::EquipSkin() {
 void MenuManager::ShopOpen() {
   if (shopPrefab) shopPrefab->SetActive(true);
   inpectorPreviewImage = LoadPicture(runtime().resources(), SkinIconPath(skinNum));
-  if (skinNum >= 1 && skinNum <= static_cast<int>(skinToggleList.size()) && skinToggleList[skinNum - 1])
+  if (skinNum >= 1 && skinNum <= static_cast<int>(skinToggleList.size()) &&
+      skinToggleList[skinNum - 1])
     skinToggleList[skinNum - 1]->SetIsOn(true);
   SelectSkin();
   SetItemCountText();

@@ -639,7 +639,8 @@ void RegisterAppScene(Runtime& runtime) {
   dump->Add("notifications", [](Runtime& rt) -> nlohmann::json {
     auto* service = dynamic_cast<ScheduledNotifications*>(rt.Find<NotificationService>());
     if (!service) return nullptr;
-    return nlohmann::json::parse(service->ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return nlohmann::json::parse(
+        service->ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   });
   dump->Add("opened", [](Runtime& rt) -> nlohmann::json {
     auto* browser = dynamic_cast<RecordingBrowser*>(rt.Find<Browser>());

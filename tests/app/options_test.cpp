@@ -22,12 +22,22 @@ TEST(OptionsTest, ParsesTheHeadlessRunnerOptions) {
 }
 
 TEST(OptionsTest, RefusesBadValuesWithAClearMessage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--seed", "abc"},
-      {"--utc", "2026-12-23 08:59:00"}, {"--utc", "2026-13-01T00:00:00Z"}, {"--size", "10x10"},
-      {"--utc", "-001-01-01T00:00:00Z"}, {"--utc", "+026-01-01T00:00:00Z"}, {"--utc", " 2026-1-01T00:00:00Z"},
-      {"--data-dir", ""}, {"--scene", ""}, {"--input", ""}, {"--dump", ""}, {"--screenshot", ""},
-      {"--bogus"}};
+  const std::vector<std::vector<std::string>> cases = {{"--frames"},
+                                                       {"--frames", "-3"},
+                                                       {"--frames", "12x"},
+                                                       {"--seed", "abc"},
+                                                       {"--utc", "2026-12-23 08:59:00"},
+                                                       {"--utc", "2026-13-01T00:00:00Z"},
+                                                       {"--size", "10x10"},
+                                                       {"--utc", "-001-01-01T00:00:00Z"},
+                                                       {"--utc", "+026-01-01T00:00:00Z"},
+                                                       {"--utc", " 2026-1-01T00:00:00Z"},
+                                                       {"--data-dir", ""},
+                                                       {"--scene", ""},
+                                                       {"--input", ""},
+                                                       {"--dump", ""},
+                                                       {"--screenshot", ""},
+                                                       {"--bogus"}};
   for (const auto& args : cases) {
     std::string error;
     EXPECT_FALSE(ParseOptions(args, &error)) << args[0];

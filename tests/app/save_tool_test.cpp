@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../menu/save_fixtures.h"
 #include "app/save_tool.h"
+#include "engine/platform/temp_directory.h"
 #include "menu/save_codec.h"
 #include "menu/save_json.h"
-#include "engine/platform/temp_directory.h"
-#include "../menu/save_fixtures.h"
 
 namespace kubrelo {
 namespace {
@@ -50,7 +50,8 @@ TEST(SaveToolTest, ShowThenWriteGivesTheSameBytes) {
 // Volumes that are no number, every NaN by its own bits, come back through show and write.
 TEST(SaveToolTest, NonFiniteVolumesKeepTheirBitsThroughShowAndWrite) {
   TempDirectory dir;
-  for (uint32_t bits : {0x7FC00000u, 0xFFC00000u, 0x7FC00001u, 0x7F800001u, 0xFFFFFFFFu, 0x7F800000u, 0xFF800000u}) {
+  for (uint32_t bits : {0x7FC00000u, 0xFFC00000u, 0x7FC00001u, 0x7F800001u, 0xFFFFFFFFu,
+                        0x7F800000u, 0xFF800000u}) {
     SCOPED_TRACE(bits);
     Save save;
     std::string error;
@@ -71,15 +72,18 @@ TEST(SaveToolTest, ADeeplyNestedDocumentIsRefusedWithItsOffset) {
   TempDirectory dir;
   for (int depth : {65, 30000, 100000, 1000000}) {
     SCOPED_TRACE(depth);
-    std::string input = "{\"a\":" + std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']') +
-                        ",\"b\":1}";
+    std::string input = "{\"a\":" + std::string(static_cast<size_t>(depth), '[') +
+                        std::string(static_cast<size_t>(depth), ']') + ",\"b\":1}";
     ToolRun run = Tool({"write", dir / "deep.save"}, input);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kubrelo save: standard input is not a save: it nests deeper than 64 levels at byte 68\n");
+    EXPECT_EQ(
+        run.err,
+        "kubrelo save: standard input is not a save: it nests deeper than 64 levels at byte 68\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "deep.save"));
   }
   // Brackets inside a string are text.
-  ToolRun text = Tool({"write", dir / "deep.save"}, "{\"a\": \"" + std::string(100, '[') + "\\\"\"}");
+  ToolRun text =
+      Tool({"write", dir / "deep.save"}, "{\"a\": \"" + std::string(100, '[') + "\\\"\"}");
   EXPECT_EQ(text.err, "kubrelo save: standard input is not a save: 'a' is not a member of Save\n");
 }
 

@@ -55,7 +55,7 @@ struct GameRun {
 // standard error into a file. A run still going after about two minutes is killed and counts
 // as hung.
 GameRun RunGame(const std::vector<std::string>& args, const std::string& scratch,
-            const std::string& gameData = KUBRELO_BUILD_DATA_DIR) {
+                const std::string& gameData = KUBRELO_BUILD_DATA_DIR) {
   const std::string errFile = scratch + "/stderr.txt";
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -95,7 +95,8 @@ nlohmann::json Dump(const std::string& path) {
 
 int LinesWith(const nlohmann::json& dump, const std::string& fragment) {
   int n = 0;
-  for (const auto& line : dump["log"]) n += line.get<std::string>().find(fragment) != std::string::npos;
+  for (const auto& line : dump["log"])
+    n += line.get<std::string>().find(fragment) != std::string::npos;
   return n;
 }
 
@@ -116,14 +117,23 @@ TEST(HostileInputTest, WrongCommandLinesAndUnreadableFilesExitWithAClearMessage)
     return more;
   };
   const Case cases[] = {
-      {"a screenshot into a missing folder", with({"--screenshot", dir / "missing/shot.png"}), 1, "missing/shot.png"},
+      {"a screenshot into a missing folder", with({"--screenshot", dir / "missing/shot.png"}), 1,
+       "missing/shot.png"},
       {"a directory as the input script", with({"--input", dir.path()}), 1, "not a regular file"},
       {"a FIFO as the input script", with({"--input", dir / "fifo"}), 1, "not a regular file"},
-      {"an empty data directory", {"--headless", "--data-dir", ""}, 2, "--data-dir needs a value, not an empty one"},
+      {"an empty data directory",
+       {"--headless", "--data-dir", ""},
+       2,
+       "--data-dir needs a value, not an empty one"},
       {"an empty scene", with({"--scene", ""}), 2, "--scene needs a value, not an empty one"},
-      {"a year before 0", with({"--utc", "-001-01-01T00:00:00Z"}), 2, "--utc takes YYYY-MM-DDTHH:MM:SSZ"},
-      {"a script line with control characters", with({"--input", dir / "bad.txt"}), 1, "\\x1B[31mboom\\x07"},
-      {"an option with control characters", {"--b\x1B]0;x\x07"}, 2, "unknown option '--b\\x1B]0;x\\x07'"},
+      {"a year before 0", with({"--utc", "-001-01-01T00:00:00Z"}), 2,
+       "--utc takes YYYY-MM-DDTHH:MM:SSZ"},
+      {"a script line with control characters", with({"--input", dir / "bad.txt"}), 1,
+       "\\x1B[31mboom\\x07"},
+      {"an option with control characters",
+       {"--b\x1B]0;x\x07"},
+       2,
+       "unknown option '--b\\x1B]0;x\\x07'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,8 +149,10 @@ TEST(HostileInputTest, WrongCommandLinesAndUnreadableFilesExitWithAClearMessage)
 // game reads: the game starts, plays the menu and ends as usual.
 TEST(HostileInputTest, AFifoInPlaceOfAnyFileHangsNothing) {
   const fs::path built = KUBRELO_BUILD_DATA_DIR;
-  for (const char* file : {"data/gamesave.save", "data/leaderboard.json", "data/game_services_user.json",
-                           "game/settings.json", "game/assets/Blocks/BlockPalette.json", "game/assets/Blocks/Block.png"}) {
+  for (const char* file :
+       {"data/gamesave.save", "data/leaderboard.json", "data/game_services_user.json",
+        "game/settings.json", "game/assets/Blocks/BlockPalette.json",
+        "game/assets/Blocks/Block.png"}) {
     SCOPED_TRACE(file);
     TempDirectory dir;
     const fs::path root = dir.path();
@@ -150,14 +162,16 @@ TEST(HostileInputTest, AFifoInPlaceOfAnyFileHangsNothing) {
     fs::create_symlink(built / "fonts", root / "game/fonts");
     fs::create_symlink(built / "settings.json", root / "game/settings.json");
     for (const auto& entry : fs::directory_iterator(built / "assets"))
-      if (entry.path().filename() != "Blocks") fs::create_symlink(entry.path(), root / "game/assets" / entry.path().filename());
+      if (entry.path().filename() != "Blocks")
+        fs::create_symlink(entry.path(), root / "game/assets" / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(built / "assets/Blocks"))
       fs::create_symlink(entry.path(), root / "game/assets/Blocks" / entry.path().filename());
     fs::remove(root / file);
     ASSERT_EQ(::mkfifo((root / file).c_str(), 0644), 0);
-    GameRun run = RunGame({"--headless", "--frames", "300", "--data-dir", dir / "data", "--dump", dir / "dump.json",
-                           "--screenshot", dir / "shot.png", "--size", "108x192"},
-                          dir.path(), dir / "game");
+    GameRun run =
+        RunGame({"--headless", "--frames", "300", "--data-dir", dir / "data", "--dump",
+                 dir / "dump.json", "--screenshot", dir / "shot.png", "--size", "108x192"},
+                dir.path(), dir / "game");
     EXPECT_FALSE(run.hung);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Dump(dir / "dump.json")["scene"], "App_Scene");
@@ -166,14 +180,17 @@ TEST(HostileInputTest, AFifoInPlaceOfAnyFileHangsNothing) {
 
 TEST(HostileInputTest, ADataDirectoryThatCannotBeWrittenIsSaidOnceAndTheMenuGoesOn) {
   TempDirectory dir;
-  GameRun run = RunGame({"--headless", "--frames", "600", "--data-dir", "/dev/null", "--dump", dir / "dump.json"},
-                    dir.path());
+  GameRun run = RunGame(
+      {"--headless", "--frames", "600", "--data-dir", "/dev/null", "--dump", dir / "dump.json"},
+      dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json dump = Dump(dir / "dump.json");
   EXPECT_EQ(dump["scene"], "App_Scene");
   EXPECT_EQ(LinesWith(dump, "SaveGame failed"), 1);
-  EXPECT_LE(LinesWith(dump, "1970-01-01 00:00"), 2) << "the menu starts once (and once more for the reset)";
-  EXPECT_NE(dump["labels"]["SaveProblemText"].get<std::string>().find("Progress cannot be saved"), std::string::npos);
+  EXPECT_LE(LinesWith(dump, "1970-01-01 00:00"), 2)
+      << "the menu starts once (and once more for the reset)";
+  EXPECT_NE(dump["labels"]["SaveProblemText"].get<std::string>().find("Progress cannot be saved"),
+            std::string::npos);
   EXPECT_EQ(dump["MenuManager"]["currency1"], 10) << "the daily reward is paid in memory";
 }
 
@@ -187,18 +204,21 @@ TEST(HostileInputTest, ASymlinkedSaveIsSavedThroughTheLinkAndStaleTemporariesGo)
   // What an interrupted earlier run (as root, or killed) left under the old fixed name.
   fs::create_directory(dir / "synced/profile.save.tmp");
   fs::create_symlink("/nonexistent", dir / "synced/profile.save.tmp-1-2-3");
-  GameRun run = RunGame({"--headless", "--frames", "300", "--data-dir", dir / "data", "--utc", "2026-12-23T10:00:00Z",
-                     "--dump", dir / "dump.json"},
-                    dir.path());
+  GameRun run = RunGame({"--headless", "--frames", "300", "--data-dir", dir / "data", "--utc",
+                         "2026-12-23T10:00:00Z", "--dump", dir / "dump.json"},
+                        dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(dir / "data/gamesave.save"));
   Save saved;
   std::string error;
   const std::string bytes = Text(dir / "synced/profile.save");
-  ASSERT_TRUE(DecodeSave(std::vector<uint8_t>(bytes.begin(), bytes.end()), &saved, &error)) << error;
-  EXPECT_EQ(saved.currency1, Dump(dir / "dump.json")["MenuManager"]["currency1"]) << "this run's rewards, saved";
+  ASSERT_TRUE(DecodeSave(std::vector<uint8_t>(bytes.begin(), bytes.end()), &saved, &error))
+      << error;
+  EXPECT_EQ(saved.currency1, Dump(dir / "dump.json")["MenuManager"]["currency1"])
+      << "this run's rewards, saved";
   EXPECT_NE(bytes, Text(Fixture("played.save")));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "synced"), fs::directory_iterator()), 1) << "no temporaries left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "synced"), fs::directory_iterator()), 1)
+      << "no temporaries left";
 
   // A damaged save behind the link is kept beside its target, and the link stays.
   std::ofstream(dir / "synced/profile.save", std::ios::trunc) << "damaged";
@@ -213,7 +233,8 @@ TEST(HostileInputTest, ASymlinkedSaveIsSavedThroughTheLinkAndStaleTemporariesGo)
 TEST(HostileInputTest, ADumpTakesAnyText) {
   TempDirectory dir;
   const std::string odd = dir / "data-\xC0\xAF-\xED\xA0\x80-\xFF";
-  GameRun run = RunGame({"--headless", "--frames", "60", "--data-dir", odd, "--dump", dir / "dump.json"}, dir.path());
+  GameRun run = RunGame(
+      {"--headless", "--frames", "60", "--data-dir", odd, "--dump", dir / "dump.json"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Dump(dir / "dump.json")["scene"], "App_Scene");
 }
@@ -231,8 +252,8 @@ void Press(GameHarness& game, const std::string& name) {
 TEST(HostileSaveTest, SavesWithEveryFieldAtItsEdgesPlayFromTheMenuThroughAWholeGame) {
   constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
   const std::string nan = "NaN(0xFFC00000)";
-  const char* counts[] = {"CountItem1", "CountItem2", "CountItem3", "CountItem4", "CountItem5",
-                          "currency0",  "currency1",  "viewAdCount"};
+  const char* counts[] = {"CountItem1", "CountItem2", "CountItem3", "CountItem4",
+                          "CountItem5", "currency0",  "currency1",  "viewAdCount"};
   const char* days[] = {"viewAdDay", "viewAdMonth", "loginDay", "loginMonth"};
   struct Case {
     const char* what;
@@ -240,9 +261,12 @@ TEST(HostileSaveTest, SavesWithEveryFieldAtItsEdgesPlayFromTheMenuThroughAWholeG
     nlohmann::json volume;
   };
   const Case cases[] = {
-      {"the smallest", kMin, kMin, kMin, "-Infinity"}, {"minus one", -1, -1, -1, -1.0},
-      {"zero", 0, 0, 0, 0.0},                           {"one past", kMax, 32, 26, 1.5},
-      {"the largest", kMax, kMax, kMax, "Infinity"},    {"no number", kMax - 5, 13, 25, nan},
+      {"the smallest", kMin, kMin, kMin, "-Infinity"},
+      {"minus one", -1, -1, -1, -1.0},
+      {"zero", 0, 0, 0, 0.0},
+      {"one past", kMax, 32, 26, 1.5},
+      {"the largest", kMax, kMax, kMax, "Infinity"},
+      {"no number", kMax - 5, 13, 25, nan},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,7 +281,8 @@ TEST(HostileSaveTest, SavesWithEveryFieldAtItsEdgesPlayFromTheMenuThroughAWholeG
     ASSERT_TRUE(SaveFromJson(json, &record, &error)) << error;
     const std::vector<uint8_t> bytes = EncodeSave(record);
     std::ofstream(game.dataDir() + "/gamesave.save", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 
     game.Load("App_Scene");
     game.Frames(200);
@@ -271,14 +296,17 @@ TEST(HostileSaveTest, SavesWithEveryFieldAtItsEdgesPlayFromTheMenuThroughAWholeG
     game.Frames(2);
     ASSERT_EQ(game.scene().name(), "MainScene");
     Bot bot(3, 1);
-    bool over = game.FramesUntil([&] {
-      bot.BeforeFrame(game.rt());
-      TouchContol* t = game.Find<TouchContol>();
-      return t && t->isGameOver;
-    }, 60 * 60 * 20);
+    bool over = game.FramesUntil(
+        [&] {
+          bot.BeforeFrame(game.rt());
+          TouchContol* t = game.Find<TouchContol>();
+          return t && t->isGameOver;
+        },
+        60 * 60 * 20);
     ASSERT_TRUE(over) << "a whole game, to game over";
     EXPECT_GE(MenuManager::currency0, std::max(c.count, 0)) << "earning never loses coins";
-    for (int v : {MenuManager::CountItem1, MenuManager::CountItem5, MenuManager::currency1, MenuManager::viewAdCount})
+    for (int v : {MenuManager::CountItem1, MenuManager::CountItem5, MenuManager::currency1,
+                  MenuManager::viewAdCount})
       EXPECT_GE(v, 0);
     EXPECT_GE(MenuManager::skinNum, 1);
     EXPECT_LE(MenuManager::skinNum, MenuManager::kSkinCount);

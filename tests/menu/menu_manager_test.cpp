@@ -157,7 +157,7 @@ TEST_F(MenuSceneTest, EarningAtTheLargestBalanceOrCountStopsThere) {
   StartMenu("2026-12-22T08:00:00Z");
   MenuManager::currency0 = MenuManager::currency1 = kMax;
   MenuManager::CountItem3 = kMax;
-  Menu().ShopClose();  // saves
+  Menu().ShopClose();                 // saves
   StartMenu("2026-12-23T10:00:00Z");  // a new day, in hot time: both rewards
   EXPECT_TRUE(MenuManager::hottimeRewardPaid());
   EXPECT_EQ(Balances(), std::make_pair(kMax, kMax));

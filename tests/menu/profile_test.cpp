@@ -211,14 +211,18 @@ TEST_F(ProfileTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnWithAResetProfile) {
   };
   const Case cases[] = {
       {"empty", [](const std::string& p) { WriteBytes(p, {}); }, "the stream ends inside"},
-      {"truncated", [&](const std::string& p) { WriteBytes(p, Bytes(played.begin(), played.begin() + 500)); },
+      {"truncated",
+       [&](const std::string& p) { WriteBytes(p, Bytes(played.begin(), played.begin() + 500)); },
        "the stream ends inside"},
       {"garbage", [](const std::string& p) { WriteBytes(p, Bytes(797, 0x5A)); }, "at offset 0"},
-      {"not a Save", [&](const std::string& p) { WriteBytes(p, notASave); }, "class 'Savf', not 'Save'"},
-      {"too large", [](const std::string& p) {
+      {"not a Save", [&](const std::string& p) { WriteBytes(p, notASave); },
+       "class 'Savf', not 'Save'"},
+      {"too large",
+       [](const std::string& p) {
          WriteBytes(p, {});
          fs::resize_file(p, kMaxSaveFileBytes + 1);
-       }, "more than the 16777216 allowed"},
+       },
+       "more than the 16777216 allowed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,8 +289,10 @@ void SaveUnderAFileSizeLimit(Session& s, const Bytes& old) {
   rlimit limit{200, 200};
   ::setrlimit(RLIMIT_FSIZE, &limit);
   P::SaveGame(s.rt);
-  bool ok = s.Logged("SaveGame failed, the previous save is kept: cannot write " + s.SavePath() + ".tmp-") &&
-            s.Logged(": File too large. The game goes on without saving.") && FileBytes(s.SavePath()) == old &&
+  bool ok = s.Logged("SaveGame failed, the previous save is kept: cannot write " + s.SavePath() +
+                     ".tmp-") &&
+            s.Logged(": File too large. The game goes on without saving.") &&
+            FileBytes(s.SavePath()) == old &&
             std::distance(fs::directory_iterator(s.dir.path()), fs::directory_iterator()) == 1;
   std::_Exit(ok ? 0 : 1);
 }
@@ -331,7 +337,8 @@ TEST_F(ProfileTest, ASaveThatCannotBeWrittenIsSaidOnceAndTheGameGoesOnInMemory) 
   int said = 0;
   for (const std::string& line : s.rt.log().lines()) said += line.starts_with("SaveGame failed");
   EXPECT_EQ(said, 1);
-  EXPECT_NE(P::saveStatus(s.rt).problem.find("Progress cannot be saved; the game goes on without saving.\ncannot create the directory"),
+  EXPECT_NE(P::saveStatus(s.rt).problem.find("Progress cannot be saved; the game goes on without "
+                                             "saving.\ncannot create the directory"),
             std::string::npos)
       << P::saveStatus(s.rt).problem;
 
@@ -342,7 +349,8 @@ TEST_F(ProfileTest, ASaveThatCannotBeWrittenIsSaidOnceAndTheGameGoesOnInMemory) 
   EXPECT_TRUE(s.Logged("SaveGame: the Profile is saved again"));
   Save written;
   std::string error;
-  ASSERT_TRUE(DecodeSave(FileBytes(s.dir / "blocked/data/gamesave.save"), &written, &error)) << error;
+  ASSERT_TRUE(DecodeSave(FileBytes(s.dir / "blocked/data/gamesave.save"), &written, &error))
+      << error;
   EXPECT_EQ(written.currency0, 40);
 }
 
@@ -355,22 +363,26 @@ TEST_F(ProfileTest, ASaveThatCannotBeOpenedIsReportedAndLeftInPlace) {
     const char* reason;
   };
   const Case cases[] = {
-      {"no permission to read", [](const std::string& p) {
+      {"no permission to read",
+       [](const std::string& p) {
          WriteBytes(p, FileBytes(FixturePath("played.save")));
          fs::permissions(p, fs::perms::none);
-       }, "Permission denied"},
+       },
+       "Permission denied"},
       {"a directory", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
       {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (std::string(c.what) == "no permission to read" && ::geteuid() == 0) continue;  // root reads anyway
+    if (std::string(c.what) == "no permission to read" && ::geteuid() == 0)
+      continue;  // root reads anyway
     P::Clear();
     Session s;
     c.make(s.SavePath());
     P::EnsureProfileLoaded(s.rt);
     ExpectResetFields();
-    EXPECT_TRUE(s.Logged("The save file " + s.SavePath() + " cannot be read: ")) << s.rt.log().lines().at(0);
+    EXPECT_TRUE(s.Logged("The save file " + s.SavePath() + " cannot be read: "))
+        << s.rt.log().lines().at(0);
     EXPECT_TRUE(s.Logged(c.reason));
     EXPECT_TRUE(P::saveStatus(s.rt).held);
     EXPECT_FALSE(P::saveStatus(s.rt).problem.empty());
@@ -392,9 +404,10 @@ TEST_F(ProfileTest, ASaveThatCannotBeOpenedIsReportedAndLeftInPlace) {
 // allows: what the Profile plays with after the load, with the file untouched until the next save.
 TEST_F(ProfileTest, EveryLoadedFieldIsOneTheGameCanPlayWith) {
   constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  const char* counts[] = {"CountItem1", "CountItem2", "CountItem3", "CountItem4", "CountItem5",
-                          "currency0",  "currency1",  "viewAdCount"};
+  const float nan = std::numeric_limits<float>::quiet_NaN(),
+              inf = std::numeric_limits<float>::infinity();
+  const char* counts[] = {"CountItem1", "CountItem2", "CountItem3", "CountItem4",
+                          "CountItem5", "currency0",  "currency1",  "viewAdCount"};
   const char* days[] = {"viewAdDay", "viewAdMonth", "loginDay", "loginMonth"};
   struct Case {
     std::string field;
@@ -402,14 +415,20 @@ TEST_F(ProfileTest, EveryLoadedFieldIsOneTheGameCanPlayWith) {
   };
   std::vector<Case> cases;
   for (const char* f : counts)
-    for (auto [in, out] : {std::pair{kMin, 0}, {-1, 0}, {0, 0}, {1, 1}, {kMax, kMax}}) cases.push_back({f, in, out});
+    for (auto [in, out] : {std::pair{kMin, 0}, {-1, 0}, {0, 0}, {1, 1}, {kMax, kMax}})
+      cases.push_back({f, in, out});
   for (const char* f : days)
     for (int v : {kMin, -1, 0, 13, 32, kMax}) cases.push_back({f, v, v});
   for (auto [in, out] : {std::pair{kMin, 1}, {-1, 1}, {0, 1}, {1, 1}, {25, 25}, {26, 1}, {kMax, 1}})
     cases.push_back({"skinNum", in, out});
   for (const char* f : {"fxVol", "bgmVol"})
-    for (auto [in, out] : {std::pair{-inf, 0.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0001f, 1.0f},
-                           {inf, 1.0f}, {nan, 0.5f}})
+    for (auto [in, out] : {std::pair{-inf, 0.0f},
+                           {-1.0f, 0.0f},
+                           {0.0f, 0.0f},
+                           {1.0f, 1.0f},
+                           {1.0001f, 1.0f},
+                           {inf, 1.0f},
+                           {nan, 0.5f}})
       cases.push_back({f, FloatToJson(in), FloatToJson(out)});
 
   for (const Case& c : cases) {

@@ -95,7 +95,8 @@ TEST(SaveJsonTest, VolumesAreShownShortAndReadBackToTheSameFloat) {
     values.push_back(std::bit_cast<float>(static_cast<uint32_t>(rng())));
   }
   // Every kind of NaN keeps its bits: sign, quiet or signalling, payload.
-  for (uint32_t bits : {0x7FC00000u, 0xFFC00000u, 0x7FC00001u, 0x7F800001u, 0xFFFFFFFFu, 0x7FBFFFFFu})
+  for (uint32_t bits :
+       {0x7FC00000u, 0xFFC00000u, 0x7FC00001u, 0x7F800001u, 0xFFFFFFFFu, 0x7FBFFFFFu})
     values.push_back(std::bit_cast<float>(bits));
   for (float v : values) {
     float back = 0;
@@ -106,8 +107,8 @@ TEST(SaveJsonTest, VolumesAreShownShortAndReadBackToTheSameFloat) {
   EXPECT_TRUE(FloatFromJson(Json("NaN"), &back));
   EXPECT_EQ(std::bit_cast<uint32_t>(back), 0x7FC00000u);
   EXPECT_EQ(FloatToJson(std::bit_cast<float>(0xFFC00000u)), "NaN(0xFFC00000)");
-  for (const char* refused : {"NaN(0x7F800000)", "NaN(0x3F800000)", "NaN(0x7fc0000)", "NaN(0x7FC000001)",
-                              "NaN(7FC00001)", "NaN(0x7FC0000G)", "nan"})
+  for (const char* refused : {"NaN(0x7F800000)", "NaN(0x3F800000)", "NaN(0x7fc0000)",
+                              "NaN(0x7FC000001)", "NaN(7FC00001)", "NaN(0x7FC0000G)", "nan"})
     EXPECT_FALSE(FloatFromJson(Json(refused), &back)) << refused << " is not a NaN";
   EXPECT_FALSE(FloatFromJson(Json(3.4028236e38), &back)) << "rounds to infinity";
   EXPECT_TRUE(FloatFromJson(Json(3.40282356e38), &back));

@@ -168,7 +168,8 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string
 }
 
 std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string* error) {
-  if (!IsRegularFile(path.string())) return Fail(error, "the file cannot be opened as a regular file");
+  if (!IsRegularFile(path.string()))
+    return Fail(error, "the file cannot be opened as a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(error, "the file cannot be opened");
   std::error_code ec;
@@ -181,7 +182,8 @@ std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::strin
 }
 
 std::shared_ptr<AudioClip> OpenWav(const std::filesystem::path& path, std::string* error) {
-  if (!IsRegularFile(path.string())) return Fail(error, "the file cannot be opened as a regular file");
+  if (!IsRegularFile(path.string()))
+    return Fail(error, "the file cannot be opened as a regular file");
   std::error_code ec;
   uint64_t size = std::filesystem::file_size(path, ec);
   if (ec) return Fail(error, "the file cannot be opened");
@@ -198,7 +200,8 @@ std::shared_ptr<AudioClip> OpenWav(const std::filesystem::path& path, std::strin
   auto decode = [path, layout]() {
     std::vector<uint8_t> bytes(layout.dataBytes);
     if (!IsRegularFile(path.string()))
-      return std::vector<float>(layout.frames() * static_cast<uint64_t>(layout.format.channels), 0.0f);
+      return std::vector<float>(layout.frames() * static_cast<uint64_t>(layout.format.channels),
+                                0.0f);
     std::ifstream file(path, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(layout.dataAt));
     if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))

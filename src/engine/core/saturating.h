@@ -10,7 +10,8 @@ namespace kubrelo {
 /// a + b, or the largest (smallest) int when the sum would pass it.
 inline int SaturatingAdd(int a, int b) {
   int sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
   return sum;
 }
 

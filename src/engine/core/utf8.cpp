@@ -70,7 +70,8 @@ std::string EscapeForTerminal(std::string_view text) {
       n = n == 0 ? 1 : n;
       for (size_t i = 0; i < n; ++i) {
         char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(static_cast<uint8_t>(text[i])));
+        std::snprintf(hex, sizeof hex, "\\x%02X",
+                      static_cast<unsigned>(static_cast<uint8_t>(text[i])));
         out += hex;
       }
     }

@@ -130,8 +130,8 @@ FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<u
   }
   if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     ::close(fd);
-    return FileResult::Failed(path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
-                                  std::to_string(maxBytes) + " allowed",
+    return FileResult::Failed(path + " is " + std::to_string(info.st_size) +
+                                  " bytes, more than the " + std::to_string(maxBytes) + " allowed",
                               EFBIG);
   }
   out->clear();
@@ -149,7 +149,8 @@ FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<u
     if (out->size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
       return FileResult::Failed(
-          path + " grew past the " + std::to_string(maxBytes) + " bytes allowed while it was read", EFBIG);
+          path + " grew past the " + std::to_string(maxBytes) + " bytes allowed while it was read",
+          EFBIG);
     }
     out->insert(out->end(), buffer, buffer + n);
   }
@@ -186,13 +187,16 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
 FileResult MakeDirectories(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec) return FileResult::Failed("cannot create the directory " + path + ": " + ec.message(), ec.value());
+  if (ec)
+    return FileResult::Failed("cannot create the directory " + path + ": " + ec.message(),
+                              ec.value());
   return FileResult::Ok();
 }
 
 int RemoveStaleTemporaryFiles(const std::string& path) {
   const std::string dir = DirectoryOf(path);
-  const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  const std::string base =
+      path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
   const std::string oldName = base + kTemporaryMark;
   const std::string prefix = oldName + "-";
   DIR* listing = ::opendir(dir.c_str());

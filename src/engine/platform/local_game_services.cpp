@@ -64,7 +64,8 @@ void LocalGameServices::LoadFiles() {
   } else if (files_.exists && files_.exists(kLeaderboardFile)) {
     boardHeld_ = true;
     log_.Write(std::string(kDebugPrefix) +
-               "the leaderboard file is there but cannot be read; it is left as it is and scores are not stored");
+               "the leaderboard file is there but cannot be read; it is left as it is and scores "
+               "are not stored");
   }
 }
 
@@ -74,7 +75,8 @@ namespace {
 std::string Refusal(const nlohmann::ordered_json& e) {
   if (!e.is_object()) return "it is not an object";
   if (!e.contains("name") || !e["name"].is_string()) return "it has no name";
-  if (!LocalGameServices::CleanName(e["name"].get<std::string>())) return "its name is not one the game takes";
+  if (!LocalGameServices::CleanName(e["name"].get<std::string>()))
+    return "its name is not one the game takes";
   if (!e.contains("score")) return "it has no score";
   const auto& score = e["score"];
   if (!score.is_number_integer() ||
@@ -87,7 +89,8 @@ std::string Refusal(const nlohmann::ordered_json& e) {
 
 void LocalGameServices::LoadBoards(const std::string& text) {
   auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-  bool sound = json.is_object() && json.contains("leaderboards") && json["leaderboards"].is_object();
+  bool sound =
+      json.is_object() && json.contains("leaderboards") && json["leaderboards"].is_object();
   if (sound)
     for (const auto& [id, list] : json["leaderboards"].items()) sound = sound && list.is_array();
   if (!sound) {
@@ -99,10 +102,12 @@ void LocalGameServices::LoadBoards(const std::string& text) {
 }
 
 void LocalGameServices::KeepDamagedBoard(const std::string& why) {
-  std::optional<std::string> kept = files_.keepAside ? files_.keepAside(kLeaderboardFile) : std::nullopt;
+  std::optional<std::string> kept =
+      files_.keepAside ? files_.keepAside(kLeaderboardFile) : std::nullopt;
   if (!kept) boardHeld_ = true;  // saving over it would destroy it
   log_.Write(std::string(kDebugPrefix) + "the leaderboard file is damaged (" + why + "); " +
-             (kept ? "it is kept as " + *kept + ", starting empty" : "it could not be kept aside, scores are not stored"));
+             (kept ? "it is kept as " + *kept + ", starting empty"
+                   : "it could not be kept aside, scores are not stored"));
 }
 
 void LocalGameServices::RebuildBoards(bool sayWhatIsRefused) {
@@ -116,8 +121,8 @@ void LocalGameServices::RebuildBoards(bool sayWhatIsRefused) {
       if (refusal.empty()) {
         board.push_back({*CleanName(e["name"].get<std::string>()), e["score"].get<int64_t>()});
       } else if (sayWhatIsRefused) {
-        log_.Write(std::string(kDebugPrefix) + "entry " + std::to_string(index) + " of leaderboard '" + id +
-                   "' is kept in the file but not shown: " + refusal);
+        log_.Write(std::string(kDebugPrefix) + "entry " + std::to_string(index) +
+                   " of leaderboard '" + id + "' is kept in the file but not shown: " + refusal);
       }
       ++index;
     }
@@ -171,8 +176,8 @@ void LocalGameServices::EndSignIn(bool success, const std::string& name) {
     if (name != rememberedName_ || !files_.read || !files_.read(kUserFile)) {
       rememberedName_ = name;
       if (files_.write &&
-          !files_.write(kUserFile, nlohmann::json{{"userName", name}}.dump(2, ' ', false,
-                                                                        nlohmann::json::error_handler_t::replace) +
+          !files_.write(kUserFile, nlohmann::json{{"userName", name}}.dump(
+                                       2, ' ', false, nlohmann::json::error_handler_t::replace) +
                                        "\n"))
         log_.Write(std::string(kDebugPrefix) + "could not remember the user name");
     }
@@ -223,7 +228,8 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
 
 bool LocalGameServices::StoreScore(const std::string& id, const std::string& name, int64_t score) {
   if (boardHeld_) {
-    log_.Write(std::string(kDebugPrefix) + "the score is not stored: the leaderboard file is held as it is");
+    log_.Write(std::string(kDebugPrefix) +
+               "the score is not stored: the leaderboard file is held as it is");
     return false;
   }
   auto& board = boards_[id];
@@ -231,8 +237,10 @@ bool LocalGameServices::StoreScore(const std::string& id, const std::string& nam
   if (it != board.end() && it->score >= score) return true;  // the best stays
 
   // The change goes into the file as read: only this player's shown entry moves.
-  nlohmann::ordered_json document = document_.is_object() ? document_ : nlohmann::ordered_json::object();
-  if (!document.contains("leaderboards")) document["leaderboards"] = nlohmann::ordered_json::object();
+  nlohmann::ordered_json document =
+      document_.is_object() ? document_ : nlohmann::ordered_json::object();
+  if (!document.contains("leaderboards"))
+    document["leaderboards"] = nlohmann::ordered_json::object();
   auto& list = document["leaderboards"][id];
   if (!list.is_array()) list = nlohmann::ordered_json::array();
   bool updated = false;
@@ -245,7 +253,8 @@ bool LocalGameServices::StoreScore(const std::string& id, const std::string& nam
   }
   if (!updated) list.push_back({{"name", name}, {"score", score}});
   std::string bytes = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (files_.write && !files_.write(kLeaderboardFile, bytes)) return false;  // what is shown stays what is stored
+  if (files_.write && !files_.write(kLeaderboardFile, bytes))
+    return false;  // what is shown stays what is stored
   document_ = std::move(document);
   RebuildBoards(false);
   return true;

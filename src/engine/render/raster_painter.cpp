@@ -216,7 +216,8 @@ struct RasterPainter::Impl {
     if (it != pictures.end()) return it->second;
     raster::Image image;
     if (!picture->file().empty()) {
-      if (SDL_Surface* loaded = IsRegularFile(picture->file()) ? IMG_Load(picture->file().c_str()) : nullptr) {
+      if (SDL_Surface* loaded =
+              IsRegularFile(picture->file()) ? IMG_Load(picture->file().c_str()) : nullptr) {
         image = ImageOf(loaded);
         SDL_FreeSurface(loaded);
       } else if (unreadable.insert(picture->file()).second) {

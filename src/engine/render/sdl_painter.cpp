@@ -71,7 +71,8 @@ struct SdlPainter::Impl {
     if (it != textures.end()) return it->second;
     SDL_Surface* surface = nullptr;
     if (!picture->file().empty()) {
-      if (SDL_Surface* loaded = IsRegularFile(picture->file()) ? IMG_Load(picture->file().c_str()) : nullptr) {
+      if (SDL_Surface* loaded =
+              IsRegularFile(picture->file()) ? IMG_Load(picture->file().c_str()) : nullptr) {
         surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
       }

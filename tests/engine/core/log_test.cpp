@@ -15,7 +15,8 @@ TEST(LogTest, MemoryKeepsABoundedTailAndEveryLineComesBackWhenAsked) {
     if (keepAll) {
       ASSERT_TRUE(log.KeepEveryLine());
     }
-    for (size_t i = 0; i < total; ++i) log.Write(i == 7 ? std::string("a\0b\nc", 5) : "line " + std::to_string(i));
+    for (size_t i = 0; i < total; ++i)
+      log.Write(i == 7 ? std::string("a\0b\nc", 5) : "line " + std::to_string(i));
     EXPECT_GE(log.lines().size(), Log::kTailLines);
     EXPECT_LT(log.lines().size(), 2 * Log::kTailLines);
     EXPECT_EQ(log.lines().back(), "line " + std::to_string(total - 1));

@@ -28,8 +28,12 @@ TEST(Utf8Test, OnlyWellFormedSequencesAreValid) {
       {"FF", "\xFF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.what;
-  EXPECT_EQ(ReplaceInvalidUtf8("a\xC0\xAF" "b\xED\xA0\x80" "c"),
-            "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "c");
+  EXPECT_EQ(ReplaceInvalidUtf8("a\xC0\xAF"
+                               "b\xED\xA0\x80"
+                               "c"),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "c");
   EXPECT_TRUE(IsValidUtf8(ReplaceInvalidUtf8("\xF4\x90\x80\x80\xFF")));
 }
 
@@ -38,7 +42,10 @@ TEST(Utf8Test, EscapedTextCarriesNoControlCharacterToTheTerminal) {
   EXPECT_EQ(EscapeForTerminal("\x1B[31mred\x07"), "\\x1B[31mred\\x07");
   EXPECT_EQ(EscapeForTerminal("a\\b"), "a\\\\b");
   EXPECT_EQ(EscapeForTerminal("caf\xC3\xA9"), "caf\xC3\xA9") << "well-formed text stays readable";
-  EXPECT_EQ(EscapeForTerminal("\xC2\x9B" "2J"), "\\xC2\\x9B2J") << "the C1 control sequence introducer";
+  EXPECT_EQ(EscapeForTerminal("\xC2\x9B"
+                              "2J"),
+            "\\xC2\\x9B2J")
+      << "the C1 control sequence introducer";
   EXPECT_EQ(EscapeForTerminal("\xC0\xAF\x7F\n"), "\\xC0\\xAF\\x7F\\x0A");
 }
 

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/platform/atomic_file.h"
@@ -52,12 +52,14 @@ TEST(AtomicFileTest, NothingLeftUnderATemporaryNameBlocksAWriteAndStaleOnesAreRe
   };
   const Case cases[] = {
       {"a file", [](const std::string& t) { Put(t, Bytes(5000, 7)); }},
-      {"a file nobody may write", [](const std::string& t) {
+      {"a file nobody may write",
+       [](const std::string& t) {
          Put(t, Bytes{7});
          ::chmod(t.c_str(), 0);
        }},
       {"a directory", [](const std::string& t) { fs::create_directory(t); }},
-      {"a symbolic link", [](const std::string& t) { fs::create_symlink("/nonexistent/elsewhere", t); }},
+      {"a symbolic link",
+       [](const std::string& t) { fs::create_symlink("/nonexistent/elsewhere", t); }},
       {"a FIFO", [](const std::string& t) { ::mkfifo(t.c_str(), 0644); }},
   };
   for (const Case& c : cases) {

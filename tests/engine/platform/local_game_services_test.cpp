@@ -33,7 +33,9 @@ struct MemoryFiles {
               files.erase(name);
               return name + ".damaged-1";
             },
-            [this](const std::string& name) { return files.count(name) > 0 || unreadable.count(name) > 0; }};
+            [this](const std::string& name) {
+              return files.count(name) > 0 || unreadable.count(name) > 0;
+            }};
   }
 };
 
@@ -171,8 +173,9 @@ TEST_F(LocalGameServicesTest, ADamagedFileIsKeptAsideStartsAnEmptyBoardAndCancel
   EXPECT_TRUE(gs->Entries("BOARD").empty());
   EXPECT_EQ(disk.files["leaderboard.json.damaged-1"], "{not json") << "kept as it was";
   ASSERT_FALSE(log.lines().empty());
-  EXPECT_NE(log.lines()[0].find("damaged (it is not JSON); it is kept as leaderboard.json.damaged-1"),
-            std::string::npos)
+  EXPECT_NE(
+      log.lines()[0].find("damaged (it is not JSON); it is kept as leaderboard.json.damaged-1"),
+      std::string::npos)
       << log.lines()[0];
   EXPECT_EQ(gs->rememberedName(), "Player") << "a name that is not acceptable is not offered";
   gs->SignIn(Record("signin"));
@@ -206,7 +209,8 @@ TEST_F(LocalGameServicesTest, ARewriteKeepsEveryEntryItReadAndScoresAre64BitSign
                        {"Top", INT64_MAX}, {"Ann", 5}, {"Low", INT64_MIN}}))
       << "18446744073709551615 is not -1";
   int refused = 0;
-  for (const std::string& line : log.lines()) refused += line.find("kept in the file but not shown") != std::string::npos;
+  for (const std::string& line : log.lines())
+    refused += line.find("kept in the file but not shown") != std::string::npos;
   EXPECT_EQ(refused, 4);
 
   gs->SignIn(Record("signin"));

@@ -324,7 +324,12 @@ TEST_F(InputFieldTest, LimitsAndNumberFieldsKeepToWhatMayBeTyped) {
       {InputContentType::IntegerNumber, 0, "-12a3-4.5", "-12345"},
       {InputContentType::DecimalNumber, 0, "3.1.4-", "3.14"},
       // Only well-formed UTF-8 goes in: overlong forms, surrogates, past U+10FFFF, stray bytes.
-      {InputContentType::Standard, 0, "a\xC0\xAF" "b\xED\xA0\x80" "c\xF4\x90\x80\x80" "d\xFF\x7F" "e\xC3\xA9",
+      {InputContentType::Standard, 0,
+       "a\xC0\xAF"
+       "b\xED\xA0\x80"
+       "c\xF4\x90\x80\x80"
+       "d\xFF\x7F"
+       "e\xC3\xA9",
        "abcde\xC3\xA9"},
   };
   for (const Case& c : cases) {
