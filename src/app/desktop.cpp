@@ -8,7 +8,10 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/window_placement.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -41,12 +44,31 @@ class Window {
     // The game draws its own pixels into the window's surface: SDL must not put a graphics
     // renderer of its own behind that surface (starting one takes a tenth of a second).
     if (!options.gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay();
     started_ = true;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options.width, 1), std::max(options.height, 1),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Without a display SDL may fall back on a driver that shows nothing (offscreen, dummy): an
+    // invisible game nobody can play. Say so and stop instead.
+    if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) return NoDisplay();
+    // The window opens as the player left it: its size, its place when that is still on one of
+    // the screens (else centred), full screen if it was.
+    std::optional<WindowPlacement> kept = LoadWindowPlacement(options.placementFile);
+    int width = std::max(options.width, 1), height = std::max(options.height, 1);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (kept) {
+      if (!options.sizeGiven) {
+        width = kept->width;
+        height = kept->height;
+      }
+      if (OnSomeScreen(kept->x, kept->y, width, height)) {
+        x = kept->x;
+        y = kept->y;
+      }
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail("cannot open the window");
+    placementFile_ = options.placementFile;
+    NotePlacement();
+    if (kept && kept->fullScreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowMinimumSize(window_, 135, 240);
     SDL_GetWindowSize(window_, &lastW_, &lastH_);
     SetIcon(resources);
@@ -61,6 +83,25 @@ class Window {
     }
     SDL_StartTextInput();
     return true;
+  }
+
+  /// Remembers the windowed size and place (after a move or resize), for keeping them at the end
+  /// and for going back from full screen; full-screen and maximised sizes are not the window's own.
+  void NotePlacement() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+      return;
+    SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+  }
+
+  /// Writes where the window is to the placement file (a failure is only reported).
+  void KeepPlacement() {
+    if (placementFile_.empty() || !window_) return;
+    placement_.fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    std::string error;
+    if (!SaveWindowPlacement(placementFile_, placement_, &error))
+      std::cerr << "kubrelo: cannot keep the window's place: " << error << "\n";
   }
 
   /// F11: between a window and the desktop's full screen (the game is letterboxed in it).
@@ -174,6 +215,30 @@ class Window {
     }
   }
 
+  /// Whether a window at (x, y) of this size would show at least a corner of itself on a screen.
+  static bool OnSomeScreen(int x, int y, int w, int h) {
+    SDL_Rect window{x, y, w, h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds, overlap;
+      if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+          overlap.w >= 64 && overlap.h >= 64)
+        return true;
+    }
+    return false;
+  }
+
+  static bool ShowsOnScreen(const char* driver) {
+    if (!driver) return false;
+    std::string name = driver;
+    return name != "offscreen" && name != "dummy";
+  }
+
+  static bool NoDisplay() {
+    std::cerr << "kubrelo: no display found (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
+                 "use --headless to run without a window\n";
+    return false;
+  }
+
   bool Fail(const char* what) {
     std::cerr << "kubrelo: " << what << ": " << SDL_GetError() << "\n";
     return false;
@@ -192,6 +257,8 @@ class Window {
 
   bool started_ = false;
   int lastW_ = 1, lastH_ = 1;
+  std::string placementFile_;
+  WindowPlacement placement_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // only with --gpu
   std::unique_ptr<SdlPainter> sdlPainter_;
@@ -238,6 +305,8 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) 
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.KeepPortraitAspect();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+        window.NotePlacement();
       return e.window.event != SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -327,6 +396,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
+  window.KeepPlacement();
   return 0;
 }
 
