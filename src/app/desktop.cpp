@@ -49,6 +49,9 @@ class Window {
     // Without a display SDL may fall back on a driver that shows nothing (offscreen, dummy): an
     // invisible game nobody can play. Say so and stop instead.
     if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) return NoDisplay();
+    // Game controllers are a bonus: the game plays without them when the system has none.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      std::cerr << "kubrelo: no game controller support: " << SDL_GetError() << "\n";
     // The window opens as the player left it: its size, its place when that is still on one of
     // the screens (else centred), full screen if it was.
     std::optional<WindowPlacement> kept = LoadWindowPlacement(options.placementFile);
@@ -299,8 +302,33 @@ bool EditingKey(SDL_Keycode code, Key* key) {
   }
 }
 
+// The game controllers plugged in, by SDL's instance id. Their buttons all feed the one pad the
+// game reads.
+class Controllers {
+ public:
+  ~Controllers() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  }
+  void Open(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
+      pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+  }
+  /// True when it was one of ours.
+  bool Close(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return false;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+    return true;
+  }
+
+ private:
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+};
+
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
@@ -344,8 +372,29 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) 
       }
       Key key;
       if (EditingKey(e.key.keysym.sym, &key)) input.QueueKey(key);
+      if (!e.key.repeat) input.QueueKeyState(SDL_GetKeyName(e.key.keysym.sym), true);
       return true;
     }
+    case SDL_KEYUP:
+      input.QueueKeyState(SDL_GetKeyName(e.key.keysym.sym), false);
+      return true;
+    // A game controller through SDL's game-controller API (its mapping database names every
+    // known pad's buttons alike); plugged in or out at any time.
+    case SDL_CONTROLLERDEVICEADDED:
+      controllers.Open(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controllers.Close(e.cdevice.which)) input.QueuePadRemoved();
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+        input.QueuePadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
+        input.QueuePadAxis(name, static_cast<float>(e.caxis.value) / 32767.0f);
+      return true;
     default: return true;
   }
 }
@@ -364,6 +413,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   Window window;
   if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
+  Controllers controllers;  // SDL reports the pads already plugged in as added, at the first poll
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   bool first = true;
@@ -371,7 +421,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers) && open;
+    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, controllers) && open;
     if (!open) break;
     window.DrawableSize(&screen->width, &screen->height);
 

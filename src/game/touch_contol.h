@@ -120,6 +120,14 @@ class TouchContol : public Component {
   Seq DestroyBalls(Ref<Object> item);
 
   void HandleTouch(int touchFingerId, Vec3 touchPosition, TouchPhase touchPhase);
+  // Aiming without a pointer (keys, a game controller: see KeyAim), through the same guide and
+  // volley as a drag.
+  /// Aiming is open: between volleys, in play, with no item, pop-up or drag owning the input.
+  bool AimingOpen() const;
+  /// Shows the guide and the preview ball along a direction, as a drag that way would.
+  void ShowAim(Vec2 along);
+  /// Fires the volley along the direction last shown, as a release would.
+  void FireAim();
   void SkipShootBall();
   void BallCountUpdate();
   void RemainBallCount();
