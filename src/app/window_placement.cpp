@@ -17,7 +17,8 @@ constexpr int kMinSide = 16, kMaxSide = 16384, kMaxCoordinate = 65536;
 }  // namespace
 
 std::string WindowPlacementFile(const char* xdgConfigHome, const char* home) {
-  if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/kubrelo/window.json";
+  if (xdgConfigHome && xdgConfigHome[0] == '/')
+    return std::string(xdgConfigHome) + "/kubrelo/window.json";
   if (home && home[0] == '/') return std::string(home) + "/.config/kubrelo/window.json";
   return {};
 }
@@ -36,8 +37,10 @@ std::optional<WindowPlacement> LoadWindowPlacement(const std::string& file) {
     return true;
   };
   WindowPlacement p;
-  if (!whole("x", -kMaxCoordinate, kMaxCoordinate, &p.x) || !whole("y", -kMaxCoordinate, kMaxCoordinate, &p.y) ||
-      !whole("width", kMinSide, kMaxSide, &p.width) || !whole("height", kMinSide, kMaxSide, &p.height))
+  if (!whole("x", -kMaxCoordinate, kMaxCoordinate, &p.x) ||
+      !whole("y", -kMaxCoordinate, kMaxCoordinate, &p.y) ||
+      !whole("width", kMinSide, kMaxSide, &p.width) ||
+      !whole("height", kMinSide, kMaxSide, &p.height))
     return std::nullopt;
   auto full = j.find("fullScreen");
   if (full == j.end() || !full->is_boolean()) return std::nullopt;
@@ -50,14 +53,19 @@ bool SaveWindowPlacement(const std::string& file, const WindowPlacement& p, std:
     *error = "no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)";
     return false;
   }
-  if (FileResult made = MakeDirectories(std::filesystem::path(file).parent_path().string()); !made) {
+  if (FileResult made = MakeDirectories(std::filesystem::path(file).parent_path().string());
+      !made) {
     *error = made.error;
     return false;
   }
-  nlohmann::ordered_json j = {
-      {"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}, {"fullScreen", p.fullScreen}};
+  nlohmann::ordered_json j = {{"x", p.x},
+                              {"y", p.y},
+                              {"width", p.width},
+                              {"height", p.height},
+                              {"fullScreen", p.fullScreen}};
   std::string text = j.dump(2) + "\n";
-  FileResult written = WriteFileAtomically(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  FileResult written =
+      WriteFileAtomically(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   if (!written) *error = written.error;
   return written.ok;
 }

@@ -27,6 +27,7 @@ std::optional<WindowPlacement> LoadWindowPlacement(const std::string& file);
 
 /// Writes the placement (replacing the file whole, creating its folder); false with *error set
 /// when that fails.
-bool SaveWindowPlacement(const std::string& file, const WindowPlacement& placement, std::string* error);
+bool SaveWindowPlacement(const std::string& file, const WindowPlacement& placement,
+                         std::string* error);
 
 }  // namespace kubrelo

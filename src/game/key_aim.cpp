@@ -35,24 +35,31 @@ Button* KeyAim::FocusedItem() const {
   return nullptr;
 }
 
-void KeyAim::UseItems() {
+bool KeyAim::UseItems() {
   const Input& input = *runtime().Find<Input>();
   ItemManager* items = itemManagerSc.get();
-  if (!items) return;
+  if (!items) return false;
+  bool used = false;
   std::vector<Button*> usable;
   for (const Ref<Button>& b : items->itemButtons())
     if (b.get() && b->IsInteractable()) usable.push_back(b.get());
   for (size_t i = 0; i < items->itemButtons().size() && i < 9; ++i) {
     Button* b = items->itemButtons()[i].get();
-    if (b && b->IsInteractable() && input.keys().pressed(std::to_string(i + 1))) b->OnPointerClick();
+    if (b && b->IsInteractable() && input.keys().pressed(std::to_string(i + 1))) {
+      b->OnPointerClick();
+      used = true;
+    }
   }
-  int step = (input.padButtons().pressed("rightshoulder") ? 1 : 0) - (input.padButtons().pressed("leftshoulder") ? 1 : 0);
+  int step = (input.padButtons().pressed("rightshoulder") ? 1 : 0) -
+             (input.padButtons().pressed("leftshoulder") ? 1 : 0);
   if (step != 0 && !usable.empty() && navigator) {
     auto at = std::find(usable.begin(), usable.end(), FocusedItem());
     int n = static_cast<int>(usable.size());
-    int next = at == usable.end() ? (step > 0 ? 0 : n - 1) : ((static_cast<int>(at - usable.begin()) + step) % n + n) % n;
+    int next = at == usable.end() ? (step > 0 ? 0 : n - 1)
+                                  : ((static_cast<int>(at - usable.begin()) + step) % n + n) % n;
     navigator->SetFocus(usable[static_cast<size_t>(next)]);
   }
+  return used;
 }
 
 void KeyAim::Update() {
@@ -68,8 +75,8 @@ void KeyAim::Update() {
     if (FocusedItem()) navigator->SetFocus(nullptr);
     return;
   }
-  UseItems();
-  if (!ctl->AimingOpen()) return;  // an item (re-aim) took over the input
+  if (UseItems()) ctl->HideAim();  // a new turn's look (the item may also take the input over)
+  if (!ctl->AimingOpen()) return;
 
   float turn = 0;
   if (keys.held("Left") || pad.held("dpleft")) turn += 1;
@@ -77,16 +84,20 @@ void KeyAim::Update() {
   float stick = input->padAxis("leftx");
   if (std::fabs(stick) > kStickDeadZone) turn -= stick;
   turn = std::clamp(turn, -1.0f, 1.0f);
-  bool fine = keys.held("Left Shift") || keys.held("Right Shift") || input->padAxis("lefttrigger") > kTriggerHeld ||
+  bool fine = keys.held("Left Shift") || keys.held("Right Shift") ||
+              input->padAxis("lefttrigger") > kTriggerHeld ||
               input->padAxis("righttrigger") > kTriggerHeld;
-  bool fire = keys.pressed("Space") || keys.pressed("Return") || pad.pressed("a");
+  bool fire = keys.pressed("Space") || keys.pressed("Return") || keys.pressed("Keypad Enter") ||
+              pad.pressed("a");
   if (turn == 0 && !fire) return;
 
-  angle_ = std::clamp(angle_ + turn * (fine ? fineTurnSpeed : turnSpeed) * time().deltaTime, kLowestAngle, kHighestAngle);
+  angle_ = std::clamp(angle_ + turn * (fine ? fineTurnSpeed : turnSpeed) * time().deltaTime,
+                      kLowestAngle, kHighestAngle);
   if (fire && pad.pressed("a")) {
     if (Button* item = FocusedItem()) {
       item->OnPointerClick();
       navigator->SetFocus(nullptr);
+      ctl->HideAim();
       return;
     }
   }

@@ -35,7 +35,8 @@ class KeyAim : public Component {
   float angle() const { return angle_; }
 
  private:
-  void UseItems();
+  /// True when an item was used.
+  bool UseItems();
   Button* FocusedItem() const;
 
   float angle_ = 90.0f;

@@ -213,11 +213,15 @@ void TouchContol::ShowAim(Vec2 along) {
   shootDirection = direction;
 }
 
-void TouchContol::FireAim() {
-  if (!AimingOpen() || !fakeBallPrefab->activeSelf() || shootDirection == Vec2{}) return;
+void TouchContol::HideAim() {
   fakeBallPrefab->SetActive(false);
   ballLine->SetPositionCount(0);
   touchLine->SetPositionCount(0);
+}
+
+void TouchContol::FireAim() {
+  if (!AimingOpen() || !fakeBallPrefab->activeSelf() || shootDirection == Vec2{}) return;
+  HideAim();
   itemManagerSc->DeActivateItems();
   gReturnBtn->interactable = false;
   isPassMove = false;

@@ -128,6 +128,8 @@ class TouchContol : public Component {
   void ShowAim(Vec2 along);
   /// Fires the volley along the direction last shown, as a release would.
   void FireAim();
+  /// Hides the guide and the preview ball (an item took the turn over).
+  void HideAim();
   void SkipShootBall();
   void BallCountUpdate();
   void RemainBallCount();

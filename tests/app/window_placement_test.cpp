@@ -29,7 +29,10 @@ TEST(WindowPlacementTest, KeepsSizePlaceAndFullScreenAndRefusesWhatNoWindowCanBe
   ASSERT_TRUE(SaveWindowPlacement(file, placed, &error)) << error;
   EXPECT_EQ(LoadWindowPlacement(file), placed);
 
-  const char* bad[] = {"", "not json", "[]", R"({"x":0,"y":0,"width":540,"height":960})",
+  const char* bad[] = {"",
+                       "not json",
+                       "[]",
+                       R"({"x":0,"y":0,"width":540,"height":960})",
                        R"({"x":0,"y":0,"width":5,"height":960,"fullScreen":false})",
                        R"({"x":0,"y":0,"width":540.5,"height":960,"fullScreen":false})",
                        R"({"x":1e12,"y":0,"width":540,"height":960,"fullScreen":false})",

@@ -68,7 +68,8 @@ class Player {
 
 bool Shown(GameHarness& g, const std::string& name) {
   bool shown = false;
-  g.scene().ForEachObject([&](Object& o) { shown = shown || (o.name() == name && o.activeInHierarchy()); });
+  g.scene().ForEachObject(
+      [&](Object& o) { shown = shown || (o.name() == name && o.activeInHierarchy()); });
   return shown;
 }
 
@@ -114,7 +115,8 @@ void PlayAWholeGame(const Controls* c) {
 
     // The game: turn the aim a little differently each turn, fire, use the bought item once.
     TouchContol* ctl = nullptr;
-    ASSERT_TRUE(g.FramesUntil([&] { return (ctl = g.Find<TouchContol>()) && ctl->AimingOpen(); }, 1200));
+    ASSERT_TRUE(
+        g.FramesUntil([&] { return (ctl = g.Find<TouchContol>()) && ctl->AimingOpen(); }, 1200));
     int turns = 0;
     bool itemUsed = false;
     while (!ctl->isGameOver && turns < 400) {
@@ -123,7 +125,8 @@ void PlayAWholeGame(const Controls* c) {
       if (!itemUsed && turns == 2) {
         if (c->pad) {
           p.Tap("rightshoulder");
-          EXPECT_EQ(FocusedName(g.scene()), "ItemButton3") << "the shoulder focuses the item in stock";
+          EXPECT_EQ(FocusedName(g.scene()), "ItemButton3")
+              << "the shoulder focuses the item in stock";
           p.Tap("a");
         } else {
           p.Tap("3");
@@ -143,7 +146,8 @@ void PlayAWholeGame(const Controls* c) {
         EXPECT_TRUE(ctl->fakeBallPrefab->activeSelf()) << "the guide shows while aiming";
       }
       p.Tap(c->fire);
-      ASSERT_TRUE(g.FramesUntil([&] { return !ctl->AimingOpen() || ctl->isGameOver; }, 10)) << "turn " << turns;
+      ASSERT_TRUE(g.FramesUntil([&] { return !ctl->AimingOpen() || ctl->isGameOver; }, 10))
+          << "turn " << turns;
       ++turns;
     }
     ASSERT_TRUE(ctl->isGameOver) << turns << " turns";
@@ -154,8 +158,12 @@ void PlayAWholeGame(const Controls* c) {
   }
 }
 
-TEST(KeysAndPadTest, AWholeGameFromTheMenuWithTheKeyboardAlone) { PlayAWholeGame(&kKeyboard); }
-TEST(KeysAndPadTest, AWholeGameFromTheMenuWithAGameControllerAlone) { PlayAWholeGame(&kPad); }
+TEST(KeysAndPadTest, AWholeGameFromTheMenuWithTheKeyboardAlone) {
+  PlayAWholeGame(&kKeyboard);
+}
+TEST(KeysAndPadTest, AWholeGameFromTheMenuWithAGameControllerAlone) {
+  PlayAWholeGame(&kPad);
+}
 
 }  // namespace
 }  // namespace kubrelo

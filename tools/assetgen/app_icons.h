@@ -20,7 +20,8 @@ Image ScaleDown(const Image& img, int size);
 /// the aim guide and the ball, laid out as in the picture.
 std::string AppIconSvg(const AssetSet& set);
 
-/// Writes DIR/hicolor/NxN/apps/kubrelo.png for every size and DIR/hicolor/scalable/apps/kubrelo.svg.
+/// Writes DIR/hicolor/NxN/apps/kubrelo.png for every size and
+/// DIR/hicolor/scalable/apps/kubrelo.svg.
 void WriteAppIcons(const AssetSet& set, const std::string& dir);
 
 }  // namespace kubrelo::assetgen

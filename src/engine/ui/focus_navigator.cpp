@@ -16,10 +16,10 @@ namespace kubrelo {
 
 namespace {
 
-constexpr float kStickPush = 0.5f;         // how far the stick must go to move the focus
+constexpr float kStickPush = 0.5f;  // how far the stick must go to move the focus
 constexpr Color kFrameColor{1.0f, 0.86f, 0.3f, 1};
-constexpr float kFrameWidth = 0.006f;       // of the view's height
-constexpr float kFrameGap = 0.004f;         // between the control and its frame
+constexpr float kFrameWidth = 0.006f;  // of the view's height
+constexpr float kFrameGap = 0.004f;    // between the control and its frame
 
 DrawContext ContextOf(const Scene& scene) {
   Screen screen;
@@ -42,7 +42,9 @@ Selectable* FocusNavigator::focused() const {
   return c && c->IsInteractable() ? c : nullptr;
 }
 
-void FocusNavigator::SetFocus(Selectable* control) { focused_.Reset(control); }
+void FocusNavigator::SetFocus(Selectable* control) {
+  focused_.Reset(control);
+}
 
 std::vector<Selectable*> FocusNavigator::Reachable() const {
   DrawContext context = ContextOf(scene());
@@ -58,7 +60,8 @@ std::vector<Selectable*> FocusNavigator::Reachable() const {
       if (!control || !control->IsInteractable() || (accepts && !accepts(*control))) continue;
       PixelRect r = RectOf(*control, context);
       Vec2 middle{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-      if (r.width > 0 && r.height > 0 && ui.ControlAt(middle) == control) entries.push_back({control, r});
+      if (r.width > 0 && r.height > 0 && ui.ControlAt(middle) == control)
+        entries.push_back({control, r});
     }
   });
   // Reading order: rows from the top (screen y grows upwards), controls whose middles are within
@@ -107,8 +110,9 @@ void FocusNavigator::Update() {
   if (AnyPressed(keys, {"Down", "Right"}) || AnyPressed(pad, {"dpdown", "dpright"})) step = 1;
   if (AnyPressed(keys, {"Up", "Left"}) || AnyPressed(pad, {"dpup", "dpleft"})) step = -1;
   // The stick moves the focus once per push, down or right for the next.
-  float along = std::fabs(input->padAxis("lefty")) >= std::fabs(input->padAxis("leftx")) ? input->padAxis("lefty")
-                                                                                        : input->padAxis("leftx");
+  float along = std::fabs(input->padAxis("lefty")) >= std::fabs(input->padAxis("leftx"))
+                    ? input->padAxis("lefty")
+                    : input->padAxis("leftx");
   int stick = along > kStickPush ? 1 : along < -kStickPush ? -1 : 0;
   if (stick != stickStep_ && stick != 0) step = stick;
   stickStep_ = stick;
