@@ -65,27 +65,30 @@ std::string AppIconSvg(const AssetSet& set) {
       "      <stop offset=\"0\" stop-color=\"#0D0B24\"/>\n"
       "      <stop offset=\"1\" stop-color=\"#2E2878\"/>\n"
       "    </linearGradient>\n"
-      "    <radialGradient id=\"ball\" cx=\"0.4\" cy=\"0.35\" r=\"0.7\">\n"
+      "    <radialGradient id=\"ball\" cx=\"0.38\" cy=\"0.3\" r=\"0.75\">\n"
       "      <stop offset=\"0\" stop-color=\"#FFFFFF\"/>\n"
-      "      <stop offset=\"0.5\" stop-color=\"#BFF2FF\"/>\n"
-      "      <stop offset=\"1\" stop-color=\"#3FA9F5\"/>\n"
+      "      <stop offset=\"0.7\" stop-color=\"#DADDE8\"/>\n"
+      "      <stop offset=\"1\" stop-color=\"#9FA4BC\"/>\n"
+      "    </radialGradient>\n"
+      "    <radialGradient id=\"glow\">\n"
+      "      <stop offset=\"0\" stop-color=\"#8FE3FF\" stop-opacity=\"0.45\"/>\n"
+      "      <stop offset=\"1\" stop-color=\"#8FE3FF\" stop-opacity=\"0\"/>\n"
       "    </radialGradient>\n"
       "  </defs>\n"
       "  <rect width=\"512\" height=\"512\" fill=\"url(#sky)\"/>\n";
   for (const Cell& c : kCells) {
     std::string fill = palette["colors"][c.hp - 1];
-    std::string ink = palette["labels"][c.hp - 1];
     float x = c.x + (256 * kBlockScale - kBoxW) / 2, y = c.y + (192 * kBlockScale - kBoxH) / 2;
+    // Its shadow, then the block, then the shine along its top.
+    svg += "  <rect x=\"" + Number(x) + "\" y=\"" + Number(y + 7) + "\" width=\"" + Number(kBoxW) +
+           "\" height=\"" + Number(kBoxH) + "\" rx=\"" + Number(kBoxRadius) +
+           "\" fill=\"#000000\" fill-opacity=\"0.3\"/>\n";
     svg += "  <rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(kBoxW) +
            "\" height=\"" + Number(kBoxH) + "\" rx=\"" + Number(kBoxRadius) + "\" fill=\"" + fill +
            "\"/>\n";
     svg += "  <rect x=\"" + Number(x + 6) + "\" y=\"" + Number(y + 5) + "\" width=\"" +
            Number(kBoxW - 12) + "\" height=\"" + Number(kBoxH * 0.35f) + "\" rx=\"" +
            Number(kBoxRadius * 0.7f) + "\" fill=\"#FFFFFF\" fill-opacity=\"0.22\"/>\n";
-    svg += "  <text x=\"" + Number(x + kBoxW / 2) + "\" y=\"" + Number(y + kBoxH / 2 + 14) +
-           "\" font-family=\"DejaVu Sans, sans-serif\" font-weight=\"bold\" font-size=\"40\" "
-           "text-anchor=\"middle\" fill=\"" +
-           ink + "\">" + std::to_string(c.hp) + "</text>\n";
   }
   const float bx = 310, by = 372;
   for (int i = 1; i <= 5; ++i) {
@@ -94,10 +97,13 @@ std::string AppIconSvg(const AssetSet& set) {
            Number(9.0f - i * 0.9f) + "\" fill=\"#FFFFFF\" fill-opacity=\"" +
            Number(0.95f - i * 0.1f) + "\"/>\n";
   }
-  svg += "  <circle cx=\"" + Number(bx) + "\" cy=\"" + Number(by) +
-         "\" r=\"38\" fill=\"#8FE3FF\" fill-opacity=\"0.3\"/>\n";
-  svg += "  <circle cx=\"" + Number(bx) + "\" cy=\"" + Number(by) +
-         "\" r=\"26\" fill=\"url(#ball)\"/>\n";
+  const std::string at = "cx=\"" + Number(bx) + "\" cy=\"" + Number(by) + "\"";
+  svg += "  <circle " + at + " r=\"190\" fill=\"url(#glow)\"/>\n";
+  svg += "  <circle " + at + " r=\"88\" fill=\"url(#ball)\"/>\n";
+  // The ball's blue band, across it from the left.
+  svg += "  <path d=\"M " + Number(bx - 84) + " " + Number(by + 4) + " Q " + Number(bx) + " " +
+         Number(by - 52) + " " + Number(bx + 80) + " " + Number(by - 30) +
+         "\" stroke=\"#5FB4F0\" stroke-width=\"7\" fill=\"none\"/>\n";
   svg += "</svg>\n";
   return svg;
 }

@@ -16,8 +16,8 @@ const std::vector<int>& AppIconSizes();
 /// `img` scaled down to size x size by averaging the pixels each output pixel covers.
 Image ScaleDown(const Image& img, int size);
 
-/// The icon drawn as SVG: the background, five blocks in palette colours with their numbers,
-/// the aim guide and the ball, laid out as in the picture.
+/// The icon drawn as SVG: the background, five blocks in palette colours, the aim guide and the
+/// ball with its glow, laid out as in the picture.
 std::string AppIconSvg(const AssetSet& set);
 
 /// Writes DIR/hicolor/NxN/apps/kubrelo.png for every size and
