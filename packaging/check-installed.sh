@@ -14,6 +14,8 @@ EXEC=$(sed -n 's/^Exec=//p' /usr/share/applications/kubrelo.desktop)
 echo "== desktop entry Exec: $EXEC"
 xvfb-run -a -s "-screen 0 1080x1920x24" sh -c "$EXEC --frames 240 --screenshot /tmp/window.png & sleep 2.5; xwd -root -silent > /tmp/root.xwd; wait"
 echo "== window run: ok"
+# A player's run (no --frames), ended as the desktop ends it: its window's place is kept.
+xvfb-run -a -s "-screen 0 1080x1920x24" sh -c "$EXEC & sleep 2.5; kill -TERM \$!; wait"
 echo "== window kept: $(cat "$XDG_CONFIG_HOME/kubrelo/window.json" | tr -d ' \n')"
 env -u DISPLAY kubrelo --frames 5 && exit 1 || echo "== without a display: exit status $?"
 kubrelo --version

@@ -84,8 +84,11 @@ int main(int argc, char** argv) {
     desktop.height = options->height;
     desktop.sizeGiven = true;
   }
-  desktop.placementFile = WindowPlacementFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (args.end() != std::find(args.begin(), args.end(), "--frames")) desktop.frames = options->frames;
+  // The player's window opens where it was left; a scripted run (--frames: tests, benchmarks,
+  // screenshots) starts the same everywhere and leaves the kept place alone.
+  bool scripted = args.end() != std::find(args.begin(), args.end(), "--frames");
+  if (!scripted) desktop.placementFile = WindowPlacementFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   desktop.screenshotFile = options->screenshotFile;
   desktop.gpu = options->gpu;
   desktop.afterFirstFrame = [&rt] { OpenDesktopAudio(rt); };
