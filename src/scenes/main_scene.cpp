@@ -19,6 +19,8 @@
 #include "fx/dev_overlay.h"
 #include "fx/key_shortcut.h"
 #include "fx/on_button.h"
+#include "fx/counter_pulse.h"
+#include "fx/toast.h"
 #include "game/fast_forward.h"
 #include "game/bottom_wall.h"
 #include "game/touch_contol.h"
@@ -38,6 +40,9 @@ namespace kubrelo {
 namespace {
 
 using namespace ui;
+
+// A return pop-up: its title and, right under it, its two buttons.
+constexpr float kReturnPopupHeight = 380;
 
 // Canvas pixels of a world height (the camera maps 12 units onto 1920 pixels).
 constexpr float kPixelsPerUnit = 1920.0f / (2 * tuning::kViewHalfHeight);
@@ -92,7 +97,8 @@ Object& Popup(Scene& scene, Object& canvas, const std::string& name, const std::
   Object& root = Fill(scene, canvas, name);
   root.AddComponent<Image>().color = {0, 0, 0, 0.6f};
   Image& panel = MakeImage(scene, root, name + "Panel", {kCenter, {0, 0}, {860, height}}, "UI/Panel", kWhite, true);
-  MakeText(scene, panel.object(), name + "Title", {kTop, {0, -80}, {780, 100}}, title, 64, kInk,
+  // The panel's picture is a deep navy: its words are in light ink.
+  MakeText(scene, panel.object(), name + "Title", {kTop, {0, -80}, {780, 100}}, title, 64, kPanelTitle,
            TextAnchor::MiddleCenter, true);
   root.SetActive(false);
   return panel.object();
@@ -266,7 +272,8 @@ void BuildMainScene(Scene& scene) {
                            [&items, handler] { (items.*handler)(); });
     MakeImage(scene, b.object(), "Icon", {kCenter, {0, 6}, {100, 100}}, "UI/Item_" + std::to_string(k));
     Image& badge = MakeImage(scene, b.object(), "Badge", {kBottomRight, {-18, 18}, {56, 44}}, "UI/Button_Orange", kWhite, true);
-    MakeText(scene, badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, kWhite, TextAnchor::MiddleCenter, true)
+    MakeText(scene, badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, kButtonInk, TextAnchor::MiddleCenter,
+             true)
         .object()
         .AddComponent<ItemStockBadge>(k);
   }
@@ -291,22 +298,19 @@ void BuildMainScene(Scene& scene) {
                              "Drag to aim\nRelease to fire", 64, kWhite, TextAnchor::MiddleCenter, true);
 
   // The return pop-ups: during play (leave or resume) and after game over (back to the menu).
-  Object& popup2 = Popup(scene, canvas, "ReturnPopup2", "Leave this game?", 520);
+  Object& popup2 = Popup(scene, canvas, "ReturnPopup2", "Leave this game?", kReturnPopupHeight);
   MakeButton(scene, popup2, "ReturnMenuButton", {kBottom, {-190, 110}, {320, 130}}, "UI/Button_Orange", "Menu", 48,
              [&controller] { controller.ReturnToApp(); });
   MakeButton(scene, popup2, "ReturnResumeButton", {kBottom, {190, 110}, {320, 130}}, "UI/Button_Green", "Resume", 48,
              [&controller] { controller.ReturnClose(); });
-  Object& popup1 = Popup(scene, canvas, "ReturnPopup1", "Back to the menu?", 520);
+  Object& popup1 = Popup(scene, canvas, "ReturnPopup1", "Back to the menu?", kReturnPopupHeight);
   MakeButton(scene, popup1, "ReturnMenuButton2", {kBottom, {-190, 110}, {320, 130}}, "UI/Button_Orange", "Menu", 48,
              [&controller] { controller.ReturnToApp(); });
   MakeButton(scene, popup1, "ReturnCloseButton", {kBottom, {190, 110}, {320, 130}}, "UI/Button_Grey", "Close", 48,
              [&controller] { controller.ReturnClose(); });
 
-  // The result panel.
-  // The panel's picture is a deep navy: its words are in light ink, the stage brightest.
+  // The result panel: the stage brightest.
   Object& result = Popup(scene, canvas, "ResultPanel", "GAME OVER", 1100);
-  if (Object* title = result.FindChild("ResultPanelTitle"))
-    if (Text* text = title->GetComponent<Text>()) text->color = {0.72f, 0.76f, 1, 1};
   Text& resultStage = MakeText(scene, result, "ResultStageText", {kTop, {0, -220}, {780, 120}}, "STAGE 0", 96, kWhite,
                                TextAnchor::MiddleCenter, true);
   MakeImage(scene, result, "ResultCoin", {kTop, {-140, -380}, {80, 80}}, "UI/Coin");
@@ -338,6 +342,9 @@ void BuildMainScene(Scene& scene) {
     }
   }
   LoginManager& login = AddLoginManager(scene);
+  // Messages over everything, in the lower field above the banner.
+  AddToast(scene, canvas, CanvasY(-2.6f));
+  for (Text* balance : {&currency0, &currency1}) balance->object().AddComponent<CounterPulse>();
 
   // --- References -----------------------------------------------------------------------------
   controller.ballGroup = &ballGroup;

@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/clock.h"
+#include "fx/toast.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
 
@@ -37,11 +38,16 @@ void Test::OnBtnViewAdClicked() {
   if (now.day != MenuManager::viewAdDay || now.month != MenuManager::viewAdMonth)
     MenuManager::viewAdCount = 0;
   if (!ad->IsLoaded()) {
+    ShowToast(runtime(), "No video right now");
     LoadAd();
     return;
   }
-  if (MenuManager::viewAdCount < kDailyPaidViews) ad->Show();
-  else log().Write("Reward Limited");
+  if (MenuManager::viewAdCount < kDailyPaidViews) {
+    ad->Show();
+    return;
+  }
+  log().Write("Reward Limited");
+  ShowToast(runtime(), "Come back tomorrow");
 }
 
 void Test::LoadAd() {

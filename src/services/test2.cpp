@@ -2,6 +2,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
+#include "fx/toast.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
 
@@ -22,8 +23,12 @@ void Test2::Start() {
 
 void Test2::OnBtnViewAdClicked() {
   if (!ad) return;
-  if (ad->IsLoaded()) ad->Show();
-  else LoadAd();
+  if (ad->IsLoaded()) {
+    ad->Show();
+    return;
+  }
+  ShowToast(runtime(), "No video right now");
+  LoadAd();
 }
 
 void Test2::LoadAd() {
