@@ -106,7 +106,7 @@ Object& Popup(Scene& scene, Object& canvas, const std::string& name, const std::
 
 // --- Presentation: the hover probe, fast-forward, the developer overlay, Escape ----------------
 // Kept apart from the scene's layout above so that the two change independently.
-void AddPresentation(Scene& scene, Object& canvas, Object& controllerObj, TouchContol& controller) {
+void AddPresentation(Scene& scene, Object& topBar, Object& controllerObj, TouchContol& controller) {
   // The hover probe over the item bar (canvas 1602..1752 high, x -470..350 from the centre):
   // a trigger child of the controller's object, in front of the top wall so the pointer finds
   // it first. Balls never rise above the top wall's face, so nothing but the pointer meets it.
@@ -118,16 +118,15 @@ void AddPresentation(Scene& scene, Object& canvas, Object& controllerObj, TouchC
   area.SetIsTrigger(true);
   hover.AddComponent<onButton>();
 
-  // Fast-forward: at the right edge of the field, low, out of the way of the new lines; hidden
-  // until a volley has run long enough.
+  // Fast-forward: in the top band between the video button and the stage, never over the field
+  // nor near the launch point's ball count; hidden until a volley has run long enough. Its
+  // speed reads under it, above the item bar. Orange, so it never reads as the blue skip button.
   Object& ffObj = scene.CreateObject("FastForward");
   FastForward& ff = ffObj.AddComponent<FastForward>();
-  Button& ffButton = MakeButton(scene, canvas, "FastForwardButton", {kBottom, {2.55f * kPixelsPerUnit, CanvasY(-3.55f)}, {120, 120}},
-                                "UI/Button_Round", "", 0, [&ff] { ff.Press(); });
-  // Amber, so it never reads as the blue skip button of the top band.
-  ffButton.object().GetComponent<Image>()->color = {1, 0.72f, 0.25f, 1};
-  MakeImage(scene, ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {66, 66}}, "UI/Icon_skip");
-  Text& ffSpeed = MakeText(scene, ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -26}, {120, 40}}, "", 32,
+  Button& ffButton = MakeButton(scene, topBar, "FastForwardButton", {kTopLeft, {428, -62}, {100, 100}},
+                                "UI/Button_Orange", "", 0, [&ff] { ff.Press(); });
+  MakeImage(scene, ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {56, 56}}, "UI/Icon_skip");
+  Text& ffSpeed = MakeText(scene, ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -22}, {120, 34}}, "", 30,
                            kGold, TextAnchor::MiddleCenter, true);
   ff.touchContolSc = &controller;
   ff.button = &ffButton.object();
@@ -377,7 +376,7 @@ void BuildMainScene(Scene& scene) {
   items.touchContolSc = &controller;
   reaim.touchContolSc = &controller;
 
-  AddPresentation(scene, canvas, controllerObj, controller);
+  AddPresentation(scene, topBar, controllerObj, controller);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ std::shared_ptr<SkeletonData> FromJson(const json& root, std::string* error) {
     data->defaultAnimation = OptionalString(root, "defaultAnimation", "the rig");
     if (auto it = root.find("pixelsPerUnit"); it != root.end())
       data->pixelsPerUnit = Number(*it, "pixelsPerUnit");
+    if (auto it = root.find("accentColor"); it != root.end()) data->accentColor = ReadColor(*it, "accentColor");
     if (auto it = root.find("parts"); it != root.end()) {
       if (!it->is_array()) throw Malformed("parts must be a list");
       for (const json& p : *it) {
