@@ -44,6 +44,7 @@
 #include "fx/skin_preview.h"
 #include "fx/toast.h"
 #include "menu/menu_manager.h"
+#include "services/ad_banner.h"
 
 namespace kubrelo {
 
@@ -624,6 +625,12 @@ void BuildAppScene(Scene& scene) {
   BuildPopups(b, canvas, mm);
   AddToast(scene, canvas, 300);
   BuildFade(b, canvas, mm);
+  // The banner waits for the start splash to fade: nothing draws over the logo.
+  if (Object* banner = scene.Find("AdBanner"))
+    if (AdBanner* ad = banner->GetComponent<AdBanner>()) {
+      Ref<Image> splash = mm.blackLayer;
+      ad->holdWhile = [splash] { return static_cast<bool>(splash); };
+    }
 
   // The menu music: a quiet loop, its volume set by the start-up from the Profile.
   Object& track = scene.CreateObject("BgmTrack");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,22 @@ TEST(ToastTest, APurchaseIsToldAndTheBalancePulses) {
   EXPECT_TRUE(game.scene().Find("Currency0Text")->GetComponent<CounterPulse>()->pulsing());
 }
 
+// The house banner waits until the menu's start splash (the black layer and its logo) is gone.
+TEST(ToastTest, TheBannerNeverShowsOverTheStartSplash) {
+  testing::GameHarness game;
+  game.Load("App_Scene");
+  auto bannerShown = [&] {
+    Object* banner = game.scene().Find("AdBannerView");
+    return banner && banner->activeInHierarchy();
+  };
+  for (int frame = 0; frame < 400 && game.scene().Find("BlackLayer"); ++frame) {
+    if (bannerShown()) ADD_FAILURE() << "the banner shows over the splash at frame " << frame;
+    game.Frames(1);
+  }
+  ASSERT_FALSE(game.scene().Find("BlackLayer")) << "the splash never faded";
+  EXPECT_TRUE(game.FramesUntil(bannerShown, 90));
+}
+
 // The real binary, headless, with the services' answers scripted on its command line.
 nlohmann::json RunHeadless(const std::string& name, const std::string& args, const std::string& script) {
   fs::path dir = fs::temp_directory_path() / ("kubrelo-toast-" + name + "-" + std::to_string(::getpid()));
@@ -141,9 +158,9 @@ TEST(ToastTest, ServicesThatCannotAnswerSaySo) {
   for (const Case& c : cases) {
     nlohmann::json dump = RunHeadless(c.name, c.args, c.script);
     ASSERT_TRUE(dump.is_object()) << c.name;
-    EXPECT_EQ(dump["labels"]["ToastText"], c.toast) << c.name;
-    const auto& log = dump["log"];
-    EXPECT_NE(std::find(log.begin(), log.end(), c.logLine), log.end()) << c.name;
+    EXPECT_EQ(dump["labels"].value("ToastText", std::string()), std::string(c.toast)) << c.name;
+    std::vector<std::string> log = dump["log"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(log.begin(), log.end(), std::string(c.logLine)), log.end()) << c.name;
   }
 }
 
