@@ -335,8 +335,9 @@ void BuildSkinTab(Builder& b, Object& window, MenuManager& mm, AppSceneLook& loo
 
   // Child 0: the preview of the selected skin, with its price and the buy and equip buttons.
   Object& inspector = b.Ui("SkinInspector", panel, kCenter, {0, 510}, {1000, 440});
-  b.Img("SkinPreviewFrame", inspector, kCenter, {-290, 0}, {380, 380}, "UI/Slot_Selected");
-  Image& preview = b.Icon("SkinPreview", inspector, {-290, 0}, {300, 300}, SkinIconPath(1));
+  // Far enough from the window's edge for the animated preview's glow.
+  b.Img("SkinPreviewFrame", inspector, kCenter, {-240, 0}, {380, 380}, "UI/Slot_Selected");
+  Image& preview = b.Icon("SkinPreview", inspector, {-240, 0}, {300, 300}, SkinIconPath(1));
   Text& price = b.Label("SkinPriceText", inspector, kCenter, {250, 95}, {380, 100}, "300", 72,
                         TextAnchor::MiddleCenter, kGold, true);
   price.wrap = false;
@@ -573,6 +574,7 @@ void AddMenuPresentation(Scene& scene, MenuManager& mm) {
   if (Image* picture = mm.shop_SkinInspectorPreview.get()) {
     SkinPreview& preview = scene.CreateObject("SkinPreviewHolder").AddComponent<SkinPreview>();
     preview.anchor = picture;
+    preview.fill = 0.75f;
     Ref<MenuManager> owner = &mm;
     preview.skin = [owner] {
       MenuManager* m = owner.get();

@@ -74,7 +74,33 @@ class ItemStockBadge : public Component {
   int item_;
 };
 
-/// Keeps the ball-count label just above the launch point, wherever the first ball rests.
+/// Shows a gold frame over an item's button while the item is in force this turn (pierce,
+/// double, big ball, re-aim; move-up acts at once and shows on the field itself).
+class ItemActiveMark : public Component {
+ public:
+  ItemActiveMark(TouchContol& controller, int item) : controller_(&controller), item_(item) {}
+  void Update() override {
+    TouchContol* c = controller_.get();
+    bool active = false;
+    if (c) {
+      switch (item_) {
+        case 2: active = c->isPierceActivate; break;
+        case 3: active = c->isDoubleActivate; break;
+        case 4: active = c->isBigBallActivate; break;
+        case 5: active = c->isReaimActivate; break;
+        default: break;
+      }
+    }
+    if (Object* frame = object().GetChild(0); frame && frame->activeSelf() != active) frame->SetActive(active);
+  }
+
+ private:
+  Ref<TouchContol> controller_;
+  int item_;
+};
+
+/// Keeps the ball-count label just above the launch point, wherever the first ball rests, and
+/// clear of it however large it is (the big ball doubles it).
 class FollowLaunchPoint : public Component {
  public:
   FollowLaunchPoint(TouchContol& controller, float pixelsPerUnit, float cameraY)
@@ -83,11 +109,14 @@ class FollowLaunchPoint : public Component {
     Object* first = controller_ ? controller_->firstBallObj.get() : nullptr;
     if (!first) return;
     Vec3 p = first->position();
+    float above = tuning::kBallLocalRadius * first->localScale().y + kLabelGap;
     // Anchored at the bottom centre of the canvas.
-    UiRect(object()).SetAnchoredPosition({p.x * pixelsPerUnit_, 960 + (p.y + 0.42f - cameraY_) * pixelsPerUnit_});
+    UiRect(object()).SetAnchoredPosition({p.x * pixelsPerUnit_, 960 + (p.y + above - cameraY_) * pixelsPerUnit_});
   }
 
  private:
+  // From the ball's top to the label's middle, in world units.
+  static constexpr float kLabelGap = 0.27f;
   Ref<TouchContol> controller_;
   float pixelsPerUnit_, cameraY_;
 };
@@ -275,6 +304,17 @@ void BuildMainScene(Scene& scene) {
              true)
         .object()
         .AddComponent<ItemStockBadge>(k);
+  }
+  // The marks of the items in force, over the buttons (a used button itself is dimmed).
+  Object& marks = Element(scene, topBar, "ItemActiveMarks", {kBottom, {-60, 2}, {820, 150}, {0.5f, 0}});
+  for (int k = 1; k <= 5; ++k) {
+    Object& holder = Element(scene, marks, "ItemActive" + std::to_string(k),
+                             {kLeft, {82 + 164.0f * static_cast<float>(k - 1), 0}, {140, 140}});
+    MakeImage(scene, holder, "ItemActiveFrame" + std::to_string(k), {kCenter, {0, 0}, {156, 156}}, "UI/Slot_Selected",
+              kGold, true)
+        .object()
+        .SetActive(false);
+    holder.AddComponent<ItemActiveMark>(controller, k);
   }
   Button& skip = MakeButton(scene, topBar, "SkipButton", {kBottomRight, {-90, 84}, {130, 130}}, "UI/Button_Round", "", 0,
                             [&controller] { controller.SkipShootBall(); });

@@ -179,5 +179,36 @@ TEST(PanelContrastTest, EveryTextOfTheMenuIsReadable) {
   }
 }
 
+// The shop's animated skin preview, glow included, draws only inside the shop's window, at
+// every moment of its sequence.
+TEST(PanelContrastTest, TheSkinPreviewsGlowStaysInsideTheShopWindow) {
+  testing::GameHarness game;
+  game.Load("App_Scene");
+  game.Frames(300);
+  Press(game, "ShopButton");
+  Press(game, "SkinTabButton");
+  for (int moment = 0; moment < 4; ++moment) {
+    game.Frames(20);
+    Object* rig = game.scene().Find("SkinPreviewRig");
+    ASSERT_NE(rig, nullptr);
+    SoftwareRenderer with(kWidth, kHeight, FindFontFile(), 2), without(kWidth, kHeight, FindFontFile(), 2);
+    with.Render(&game.scene());
+    rig->SetActive(false);
+    without.Render(&game.scene());
+    rig->SetActive(true);
+    DrawContext context = MakeDrawContext(&game.scene(), kWidth, kHeight);
+    PixelRect window = ScreenRect(ComputeUiFrame(*game.scene().Find("ShopWindow"), context), context);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < kHeight; y += 2)
+      for (int x = 0; x < kWidth; x += 2) {
+        if (Difference(with.PixelAt(x, y), without.PixelAt(x, y)) < 2.0f / 255) continue;
+        bool in = x >= window.x && x < window.x + window.width && y >= window.y && y < window.y + window.height;
+        ++(in ? inside : outside);
+      }
+    EXPECT_GT(inside, 1000) << "moment " << moment;
+    EXPECT_EQ(outside, 0) << "moment " << moment;
+  }
+}
+
 }  // namespace
 }  // namespace kubrelo
