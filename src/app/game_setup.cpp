@@ -29,6 +29,7 @@
 #include "field/block_look.h"
 #include "game/game_dump.h"
 #include "menu/menu_manager.h"
+#include "scenes/ui_helpers.h"
 #include "scenes/app_scene.h"
 #include "scenes/gallery_scene.h"
 #include "scenes/game_templates.h"
@@ -136,6 +137,11 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   script.fill = options.ads != "nofill";
   script.adLoadFrames = options.adLoadFrames;
   script.adVideoFrames = options.adVideoFrames;
+  // The services' screens wear the game's panels and buttons (the inks of the scenes' own).
+  script.look.panel = "UI/Panel";
+  script.look.button = "UI/Button_Green";
+  script.look.quietButton = "UI/Button_Grey";
+  script.look.buttonInk = ui::kButtonInk;
   InstallLocalServices(rt, script);
 
   RegisterProjectSettings(rt);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/platform/game_services.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
@@ -177,6 +178,33 @@ TEST(PanelContrastTest, EveryTextOfTheMenuIsReadable) {
     ExpectReadable(game, popup, popup);
     Close(game, popup);
   }
+}
+
+// The services' own screens: sign-in, the leaderboard and the video, over the game and the menu.
+TEST(PanelContrastTest, EveryTextOfTheServicesScreensIsReadable) {
+  testing::GameHarness game;
+  game.Load("MainScene");
+  game.Frames(90);
+  auto* gs = game.rt().Find<GameServices>();
+  ASSERT_NE(gs, nullptr);
+  gs->SignIn({});
+  game.Frames(2);
+  ExpectReadable(game, "SignInScreen", "sign-in");
+  game.Frames(40);
+  ASSERT_TRUE(gs->IsSignedIn());
+  gs->ReportScore(41, "board", {});
+  game.Frames(30);
+  gs->ShowLeaderboard("board", LeaderboardTimeSpan::AllTime, {});
+  game.Frames(30);
+  ExpectReadable(game, "LeaderboardScreen", "the leaderboard");
+  EXPECT_EQ(game.scene().Find("LeaderboardRankText")->GetComponent<Text>()->text, "You: rank 1 of 1,  best stage 41");
+  Press(game, "LeaderboardCloseButton");
+
+  game.Load("App_Scene");
+  game.Frames(300);
+  Press(game, "ViewAdButton");
+  game.Frames(30);
+  ExpectReadable(game, "AdVideoOverlay", "the video");
 }
 
 // The shop's animated skin preview, glow included, draws only inside the shop's window, at
