@@ -108,7 +108,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   if (auto settings = Settings::Load(dataDir + "/settings.json", &settingsError)) {
     rt.Install(std::make_unique<Settings>(std::move(*settings)));
   } else {
-    rt.log().Write(settingsError);
+    rt.log().Warn(settingsError);
     rt.Install(std::make_unique<Settings>());
   }
   std::string assets = FindAssetDir(dataDir);
@@ -118,14 +118,14 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   }
   std::string problems;
   RegisterPictures(rt.resources(), assets, &problems);
-  if (!problems.empty()) rt.log().Write(problems);
+  if (!problems.empty()) rt.log().Warn(problems);
   LoadNineSliceBorders(rt, assets);
   LoadAudioClips(rt.resources(), assets, rt.log());
   LoadSkeletons(rt.resources(), assets, rt.log());
   if (auto palette = BlockPalette::Load(assets + "/Blocks/BlockPalette.json")) {
     rt.resources().Add<BlockPalette>("Blocks/BlockPalette", std::move(palette));
   } else {
-    rt.log().Write("The block palette is missing: blocks use the built-in colours");
+    rt.log().Warn("The block palette is missing: blocks use the built-in colours");
   }
   // Silent to begin with; the window sends the mix to the sound device once it shows its first
   // frame (main), headless runs never do.

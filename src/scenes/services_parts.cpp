@@ -35,7 +35,7 @@ void AdButton(Object& canvas, const std::string& name, const std::string& label,
   UiRect(text).Stretch();
   Text& t = text.AddComponent<Text>();
   t.text = label;
-  t.fontSize = 52;
+  t.fontSize = 44;  // "Watch a video: +30" fits the button in bold
   t.fontStyle = FontStyle::Bold;
   t.alignment = TextAnchor::MiddleCenter;
   t.color = ui::ButtonLabelColor("UI/Button_Orange");

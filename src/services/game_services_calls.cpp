@@ -14,7 +14,7 @@ GameServices* Provider(Runtime& runtime) {
   static bool reported = false;
   if (!gs && !reported) {
     reported = true;
-    runtime.log().Write("No game-services provider is installed");
+    runtime.log().Warn("No game-services provider is installed");
   }
   return gs;
 }

@@ -217,7 +217,7 @@ int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& 
   std::vector<fs::path> files;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec) && HasExtension(it->path(), ".json")) files.push_back(it->path());
-  if (ec) log.Write("Cannot list the rigs in " + root.string() + ": " + ec.message());
+  if (ec) log.Warn("Cannot list the rigs in " + root.string() + ": " + ec.message());
   std::sort(files.begin(), files.end());
   int loaded = 0;
   for (const fs::path& file : files) {
@@ -227,7 +227,7 @@ int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& 
     if (parsed && !IsRig(*parsed)) continue;  // another kind of data file
     auto data = parsed ? FromJson(*parsed, &error) : nullptr;
     if (!data) {
-      log.Write("Rig " + path + " could not be loaded: " + error);
+      log.Warn("Rig " + path + " could not be loaded: " + error);
       continue;
     }
     resources.Add<SkeletonData>(path, std::move(data));
