@@ -15,7 +15,7 @@ namespace kubrelo {
 
 namespace {
 constexpr const char* kToastName = "Toast";
-constexpr Color kPill{0.16f, 0.15f, 0.38f, 0.96f};
+constexpr Color kPill{0.16f, 0.15f, 0.38f, 1};
 constexpr Color kInk{1, 0.87f, 0.45f, 1};
 }  // namespace
 

@@ -74,7 +74,7 @@ class ItemStockBadge : public Component {
   int item_;
 };
 
-/// Shows a gold frame over an item's button while the item is in force this turn (pierce,
+/// Shows a gold frame around an item's button while the item is in force this turn (pierce,
 /// double, big ball, re-aim; move-up acts at once and shows on the field itself).
 class ItemActiveMark : public Component {
  public:
@@ -288,6 +288,18 @@ void BuildMainScene(Scene& scene) {
   Text& currency1 = MakeText(scene, topBar, "Currency1Text", {kTopRight, {-130, -100}, {170, 50}}, "0", 38,
                              {0.6f, 0.85f, 1, 1}, TextAnchor::MiddleLeft, true);
 
+  // The marks of the items in force: a gold frame around the button (drawn under it, so the
+  // item's picture stays in view).
+  Object& marks = Element(scene, topBar, "ItemActiveMarks", {kBottom, {-60, 2}, {820, 150}, {0.5f, 0}});
+  for (int k = 1; k <= 5; ++k) {
+    Object& holder = Element(scene, marks, "ItemActive" + std::to_string(k),
+                             {kLeft, {82 + 164.0f * static_cast<float>(k - 1), 0}, {140, 140}});
+    MakeImage(scene, holder, "ItemActiveFrame" + std::to_string(k), {kCenter, {0, 0}, {178, 178}}, "UI/Slot_Selected",
+              kGold, true)
+        .object()
+        .SetActive(false);
+    holder.AddComponent<ItemActiveMark>(controller, k);
+  }
   // The item bar: five buttons in the order move-up, pierce, double, big ball, re-aim.
   Object& itemBar = Element(scene, topBar, "ItemBar", {kBottom, {-60, 2}, {820, 150}, {0.5f, 0}});
   ItemManager& items = itemBar.AddComponent<ItemManager>();
@@ -304,17 +316,6 @@ void BuildMainScene(Scene& scene) {
              true)
         .object()
         .AddComponent<ItemStockBadge>(k);
-  }
-  // The marks of the items in force, over the buttons (a used button itself is dimmed).
-  Object& marks = Element(scene, topBar, "ItemActiveMarks", {kBottom, {-60, 2}, {820, 150}, {0.5f, 0}});
-  for (int k = 1; k <= 5; ++k) {
-    Object& holder = Element(scene, marks, "ItemActive" + std::to_string(k),
-                             {kLeft, {82 + 164.0f * static_cast<float>(k - 1), 0}, {140, 140}});
-    MakeImage(scene, holder, "ItemActiveFrame" + std::to_string(k), {kCenter, {0, 0}, {156, 156}}, "UI/Slot_Selected",
-              kGold, true)
-        .object()
-        .SetActive(false);
-    holder.AddComponent<ItemActiveMark>(controller, k);
   }
   Button& skip = MakeButton(scene, topBar, "SkipButton", {kBottomRight, {-90, 84}, {130, 130}}, "UI/Button_Round", "", 0,
                             [&controller] { controller.SkipShootBall(); });
