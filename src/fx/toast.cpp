@@ -55,7 +55,7 @@ Toast& AddToast(Scene& scene, Object& canvas, float y) {
   Object& panel = scene.CreateObject("ToastPanel", &root);
   RectTransform& r = UiRect(panel);
   r.SetAnchor({0.5f, 0});
-  r.sizeDelta = {860, 130};
+  r.sizeDelta = {860, 120};
   r.SetAnchoredPosition({0, y});
   Image& pill = panel.AddComponent<Image>();
   pill.sprite = LoadPicture(scene.runtime().resources(), "UI/Panel");

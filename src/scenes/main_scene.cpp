@@ -382,8 +382,9 @@ void BuildMainScene(Scene& scene) {
     }
   }
   LoginManager& login = AddLoginManager(scene);
-  // Messages over everything, in the lower field above the banner.
-  AddToast(scene, canvas, CanvasY(-2.6f));
+  // Messages over everything, low in the field: under the pop-ups' and the result panel's
+  // buttons, above the launch point's ball count.
+  AddToast(scene, canvas, 348);
   for (Text* balance : {&currency0, &currency1}) balance->object().AddComponent<CounterPulse>();
 
   // --- References -----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
+#include "fx/toast.h"
 #include "game/game_harness.h"
 
 namespace kubrelo {
@@ -139,6 +140,15 @@ TEST(PanelContrastTest, EveryTextOfTheGameSceneIsReadable) {
   game.Frames(90);
   ExpectReadable(game, "TopBar", "play");
   ExpectReadable(game, "BallCountText", "play");
+  // The fast-forward button's speed, and a toast over the field.
+  // (Shown by hand for the picture: outside a volley the button hides itself in the next frame.)
+  game.scene().Find("FastForwardButton")->SetActive(true);
+  game.scene().Find("FastForwardSpeedText")->GetComponent<Text>()->text = "x4";
+  ExpectReadable(game, "FastForwardButton", "fast-forward at 4x");
+  Close(game, "FastForwardButton");
+  ShowToast(game.rt(), "No video right now");
+  game.Frames(1);
+  ExpectReadable(game, "Toast", "a toast");
   Press(game, "ReturnButton");
   ExpectReadable(game, "ReturnPopup2", "the return pop-up in play");
   Press(game, "ReturnResumeButton");
