@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/core/color_contrast.h"
 #include "engine/core/object.h"
 #include "engine/platform/game_services.h"
 #include "engine/render/camera.h"
@@ -27,16 +29,6 @@ namespace kubrelo {
 namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920;
-
-float Luminance(Color c) {
-  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-
-float Contrast(Color a, Color b) {
-  float la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 float Difference(Color a, Color b) {
   return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -91,7 +83,7 @@ std::vector<Measured> MeasureTexts(Scene& scene, Object& root) {
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
           Color a = with.PixelAt(x, y), b = without.PixelAt(x, y);
-          if (Difference(a, b) >= 0.8f * strongest) cores.push_back(Contrast(a, b));
+          if (Difference(a, b) >= 0.8f * strongest) cores.push_back(ContrastRatio(a, b));
         }
       std::nth_element(cores.begin(), cores.begin() + cores.size() / 2, cores.end());
       m.contrast = cores[cores.size() / 2];
@@ -132,6 +124,15 @@ void Close(testing::GameHarness& game, const std::string& name) {
   if (Object* o = game.scene().Find(name)) o->SetActive(false);
 }
 
+// Panels that the rules open (a reward, a game over), each opened by hand, read and closed.
+void ExpectEachReadable(testing::GameHarness& game, std::initializer_list<const char*> panels) {
+  for (const char* panel : panels) {
+    Open(game, panel);
+    ExpectReadable(game, panel, panel);
+    Close(game, panel);
+  }
+}
+
 TEST(PanelContrastTest, EveryTextOfTheGameSceneIsReadable) {
   testing::GameHarness game;
   game.Load("MainScene");
@@ -152,11 +153,7 @@ TEST(PanelContrastTest, EveryTextOfTheGameSceneIsReadable) {
   Press(game, "ReturnButton");
   ExpectReadable(game, "ReturnPopup2", "the return pop-up in play");
   Press(game, "ReturnResumeButton");
-  for (const char* panel : {"ReturnPopup1", "ResultPanel"}) {
-    Open(game, panel);
-    ExpectReadable(game, panel, panel);
-    Close(game, panel);
-  }
+  ExpectEachReadable(game, {"ReturnPopup1", "ResultPanel"});
 }
 
 TEST(PanelContrastTest, EveryTextOfTheMenuIsReadable) {
@@ -183,11 +180,7 @@ TEST(PanelContrastTest, EveryTextOfTheMenuIsReadable) {
   Press(game, "SettingsButton");
   ExpectReadable(game, "SettingsPanel", "the settings");
   Press(game, "ShopCloseButton");
-  for (const char* popup : {"AdViewRewardPopup", "ResetAskPopup"}) {
-    Open(game, popup);
-    ExpectReadable(game, popup, popup);
-    Close(game, popup);
-  }
+  ExpectEachReadable(game, {"AdViewRewardPopup", "ResetAskPopup"});
 }
 
 // The services' own screens: sign-in, the leaderboard and the video, over the game and the menu.
