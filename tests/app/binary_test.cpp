@@ -1,5 +1,6 @@
 // The installed program's own answers, run as a player or a packager would start it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
