@@ -39,7 +39,7 @@ Profile::SaveStatus& Profile::saveStatus(Runtime& runtime) {
 void Profile::SaveGame(Runtime& runtime) {
   Storage* storage = runtime.Find<Storage>();
   if (!storage) {
-    runtime.log().Write("SaveGame: there is no data directory; the Profile is not saved");
+    runtime.log().Warn("SaveGame: there is no data directory; the Profile is not saved");
     return;
   }
   SaveStatus& status = saveStatus(runtime);
@@ -49,7 +49,7 @@ void Profile::SaveGame(Runtime& runtime) {
   if (FileResult written = storage->WriteAtomically(kSaveFileName, bytes); !written) {
     // Said once: the game goes on with the Profile in memory and tries again at every save.
     if (status.problem.empty()) {
-      runtime.log().Write("SaveGame failed, the previous save is kept: " + written.error +
+      runtime.log().Warn("SaveGame failed, the previous save is kept: " + written.error +
                           ". The game goes on without saving.");
       status.problem =
           "Progress cannot be saved; the game goes on without saving.\n" + written.error;
@@ -63,7 +63,7 @@ void Profile::SaveGame(Runtime& runtime) {
 void Profile::LoadGame(Runtime& runtime) {
   Storage* storage = runtime.Find<Storage>();
   if (!storage) {
-    runtime.log().Write("LoadGame: there is no data directory; the Profile stays as it is");
+    runtime.log().Warn("LoadGame: there is no data directory; the Profile stays as it is");
     return;
   }
   // While saves fail, or the file is held, the Profile in memory is newer than the file.
@@ -90,7 +90,7 @@ void Profile::LoadGame(Runtime& runtime) {
     if (read.errorNumber != EFBIG) {
       // Not damaged: the bytes were never seen. The file stays where it is and is never saved
       // over in this run; the game plays with a reset Profile in memory.
-      runtime.log().Write(
+      runtime.log().Warn(
           "The save file " + path + " cannot be read: " + read.error +
           ". It is left as it is; the game goes on with a reset Profile and does not save.");
       status.problem = "The save file cannot be read, so progress is not saved.\n" + read.error;
@@ -105,7 +105,7 @@ void Profile::LoadGame(Runtime& runtime) {
 
   if (!problem.empty()) {
     Kept kept = KeepDamagedSave(*storage);
-    runtime.log().Write("The save file " + path + " is damaged: " + problem + ". " + kept.sentence +
+    runtime.log().Warn("The save file " + path + " is damaged: " + problem + ". " + kept.sentence +
                         " The game goes on with a reset Profile.");
     ResetFields(runtime);
     // Saving over a damaged file that could not be kept would destroy it; the next save will.
@@ -116,7 +116,7 @@ void Profile::LoadGame(Runtime& runtime) {
   int count = record.isHaveSkinList->Count();
   if (count < kSkinCount) {
     Kept kept = KeepDamagedSave(*storage);
-    runtime.log().Write("The save file " + path + " has " + std::to_string(count) +
+    runtime.log().Warn("The save file " + path + " has " + std::to_string(count) +
                         " skins where the game has " + std::to_string(kSkinCount) + ". " + kept.sentence +
                         " The game goes on with its Profile and the missing skins not owned.");
     Adopt(std::move(record));
@@ -160,7 +160,7 @@ void Profile::MakePlayable(Runtime& runtime, const std::string& path) {
   if (changes.empty()) return;
   std::string line = "The save file " + path + " holds values the game cannot play with:";
   for (size_t i = 0; i < changes.size(); ++i) line += (i ? "; " : " ") + changes[i];
-  runtime.log().Write(line + ". The file keeps them until the next save.");
+  runtime.log().Warn(line + ". The file keeps them until the next save.");
 }
 
 void Profile::ResetFields(Runtime& runtime) {

@@ -14,6 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "fx/toast.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {
@@ -77,6 +78,7 @@ void MenuManager::BuyItem(int item) {
   *counts[item - 1] = SaturatingAdd(*counts[item - 1], 1);
   currency1 -= prices[item - 1];
   SetItemCountText();
+  ShowToast(runtime(), std::string("+1 ") + kItemNames[item - 1]);
 }
 
 void MenuManager::BuyItem1() { BuyItem(1); }
@@ -122,6 +124,7 @@ void MenuManager::BuySkin() {
   isHaveSkinList->Set(i, true);
   SetItemCountText();
   SelectSkin();
+  ShowToast(runtime(), "Skin No." + std::to_string(i + 1) + " is yours");
 }
 
 void MenuManager::EquipSkin() {

@@ -1,8 +1,9 @@
-// The runtime's log: plain lines with no levels. Every line goes to standard error (unless
-// silenced), to an optional file, to the kept history, and to every subscriber (the on-screen
-// log mirror subscribes while it is enabled). The history in memory is a bounded tail of the
-// latest lines, so a run that logs without end cannot fill the memory; with KeepEveryLine the
-// older lines go to an unnamed temporary file instead, and everyLine() (the state dump) still
+// The runtime's log: plain lines, some of them warnings (something the player or the maintainer
+// should know went wrong). Every line goes to an optional file, to the kept history, and to every
+// subscriber (the on-screen log mirror subscribes while it is enabled); standard error gets every
+// line, only the warnings (each text once), or nothing. The history in memory is a bounded tail
+// of the latest lines, so a run that logs without end cannot fill the memory; with KeepEveryLine
+// the older lines go to an unnamed temporary file instead, and everyLine() (the state dump) still
 // has them all.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,10 @@ class Log {
   using Subscriber = std::function<void(const std::string& line, const std::string& trace)>;
 
   void Write(std::string_view line);
+  /// A line that says something went wrong.
+  void Warn(std::string_view line);
+
+  enum class Echo : uint8_t { All, WarningsOnce, None };
 
   /// Adds a subscriber that receives every later line; returns the token to unsubscribe with.
   uint64_t Subscribe(Subscriber subscriber);
@@ -45,7 +51,8 @@ class Log {
   Log& operator=(const Log&) = delete;
   ~Log();
 
-  void SetEchoToStderr(bool echo) { echo_ = echo; }
+  void SetEchoToStderr(bool echo) { echo_ = echo ? Echo::All : Echo::None; }
+  void SetEcho(Echo echo) { echo_ = echo; }
   /// Also appends every line to this file; false when it cannot be opened.
   bool OpenFile(const std::string& path);
 
@@ -61,7 +68,9 @@ class Log {
   uint64_t dropped_ = 0;
   std::vector<Entry> subscribers_;
   uint64_t nextToken_ = 1;
-  bool echo_ = true;
+  void Add(std::string_view line, bool warning);
+  Echo echo_ = Echo::All;
+  std::set<std::string, std::less<>> warned_;
   std::ofstream file_;
 };
 

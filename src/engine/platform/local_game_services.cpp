@@ -63,7 +63,7 @@ void LocalGameServices::LoadFiles() {
     LoadBoards(*text);
   } else if (files_.exists && files_.exists(kLeaderboardFile)) {
     boardHeld_ = true;
-    log_.Write(std::string(kDebugPrefix) +
+    log_.Warn(std::string(kDebugPrefix) +
                "the leaderboard file is there but cannot be read; it is left as it is and scores "
                "are not stored");
   }
@@ -105,7 +105,7 @@ void LocalGameServices::KeepDamagedBoard(const std::string& why) {
   std::optional<std::string> kept =
       files_.keepAside ? files_.keepAside(kLeaderboardFile) : std::nullopt;
   if (!kept) boardHeld_ = true;  // saving over it would destroy it
-  log_.Write(std::string(kDebugPrefix) + "the leaderboard file is damaged (" + why + "); " +
+  log_.Warn(std::string(kDebugPrefix) + "the leaderboard file is damaged (" + why + "); " +
              (kept ? "it is kept as " + *kept + ", starting empty"
                    : "it could not be kept aside, scores are not stored"));
 }
@@ -179,7 +179,7 @@ void LocalGameServices::EndSignIn(bool success, const std::string& name) {
           !files_.write(kUserFile, nlohmann::json{{"userName", name}}.dump(
                                        2, ' ', false, nlohmann::json::error_handler_t::replace) +
                                        "\n"))
-        log_.Write(std::string(kDebugPrefix) + "could not remember the user name");
+        log_.Warn(std::string(kDebugPrefix) + "could not remember the user name");
     }
     Debug("signed in as " + name);
   } else {
@@ -228,7 +228,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
 
 bool LocalGameServices::StoreScore(const std::string& id, const std::string& name, int64_t score) {
   if (boardHeld_) {
-    log_.Write(std::string(kDebugPrefix) +
+    log_.Warn(std::string(kDebugPrefix) +
                "the score is not stored: the leaderboard file is held as it is");
     return false;
   }
