@@ -67,7 +67,7 @@ void BM_ReplayCheck(benchmark::State& state) {
   state.counters["x_real_time"] =
       benchmark::Counter(game.gameSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReplayCheck)->Arg(2)->Arg(5)->Arg(7)->Arg(14)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplayCheck)->Arg(2)->Arg(5)->Arg(7)->Arg(14)->Arg(23)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The snapshot of a seed's game at its last turn before game over, in a data directory.
 void BM_ResumeToAim(benchmark::State& state) {
@@ -94,45 +94,43 @@ void BM_ResumeToAim(benchmark::State& state) {
   std::ifstream in(snapshot, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   for (auto _ : state) {
-    state.PauseTiming();
     std::ofstream(snapshot, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     GameHarness game(seed + 1000, dir.path());
     game.Load("App_Scene");
     game.Frames(2);
     GameRecorder* recorder = GameRecorder::Find(game.rt());
-    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     stage = recorder->ResumableStage(game.rt()).value_or(-1);
     recorder->Resume(game.rt());
     TouchContol* c = FindGame(game.rt());
     while (c && !AtTurnBoundary(*c)) game.Frames(1);
-    state.PauseTiming();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (!c) state.SkipWithError("the game did not continue");
   }
   state.counters["stage"] = stage;
 }
-BENCHMARK(BM_ResumeToAim)->Arg(2)->Arg(14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ResumeToAim)->Arg(2)->Arg(14)->Arg(23)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_BotFrame(benchmark::State& state) {
   bool recorded = state.range(1) != 0;
   uint64_t seed = static_cast<uint64_t>(state.range(0));
   int64_t frames = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     GameHarness game(seed);
     if (!recorded) game.rt().SetObserver(nullptr);
     game.Load("MainScene");
     Bot bot(seed, 1);
-    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     for (int n = 0; n < kFrameLimit && bot.gamesFinished() < 1; ++n, ++frames) {
       bot.BeforeFrame(game.rt());
       game.Frames(1);
     }
-    state.PauseTiming();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   state.counters["frame_time"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BotFrame)->Args({14, 1})->Args({14, 0})->Args({7, 1})->Args({7, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BotFrame)->Args({14, 1})->Args({14, 0})->Args({7, 1})->Args({7, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 }  // namespace kubrelo

@@ -200,6 +200,21 @@ class Window {
   DrawList list_;
 };
 
+// The game's frame time in whole milliseconds, the remainder carried to the next frame: game
+// time keeps to the clock, and the recording of a game (every frame's time step) stays small.
+class WholeMilliseconds {
+ public:
+  float Next(float seconds) {
+    carry_ += static_cast<double>(seconds);
+    long ms = std::lround(carry_ * 1000.0);
+    carry_ -= static_cast<double>(ms) / 1000.0;
+    return static_cast<float>(ms) / 1000.0f;
+  }
+
+ private:
+  double carry_ = 0;
+};
+
 // SDL names fingers with large numbers; the game sees small ones: the lowest not in use.
 class FingerIds {
  public:
@@ -300,6 +315,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   Window window;
   if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
+  WholeMilliseconds gameClock;
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   bool first = true;
@@ -322,7 +338,8 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     int left = options.frames > 0 ? options.frames - frame + 1 : speed;
     int ran = options.runFrames
                   ? options.runFrames(rt)
-                  : rt.RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), left);
+                  : rt.RunPresentedFrame(gameClock.Next(std::min(real, kMaxFrameSeconds)),
+                                         real / static_cast<float>(speed), left);
     if (ran == 0) break;
     frame += ran - 1;
     if (rt.quitRequested()) break;

@@ -11,6 +11,8 @@
 #include "replay/game_state.h"
 #include "replay/playback.h"
 #include "replay/replay_store.h"
+#include "replay/snapshot_writer.h"
+#include "engine/audio/audio_output.h"
 
 namespace kubrelo {
 
@@ -28,7 +30,10 @@ struct GameRecorder::Game {
 };
 
 GameRecorder::GameRecorder(Setup setup) : setup_(std::move(setup)) {
-  if (!setup_.dataDirectory.empty()) store_ = std::make_unique<ReplayStore>(setup_.dataDirectory);
+  if (!setup_.dataDirectory.empty()) {
+    store_ = std::make_unique<ReplayStore>(setup_.dataDirectory);
+    writer_ = std::make_unique<SnapshotWriter>(SnapshotPath());
+  }
 }
 
 GameRecorder::~GameRecorder() = default;
@@ -94,6 +99,7 @@ void GameRecorder::StartGame(Runtime& rt) {
 }
 
 void GameRecorder::AfterSceneBuilt(Runtime& rt) {
+  game_ = current_ ? Ref<TouchContol>(FindGame(rt)) : Ref<TouchContol>();
   if (catchingUp_) CatchUp(rt);
 }
 
@@ -105,6 +111,10 @@ void GameRecorder::CatchUp(Runtime& rt) {
   Input* input = rt.Find<Input>();
   Screen* screen = rt.Find<Screen>();
   Screen live = screen ? *screen : Screen{};
+  // Nobody hears the frames played again: the sound advances without being mixed.
+  AudioOutput* audio = rt.Find<AudioOutput>();
+  bool rendering = audio && audio->rendering();
+  if (audio) audio->SetRendering(false);
   FrameDecoder decoder(so.frameStream);
   RecordedFrame f;
   uint32_t played = 0;
@@ -122,6 +132,7 @@ void GameRecorder::CatchUp(Runtime& rt) {
   }
   input->SetSource({});
   if (screen) *screen = live;
+  if (audio) audio->SetRendering(rendering);
   catchingUp_ = false;
   GameSummary now = SummariseGame(rt);
   std::string expected = so.trailer.contains("digest") && so.trailer["digest"].is_string()
@@ -167,7 +178,7 @@ void GameRecorder::AfterFrame(Runtime& rt) {
   Game& g = *current_;
   g.encoder.Add(g.frame);
   g.inFrame = false;
-  TouchContol* game = FindGame(rt);
+  TouchContol* game = game_.get();
   if (!game) return;
   bool boundary = AtTurnBoundary(*game), volley = VolleyRunning(*game), over = game->isGameOver;
   if (over && !g.wasOver) {
@@ -186,6 +197,7 @@ void GameRecorder::BeforeSceneGoes(Runtime& rt, bool replaced) {
   // Leaving the game or starting a new one ends it; shutting down keeps a game in progress
   // resumable (FinishRun has written what it must).
   if (replaced) EndGame(rt, true);
+  game_ = Ref<TouchContol>();
 }
 
 void GameRecorder::EndGame(Runtime& rt, bool left) {
@@ -200,6 +212,7 @@ void GameRecorder::EndGame(Runtime& rt, bool left) {
 }
 
 void GameRecorder::FinishRun(Runtime& rt) {
+  FlushSnapshot(rt);
   if (!current_) return;
   TouchContol* game = FindGame(rt);
   bool over = game && game->isGameOver;
@@ -223,22 +236,27 @@ void GameRecorder::WriteSnapshot(Runtime& rt) {
   if (setup_.dataDirectory.empty() || !current_) return;
   Recording r = CurrentRecording(rt);
   r.trailer["snapshot"] = GameStateJson(rt);
-  std::vector<uint8_t> bytes = EncodeRecording(r);
-  if (FileResult made = MakeDirectories(setup_.dataDirectory); !made) return;
-  if (FileResult written = WriteFileAtomically(SnapshotPath(), bytes); !written)
-    rt.log().Write("The game could not be saved for later: " + written.error);
+  if (FileResult made = MakeDirectories(setup_.dataDirectory); !made) {
+    rt.log().Write("The game could not be saved for later: " + made.error);
+    return;
+  }
+  writer_->Write(std::move(r));
 }
 
 void GameRecorder::RemoveSnapshot(Runtime&) {
   checkedSnapshot_.reset();
-  if (setup_.dataDirectory.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(SnapshotPath(), ec);
+  if (writer_) writer_->Remove();
+}
+
+void GameRecorder::FlushSnapshot(Runtime& rt) {
+  if (!writer_) return;
+  for (const std::string& error : writer_->Flush()) rt.log().Write("The game could not be saved for later: " + error);
 }
 
 std::optional<int> GameRecorder::ResumableStage(Runtime& rt) {
   checkedSnapshot_.reset();
   if (setup_.dataDirectory.empty()) return std::nullopt;
+  FlushSnapshot(rt);
   std::error_code ec;
   if (!std::filesystem::exists(SnapshotPath(), ec)) return std::nullopt;
   std::string error;

@@ -14,12 +14,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "replay/recording.h"
 
 namespace kubrelo {
 
 class ReplayStore;
+class SnapshotWriter;
+class TouchContol;
 
 class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
  public:
@@ -75,12 +78,16 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
   void EndGame(Runtime& runtime, bool left);
   void WriteSnapshot(Runtime& runtime);
   void RemoveSnapshot(Runtime& runtime);
+  /// Waits for the snapshot writes asked for; logs the failed ones.
+  void FlushSnapshot(Runtime& runtime);
   void StoreGame(Runtime& runtime);
   void CatchUp(Runtime& runtime);
   std::string SnapshotPath() const;
 
   Setup setup_;
   std::unique_ptr<ReplayStore> store_;
+  std::unique_ptr<SnapshotWriter> writer_;
+  Ref<TouchContol> game_;  // the game scene's controller while a game is recorded
   std::unique_ptr<Game> current_;
   std::optional<Recording> pendingResume_;
   std::optional<Recording> checkedSnapshot_;

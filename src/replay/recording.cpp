@@ -27,8 +27,19 @@ enum : uint8_t {
   kInput = 4,
   kWidgets = 8,
   kProfile = 16,
-  kKnownFlags = 31,
+  kDtMilliseconds = 32,  // the time step is a whole number of milliseconds (the window's)
+  kKnownFlags = 63,
+  // A byte with the top bit set is a whole frame: the one before with a new time step of
+  // (byte & 0x7f) milliseconds (the window's frames, one byte each).
+  kShortStep = 0x80,
 };
+
+// The milliseconds of a time step that is a whole number of them (as the window makes them),
+// else -1.
+long WholeMilliseconds(float dt) {
+  long ms = std::lround(static_cast<double>(dt) * 1000.0);
+  return ms >= 0 && ms <= 1000 && static_cast<float>(ms) / 1000.0f == dt ? ms : -1;
+}
 
 void PutVarint(std::vector<uint8_t>* out, uint64_t v) {
   while (v >= 0x80) {
@@ -120,16 +131,39 @@ class Reader {
   size_t at_;
 };
 
-void PutInput(std::vector<uint8_t>* out, const InputFrame& in) {
-  out->push_back(static_cast<uint8_t>((in.mouseDown ? 1 : 0) | (in.mouseHeld ? 2 : 0) | (in.mouseUp ? 4 : 0)));
-  PutFloat(out, in.pointer.x);
-  PutFloat(out, in.pointer.y);
+// A coordinate that is a whole number of 1/256 pixels (the window's mouse: whole pixels) is
+// written as the difference from a reference in those units, anything else as the difference of
+// its bits from the reference's (a finger that moves a little changes the low bits only).
+bool Fixed(float v) {
+  float scaled = v * 256.0f;
+  return std::fabs(v) < 1e6f && std::nearbyint(scaled) == scaled;
+}
+
+int64_t Units(float v) { return static_cast<int64_t>(std::nearbyint(v * 256.0f)); }
+
+void PutPoint(std::vector<uint8_t>* out, Vec2 p, Vec2 reference, bool fixed) {
+  if (fixed) {
+    PutSigned(out, Units(p.x) - Units(reference.x));
+    PutSigned(out, Units(p.y) - Units(reference.y));
+  } else {
+    PutSigned(out, static_cast<int64_t>(std::bit_cast<uint32_t>(p.x)) - std::bit_cast<uint32_t>(reference.x));
+    PutSigned(out, static_cast<int64_t>(std::bit_cast<uint32_t>(p.y)) - std::bit_cast<uint32_t>(reference.y));
+  }
+}
+
+bool FixedPair(Vec2 p, Vec2 reference) { return Fixed(p.x) && Fixed(p.y) && Fixed(reference.x) && Fixed(reference.y); }
+
+void PutInput(std::vector<uint8_t>* out, const InputFrame& in, Vec2 lastPointer) {
+  bool fixed = FixedPair(in.pointer, lastPointer);
+  out->push_back(static_cast<uint8_t>((in.mouseDown ? 1 : 0) | (in.mouseHeld ? 2 : 0) | (in.mouseUp ? 4 : 0) |
+                                      (fixed ? 8 : 0)));
+  PutPoint(out, in.pointer, lastPointer, fixed);
   PutVarint(out, in.touches.size());
   for (const Touch& t : in.touches) {
     PutSigned(out, t.fingerId);
-    out->push_back(static_cast<uint8_t>(t.phase));
-    PutFloat(out, t.position.x);
-    PutFloat(out, t.position.y);
+    bool touchFixed = FixedPair(t.position, in.pointer);
+    out->push_back(static_cast<uint8_t>(static_cast<uint8_t>(t.phase) | (touchFixed ? 8 : 0)));
+    PutPoint(out, t.position, in.pointer, touchFixed);
   }
   PutVarint(out, in.keys.size());
   for (const KeyEvent& k : in.keys) {
@@ -138,23 +172,43 @@ void PutInput(std::vector<uint8_t>* out, const InputFrame& in) {
   }
 }
 
-bool ReadInput(Reader& r, InputFrame* in) {
+bool ReadPoint(Reader& r, bool fixed, Vec2 reference, Vec2* p) {
+  if (!fixed) {
+    auto next = [&](float ref, float* out) {
+      int64_t d;
+      if (!r.Signed(&d, int64_t{1} << 33)) return false;
+      int64_t bits = static_cast<int64_t>(std::bit_cast<uint32_t>(ref)) + d;
+      if (bits < 0 || bits > UINT32_MAX) return false;
+      *out = std::bit_cast<float>(static_cast<uint32_t>(bits));
+      return std::isfinite(*out) && std::fabs(*out) < 1e7f;
+    };
+    return next(reference.x, &p->x) && next(reference.y, &p->y);
+  }
+  constexpr int64_t kLimit = int64_t{1} << 29;
+  int64_t dx, dy;
+  if (!r.Signed(&dx, kLimit) || !r.Signed(&dy, kLimit)) return false;
+  p->x = static_cast<float>(Units(reference.x) + dx) / 256.0f;
+  p->y = static_cast<float>(Units(reference.y) + dy) / 256.0f;
+  return std::fabs(p->x) < 1e7f && std::fabs(p->y) < 1e7f;
+}
+
+bool ReadInput(Reader& r, InputFrame* in, Vec2 lastPointer) {
   uint8_t buttons;
-  if (!r.Byte(&buttons) || buttons > 7) return false;
+  if (!r.Byte(&buttons) || buttons > 15) return false;
   in->mouseDown = buttons & 1;
   in->mouseHeld = buttons & 2;
   in->mouseUp = buttons & 4;
   uint64_t n;
-  if (!r.Float(&in->pointer.x) || !r.Float(&in->pointer.y) || !r.Varint(&n, kMaxTouches)) return false;
+  if (!ReadPoint(r, buttons & 8, lastPointer, &in->pointer) || !r.Varint(&n, kMaxTouches)) return false;
   in->touches.resize(n);
   for (Touch& t : in->touches) {
     int64_t id;
     uint8_t phase;
-    if (!r.Signed(&id, 1 << 20) || !r.Byte(&phase) || phase > static_cast<uint8_t>(TouchPhase::Canceled) ||
-        !r.Float(&t.position.x) || !r.Float(&t.position.y))
+    if (!r.Signed(&id, 1 << 20) || !r.Byte(&phase) || (phase & 7) > static_cast<uint8_t>(TouchPhase::Canceled) ||
+        phase > 15 || !ReadPoint(r, phase & 8, in->pointer, &t.position))
       return false;
     t.fingerId = static_cast<int>(id);
-    t.phase = static_cast<TouchPhase>(phase);
+    t.phase = static_cast<TouchPhase>(phase & 7);
   }
   if (!r.Varint(&n, kMaxKeys)) return false;
   in->keys.resize(n);
@@ -187,7 +241,11 @@ void FrameEncoder::FlushQuiet(std::vector<uint8_t>* out) const {
 void FrameEncoder::Add(const RecordedFrame& frame) {
   ++count_;
   uint8_t flags = 0;
-  if (!SameDt(frame, last_)) flags |= kDt;
+  long ms = -1;
+  if (!SameDt(frame, last_)) {
+    ms = WholeMilliseconds(frame.dt);
+    flags |= ms >= 0 ? kDtMilliseconds : kDt;
+  }
   if (!SameScreen(frame, last_)) flags |= kScreen;
   if (!(frame.input == last_.input)) flags |= kInput;
   if (!frame.widgets.empty()) flags |= kWidgets;
@@ -198,13 +256,19 @@ void FrameEncoder::Add(const RecordedFrame& frame) {
   }
   FlushQuiet(&bytes_);
   quiet_ = 0;
+  if (flags == kDtMilliseconds && ms < 0x80) {
+    bytes_.push_back(static_cast<uint8_t>(kShortStep | ms));
+    last_.dt = frame.dt;
+    return;
+  }
   bytes_.push_back(flags);
   if (flags & kDt) PutFloat(&bytes_, frame.dt);
+  if (flags & kDtMilliseconds) PutVarint(&bytes_, static_cast<uint64_t>(ms));
   if (flags & kScreen) {
     PutVarint(&bytes_, static_cast<uint32_t>(frame.screenWidth));
     PutVarint(&bytes_, static_cast<uint32_t>(frame.screenHeight));
   }
-  if (flags & kInput) PutInput(&bytes_, frame.input);
+  if (flags & kInput) PutInput(&bytes_, frame.input, last_.input.pointer);
   if (flags & kWidgets) {
     PutVarint(&bytes_, frame.widgets.size());
     for (const WidgetAction& w : frame.widgets) {
@@ -248,16 +312,28 @@ bool FrameDecoder::Next(RecordedFrame* frame) {
     *frame = last_;
     return true;
   }
+  if (flags & kShortStep) {
+    at_ = r.at();
+    last_.dt = static_cast<float>(flags & 0x7f) / 1000.0f;
+    *frame = last_;
+    return true;
+  }
   if (flags & ~kKnownFlags) return fail("an unknown frame record");
   RecordedFrame f = last_;
+  if ((flags & kDt) && (flags & kDtMilliseconds)) return fail("two time steps");
   if ((flags & kDt) && (!r.Float(&f.dt) || !(f.dt >= 0 && f.dt <= 1))) return fail("a bad time step");
+  if (flags & kDtMilliseconds) {
+    uint64_t ms;
+    if (!r.Varint(&ms, 1000)) return fail("a bad time step");
+    f.dt = static_cast<float>(ms) / 1000.0f;
+  }
   if (flags & kScreen) {
     uint64_t w, h;
     if (!r.Varint(&w, 1 << 15) || !r.Varint(&h, 1 << 15) || w == 0 || h == 0) return fail("a bad screen size");
     f.screenWidth = static_cast<int>(w);
     f.screenHeight = static_cast<int>(h);
   }
-  if ((flags & kInput) && !ReadInput(r, &f.input)) return fail("bad input");
+  if ((flags & kInput) && !ReadInput(r, &f.input, last_.input.pointer)) return fail("bad input");
   if (flags & kWidgets) {
     uint64_t n;
     if (!r.Varint(&n, kMaxWidgets) || n == 0) return fail("bad widget presses");

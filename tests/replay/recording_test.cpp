@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -18,22 +20,41 @@ namespace {
 InputFrame Pointer(bool down, bool held, bool up, Vec2 at) { return {{}, down, held, up, at, {}}; }
 
 TEST(RecordingTest, AThirtyMinuteGameFitsIn100KilobytesAndReadsBackFrameForFrame) {
-  // A player who aims for a second and a half every eight seconds, for 30 minutes of 1/60 s
-  // frames, with the pointer at positions that are not whole pixels.
+  // A player in the window who aims for a second and a half every eight seconds, for 30 minutes
+  // of frames whose time steps are the window's (whole milliseconds carried from a clock that
+  // wavers around 60 frames a second), the mouse at whole pixels and, every other drag, a finger
+  // at positions that are not.
   Random r(9);
   FrameEncoder encoder;
   std::vector<RecordedFrame> frames;
   const int total = 30 * 60 * 60;
+  double carry = 0;
   for (int i = 0; i < total; ++i) {
     RecordedFrame f;
+    carry += 1.0 / 60.0 + r.Range(-0.0015f, 0.0015f);
+    long ms = std::lround(carry * 1000.0);
+    carry -= static_cast<double>(ms) / 1000.0;
+    f.dt = static_cast<float>(ms) / 1000.0f;
     f.screenWidth = 1080;
     f.screenHeight = 1920;
     int t = i % 480;
-    Vec2 at{540.37f + 3.1f * static_cast<float>(t) + r.Range(-0.5f, 0.5f), 412.9f - 1.7f * static_cast<float>(t)};
-    if (t == 0) f.input = Pointer(true, true, false, at);
-    else if (t < 90) f.input = Pointer(false, true, false, at);
-    else if (t == 90) f.input = Pointer(false, false, true, at);
-    else f.input = frames.back().input, f.input.mouseUp = false;
+    bool finger = (i / 480) % 2 == 1;
+    Vec2 at{540.37f + 3.1f * static_cast<float>(t) + r.Range(-0.05f, 0.05f), 412.9f - 1.7f * static_cast<float>(t)};
+    if (!finger) at = {std::round(at.x), std::round(at.y)};
+    if (finger && t <= 90) {
+      f.input.pointer = at;
+      f.input.touches = {{0, at, t == 0 ? TouchPhase::Began : t == 90 ? TouchPhase::Ended : TouchPhase::Moved}};
+    } else if (t == 0) {
+      f.input = Pointer(true, true, false, at);
+    } else if (t < 90) {
+      f.input = Pointer(false, true, false, at);
+    } else if (t == 90) {
+      f.input = Pointer(false, false, true, at);
+    } else {
+      f.input = frames.back().input;
+      f.input.mouseUp = false;
+      f.input.touches.clear();
+    }
     if (i % 3000 == 7) f.widgets.push_back({false, "FastForwardButton", ""});
     encoder.Add(f);
     frames.push_back(f);
@@ -45,6 +66,7 @@ TEST(RecordingTest, AThirtyMinuteGameFitsIn100KilobytesAndReadsBackFrameForFrame
   rec.trailer = {{"stage", 50}};
   std::vector<uint8_t> file = EncodeRecording(rec);
   EXPECT_LE(file.size(), 100u * 1024u);
+  std::printf("a 30-minute game: %zu bytes\n", file.size());
   std::string error;
   auto back = DecodeRecording(file, &error);
   ASSERT_TRUE(back) << error;
@@ -53,6 +75,7 @@ TEST(RecordingTest, AThirtyMinuteGameFitsIn100KilobytesAndReadsBackFrameForFrame
   ASSERT_EQ(decoded->size(), frames.size());
   for (size_t i = 0; i < frames.size(); i += 1) {
     ASSERT_TRUE((*decoded)[i].input == frames[i].input) << "frame " << i;
+    ASSERT_EQ((*decoded)[i].dt, frames[i].dt) << "frame " << i;
     ASSERT_EQ((*decoded)[i].widgets.size(), frames[i].widgets.size()) << "frame " << i;
   }
   EXPECT_EQ(back->trailer["stage"], 50);
