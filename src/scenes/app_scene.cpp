@@ -278,7 +278,7 @@ void BuildMenu(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
                                     "ResumeLabel", "CONTINUE STAGE " + FormatN0(*stage), 60);
       Runtime& rt = b.scene().runtime();
       resume.onClick.AddListener([rtp = &rt, recorder] { recorder->Resume(*rtp); });
-      UiRect(look.menuBall->object()).SetAnchoredPosition({0, 180});
+      UiRect(look.menuBall->object()).SetAnchoredPosition({0, 165});
     }
   }
   Button& shop = b.MakeButton("ShopButton", canvas, kBottom, {0, 400}, {500, 150}, "UI/Button_Orange",
