@@ -1,5 +1,6 @@
 #include "app/replay_runner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -125,7 +126,7 @@ class Viewer {
   bool reported_ = false;
 };
 
-int WatchReplay(const std::string& file, const Options& base) {
+int WatchReplay(const std::string& file, const Options& base, bool framesGiven) {
   std::string error;
   auto session = OpenReplay(file, false, base, &error);
   if (!session) {
@@ -140,6 +141,8 @@ int WatchReplay(const std::string& file, const Options& base) {
     desktop.height = base.height;
   }
   desktop.title = "Kubrelo replay";
+  if (framesGiven) desktop.frames = base.frames;
+  desktop.screenshotFile = base.screenshotFile;
   desktop.runFrames = [&viewer](Runtime& r) { return viewer.RunFrames(r); };
   desktop.onPress = [&viewer](Vec2 at, int w, int h) { return viewer.Click(at, w, h); };
   int status = RunDesktop(rt, desktop);
@@ -227,9 +230,11 @@ int RunReplayCommand(int argc, char** argv) {
       std::cerr << "kubrelo: " << error << "\n";
       return 2;
     }
-    return WatchReplay(args[0], *options);
+    bool framesGiven = std::find(rest.begin(), rest.end(), "--frames") != rest.end();
+    return WatchReplay(args[0], *options, framesGiven);
   }
-  std::cerr << "usage: kubrelo replay FILE [--size WxH]\n       kubrelo replay check FILE\n";
+  std::cerr << "usage: kubrelo replay FILE [--size WxH] [--frames N --screenshot PNG]\n"
+               "       kubrelo replay check FILE\n";
   return 2;
 }
 
