@@ -343,7 +343,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     if (ran == 0) break;
     frame += ran - 1;
     if (rt.quitRequested()) break;
-    bool lastFrame = options.frames > 0 && frame == options.frames;
+    bool lastFrame = options.frames > 0 && frame >= options.frames;
     window.Draw(rt.activeScene(), lastFrame ? options.screenshotFile : std::string());
     if (frame == ran && !lastFrame && options.afterFirstFrame) options.afterFirstFrame();
 
