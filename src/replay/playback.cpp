@@ -162,6 +162,11 @@ bool FramePlayer::Prepare(Runtime& rt) {
       return false;
     }
   }
+  seconds_ += static_cast<double>(next_.dt);
+  if (seconds_ > kMaxRecordedSeconds) {
+    error_ = "the recording holds more game time than a game may last";
+    return false;
+  }
   InputFrame frame = next_.input;
   input->SetSource([frame] { return frame; });
   haveNext_ = false;

@@ -54,6 +54,7 @@ class FramePlayer {
   RecordedFrame next_;
   bool haveNext_ = false;
   uint32_t played_ = 0, total_ = 0;
+  double seconds_ = 0;  // game time played
   std::string error_;
 };
 

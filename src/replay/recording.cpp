@@ -321,10 +321,10 @@ bool FrameDecoder::Next(RecordedFrame* frame) {
   if (flags & ~kKnownFlags) return fail("an unknown frame record");
   RecordedFrame f = last_;
   if ((flags & kDt) && (flags & kDtMilliseconds)) return fail("two time steps");
-  if ((flags & kDt) && (!r.Float(&f.dt) || !(f.dt >= 0 && f.dt <= 1))) return fail("a bad time step");
+  if ((flags & kDt) && (!r.Float(&f.dt) || !(f.dt >= 0 && f.dt <= kMaxRecordedStep))) return fail("a bad time step");
   if (flags & kDtMilliseconds) {
     uint64_t ms;
-    if (!r.Varint(&ms, 1000)) return fail("a bad time step");
+    if (!r.Varint(&ms, static_cast<uint64_t>(kMaxRecordedStep * 1000))) return fail("a bad time step");
     f.dt = static_cast<float>(ms) / 1000.0f;
   }
   if (flags & kScreen) {

@@ -27,6 +27,10 @@ inline constexpr uint32_t kMaxRecordedFrames = 1'500'000;
 inline constexpr size_t kMaxRecordingFileBytes = 8u << 20;
 inline constexpr size_t kMaxFrameStreamBytes = 64u << 20;
 inline constexpr size_t kMaxRecordingJsonBytes = 1u << 20;
+/// The longest time step of a frame (the window never takes more than a tenth of a second).
+inline constexpr float kMaxRecordedStep = 0.25f;
+/// The most game time a recording may hold: what a check of a hostile file can cost is bounded.
+inline constexpr double kMaxRecordedSeconds = 4 * 3600.0;
 
 /// A widget press or a slider / text set of an input script, by object name.
 struct WidgetAction {
