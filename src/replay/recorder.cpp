@@ -226,10 +226,13 @@ void GameRecorder::FinishRun(Runtime& rt) {
 }
 
 void GameRecorder::StoreGame(Runtime& rt) {
-  if (!store_ || !current_ || current_->fileName.empty()) return;
-  std::string error;
-  if (!store_->Store(current_->fileName, CurrentRecording(rt), &error))
-    rt.log().Write("The game's recording could not be kept: " + error);
+  if (!store_ || !writer_ || !current_ || current_->fileName.empty()) return;
+  // On the writer's thread: the game goes on while the files are written.
+  ReplayStore* store = store_.get();
+  writer_->Post([store, name = current_->fileName, recording = CurrentRecording(rt)] {
+    std::string error;
+    return store->Store(name, recording, &error) ? std::string() : "the game's recording could not be kept: " + error;
+  });
 }
 
 void GameRecorder::WriteSnapshot(Runtime& rt) {
@@ -250,7 +253,7 @@ void GameRecorder::RemoveSnapshot(Runtime&) {
 
 void GameRecorder::FlushSnapshot(Runtime& rt) {
   if (!writer_) return;
-  for (const std::string& error : writer_->Flush()) rt.log().Write("The game could not be saved for later: " + error);
+  for (const std::string& error : writer_->Flush()) rt.log().Write("A file of the game could not be written: " + error);
 }
 
 std::optional<int> GameRecorder::ResumableStage(Runtime& rt) {

@@ -52,6 +52,9 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
   /// a game that is over is kept in the replays folder. An unfinished game keeps its snapshot.
   void FinishRun(Runtime& runtime);
 
+  /// Waits for the files asked for (snapshots, the replays folder); logs the failed writes.
+  void FlushSnapshot(Runtime& runtime);
+
   bool recording() const { return current_ != nullptr; }
   uint32_t framesRecorded() const;
   /// The recording so far with the trailer of the state the game is in now.
@@ -78,8 +81,6 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
   void EndGame(Runtime& runtime, bool left);
   void WriteSnapshot(Runtime& runtime);
   void RemoveSnapshot(Runtime& runtime);
-  /// Waits for the snapshot writes asked for; logs the failed ones.
-  void FlushSnapshot(Runtime& runtime);
   void StoreGame(Runtime& runtime);
   void CatchUp(Runtime& runtime);
   std::string SnapshotPath() const;

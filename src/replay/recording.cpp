@@ -356,10 +356,10 @@ bool FrameDecoder::Next(RecordedFrame* frame) {
 
 namespace {
 
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw, int level) {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> out(size);
-  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return {};
+  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK) return {};
   out.resize(size);
   return out;
 }
@@ -422,13 +422,13 @@ bool ParseJsonPart(const std::vector<uint8_t>& bytes, size_t start, uint32_t siz
 
 }  // namespace
 
-std::vector<uint8_t> EncodeRecording(const Recording& rec) {
+std::vector<uint8_t> EncodeRecording(const Recording& rec, bool fast) {
   std::vector<uint8_t> out(kMagic, kMagic + kMagicSize);
   out.push_back(kRecordingVersion);
   std::string header = rec.header.dump();
   PutU32(&out, static_cast<uint32_t>(header.size()));
   out.insert(out.end(), header.begin(), header.end());
-  std::vector<uint8_t> frames = Deflate(rec.frameStream);
+  std::vector<uint8_t> frames = Deflate(rec.frameStream, fast ? 1 : 9);
   PutU32(&out, static_cast<uint32_t>(frames.size()));
   out.insert(out.end(), frames.begin(), frames.end());
   nlohmann::ordered_json trailer = rec.trailer;

@@ -88,8 +88,8 @@ struct Recording {
   nlohmann::ordered_json trailer = nlohmann::ordered_json::object();
 };
 
-/// The file's bytes.
-std::vector<uint8_t> EncodeRecording(const Recording& recording);
+/// The file's bytes; `fast` compresses less for a file written often (the snapshot).
+std::vector<uint8_t> EncodeRecording(const Recording& recording, bool fast = false);
 /// Reads a file's bytes; nullopt with a reason for anything that is not a whole, sound recording.
 std::optional<Recording> DecodeRecording(const std::vector<uint8_t>& bytes, std::string* error);
 /// Reads a file (at most kMaxRecordingFileBytes).

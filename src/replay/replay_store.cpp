@@ -49,8 +49,9 @@ std::vector<std::string> ReplayStore::GameFiles() const {
 
 std::string ReplayStore::NewGameFile() {
   std::vector<std::string> games = GameFiles();
-  long next = games.empty() ? 1 : GameNumber(games.back()) + 1;
+  long next = std::max(games.empty() ? 0 : GameNumber(games.back()), lastGiven_) + 1;
   if (next > 999999) next = 1;
+  lastGiven_ = next;
   char name[32];
   std::snprintf(name, sizeof name, "game-%06ld.krec", next);
   return name;

@@ -18,7 +18,7 @@ class ReplayStore {
   explicit ReplayStore(std::string dataDirectory);
 
   const std::string& folder() const { return folder_; }
-  /// A fresh name for a game that starts now.
+  /// A fresh name for a game that starts now (never one given before by this store).
   std::string NewGameFile();
   /// Writes the recording under its name, keeps it as the best when its stage beats the best's,
   /// then trims the folder. False with a reason when the write fails.
@@ -29,6 +29,7 @@ class ReplayStore {
  private:
   void Trim() const;
   std::string folder_;
+  long lastGiven_ = 0;  // a game's file may not be written yet when the next one starts
 };
 
 }  // namespace kubrelo

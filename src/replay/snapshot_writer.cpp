@@ -33,9 +33,17 @@ void SnapshotWriter::Remove() {
   wake_.notify_all();
 }
 
+void SnapshotWriter::Post(std::function<std::string()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
 std::vector<std::string> SnapshotWriter::Flush() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !next_ && !busy_; });
+  idle_.wait(lock, [this] { return !next_ && tasks_.empty() && !busy_; });
   return std::exchange(errors_, {});
 }
 
@@ -43,17 +51,28 @@ void SnapshotWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     // Whatever is asked for before stopping is still done: a run that ends keeps its snapshot.
-    wake_.wait(lock, [this] { return next_ || stopping_; });
-    if (!next_) return;
+    wake_.wait(lock, [this] { return next_ || !tasks_.empty() || stopping_; });
+    if (!next_ && tasks_.empty()) return;
+    std::string error;
+    busy_ = true;
+    if (!tasks_.empty()) {
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      error = task();
+      lock.lock();
+      busy_ = false;
+      if (!error.empty()) errors_.push_back(error);
+      idle_.notify_all();
+      continue;
+    }
     Job job = std::move(*next_);
     next_.reset();
-    busy_ = true;
     lock.unlock();
-    std::string error;
     if (job.remove) {
       std::error_code ec;
       std::filesystem::remove(path_, ec);
-    } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.recording)); !written) {
+    } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.recording, true)); !written) {
       error = written.error;
     }
     lock.lock();

@@ -1,4 +1,4 @@
-// Writes the snapshot file away from the frame: compressing the recording so far and a durable
+// Writes the snapshot file (and the replays folder) away from the frame: compressing the recording so far and a durable
 // atomic write (which waits for the disk, tens of milliseconds on a slow one) would hold up the
 // game at every turn. The newest
 // request wins: a snapshot not yet written when a newer one (or a removal) comes is dropped.
@@ -6,6 +6,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +30,9 @@ class SnapshotWriter {
   void Write(Recording recording);
   /// Removes the file (later, after any write asked for before).
   void Remove();
+  /// Runs other file work on the writer's thread, in the order asked (a game kept in the
+  /// replays folder at its end); the task returns a failure's reason, or "".
+  void Post(std::function<std::string()> task);
   /// Waits until everything asked for is done; returns the reasons of failed writes since the
   /// last call.
   std::vector<std::string> Flush();
@@ -43,6 +48,7 @@ class SnapshotWriter {
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::optional<Job> next_;
+  std::deque<std::function<std::string()>> tasks_;
   bool busy_ = false;
   bool stopping_ = false;
   std::vector<std::string> errors_;

@@ -156,13 +156,19 @@ TEST(ResumeTest, GameOverOrLeavingTheGameRemovesTheSnapshot) {
   GameHarness game(3);
   PlayBotGame(game, 3, 12000);
   ASSERT_TRUE(FindGame(game.rt())->isGameOver);
+  GameRecorder* recorder = GameRecorder::Find(game.rt());
+  recorder->FlushSnapshot(game.rt());
   EXPECT_FALSE(std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile));
   EXPECT_FALSE(ReplayStore(game.dataDir()).GameFiles().empty());
 
   game.Load("MainScene");
-  game.FramesUntil([&] { return std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile); }, 600);
+  game.FramesUntil([&] {
+    recorder->FlushSnapshot(game.rt());
+    return std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile);
+  }, 600);
   ASSERT_TRUE(std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile));
   game.Load("App_Scene");
+  recorder->FlushSnapshot(game.rt());
   EXPECT_FALSE(std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile));
   game.Frames(200);
   EXPECT_FALSE(game.scene().Find("ResumeButton"));
