@@ -74,7 +74,7 @@ std::unique_ptr<ReplaySession> OpenReplay(const std::string& file, bool headless
 nlohmann::ordered_json ErrorLine(const std::string& reason) { return {{"error", reason}}; }
 
 // The viewer's controls over the replayed game: a progress bar along the top and a
-// fast-forward button (1x, 2x, 4x, 8x) at the bottom right, over the banner.
+// fast-forward button (1x, 2x, 4x, 8x) at the bottom right, just above the banner.
 class Viewer {
  public:
   Viewer(Runtime& rt, const Recording& rec) : player_(rec, ScriptedWidgetAction()) {
@@ -84,7 +84,7 @@ class Viewer {
                   {0, 0, 0, 0.55f});
     bar_ = &ui::MakeImage(scene, canvas, "ReplayProgress", {ui::kTopLeft, {0, 0}, {0, 18}, {0, 1}}, "",
                           ui::kGold);
-    ui::MakeButton(scene, canvas, "ReplayFastForward", {ui::kBottomRight, {-20, 20}, {190, 130}, {1, 0}},
+    ui::MakeButton(scene, canvas, "ReplayFastForward", {ui::kBottomRight, {-20, 170}, {190, 130}, {1, 0}},
                    "UI/Button_Orange", "1x", 50, {});
     label_ = scene.Find("ReplayFastForwardLabel");
   }
@@ -109,7 +109,8 @@ class Viewer {
 
   /// A press in the window: true when it was the fast-forward button's (screen pixels, y up).
   bool Click(Vec2 at, int width, int height) {
-    if (at.x < width * 0.80f || at.y > height * 0.09f) return false;
+    // The button's rectangle: 170 to 300 of the canvas's 1920 from the bottom, the right 210 of 1080.
+    if (at.x < width * 0.80f || at.y < height * 0.085f || at.y > height * 0.16f) return false;
     speed_ = speed_ >= 8 ? 1 : speed_ * 2;
     if (label_)
       if (Text* t = label_->GetComponent<Text>()) t->text = std::to_string(speed_) + "x";
