@@ -18,6 +18,8 @@ constexpr size_t kMaxKeys = 64;
 constexpr size_t kMaxWidgets = 16;
 constexpr size_t kMaxText = 4096;
 constexpr size_t kMaxProfileText = 64u << 10;
+constexpr size_t kMaxControls = 64;      // keys, controller buttons or axes in one frame
+constexpr size_t kMaxControlName = 64;
 
 // What a frame record carries besides its flags byte.
 enum : uint8_t {
@@ -153,10 +155,19 @@ void PutPoint(std::vector<uint8_t>* out, Vec2 p, Vec2 reference, bool fixed) {
 
 bool FixedPair(Vec2 p, Vec2 reference) { return Fixed(p.x) && Fixed(p.y) && Fixed(reference.x) && Fixed(reference.y); }
 
+void PutButtons(std::vector<uint8_t>* out, const std::vector<ButtonStates::Entry>& states) {
+  PutVarint(out, states.size());
+  for (const ButtonStates::Entry& e : states) {
+    PutText(out, e.name);
+    out->push_back(static_cast<uint8_t>((e.held ? 1 : 0) | (e.pressed ? 2 : 0) | (e.released ? 4 : 0)));
+  }
+}
+
 void PutInput(std::vector<uint8_t>* out, const InputFrame& in, Vec2 lastPointer) {
   bool fixed = FixedPair(in.pointer, lastPointer);
+  bool controls = !in.keyStates.empty() || !in.padStates.empty() || !in.axes.empty();
   out->push_back(static_cast<uint8_t>((in.mouseDown ? 1 : 0) | (in.mouseHeld ? 2 : 0) | (in.mouseUp ? 4 : 0) |
-                                      (fixed ? 8 : 0)));
+                                      (fixed ? 8 : 0) | (controls ? 16 : 0)));
   PutPoint(out, in.pointer, lastPointer, fixed);
   PutVarint(out, in.touches.size());
   for (const Touch& t : in.touches) {
@@ -169,6 +180,14 @@ void PutInput(std::vector<uint8_t>* out, const InputFrame& in, Vec2 lastPointer)
   for (const KeyEvent& k : in.keys) {
     out->push_back(static_cast<uint8_t>(k.key));
     if (k.key == Key::Text) PutText(out, k.text);
+  }
+  if (!controls) return;
+  PutButtons(out, in.keyStates);
+  PutButtons(out, in.padStates);
+  PutVarint(out, in.axes.size());
+  for (const auto& [name, value] : in.axes) {
+    PutText(out, name);
+    PutFloat(out, value);
   }
 }
 
@@ -192,9 +211,23 @@ bool ReadPoint(Reader& r, bool fixed, Vec2 reference, Vec2* p) {
   return std::fabs(p->x) < 1e7f && std::fabs(p->y) < 1e7f;
 }
 
+bool ReadButtons(Reader& r, std::vector<ButtonStates::Entry>* states) {
+  uint64_t n;
+  if (!r.Varint(&n, kMaxControls)) return false;
+  states->resize(n);
+  for (ButtonStates::Entry& e : *states) {
+    uint8_t flags;
+    if (!r.Text(&e.name, kMaxControlName) || !r.Byte(&flags) || flags > 7 || flags == 0) return false;
+    e.held = flags & 1;
+    e.pressed = flags & 2;
+    e.released = flags & 4;
+  }
+  return true;
+}
+
 bool ReadInput(Reader& r, InputFrame* in, Vec2 lastPointer) {
   uint8_t buttons;
-  if (!r.Byte(&buttons) || buttons > 15) return false;
+  if (!r.Byte(&buttons) || buttons > 31) return false;
   in->mouseDown = buttons & 1;
   in->mouseHeld = buttons & 2;
   in->mouseUp = buttons & 4;
@@ -219,6 +252,14 @@ bool ReadInput(Reader& r, InputFrame* in, Vec2 lastPointer) {
     k.text.clear();
     if (k.key == Key::Text && !r.Text(&k.text, kMaxText)) return false;
   }
+  in->keyStates.clear();
+  in->padStates.clear();
+  in->axes.clear();
+  if (!(buttons & 16)) return true;
+  if (!ReadButtons(r, &in->keyStates) || !ReadButtons(r, &in->padStates) || !r.Varint(&n, kMaxControls)) return false;
+  in->axes.resize(n);
+  for (auto& [name, value] : in->axes)
+    if (!r.Text(&name, kMaxControlName) || !r.Float(&value) || value < -1 || value > 1) return false;
   return true;
 }
 

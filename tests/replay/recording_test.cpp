@@ -17,7 +17,14 @@
 namespace kubrelo::testing {
 namespace {
 
-InputFrame Pointer(bool down, bool held, bool up, Vec2 at) { return {{}, down, held, up, at, {}}; }
+InputFrame Pointer(bool down, bool held, bool up, Vec2 at) {
+  InputFrame f;
+  f.mouseDown = down;
+  f.mouseHeld = held;
+  f.mouseUp = up;
+  f.pointer = at;
+  return f;
+}
 
 TEST(RecordingTest, AThirtyMinuteGameFitsIn100KilobytesAndReadsBackFrameForFrame) {
   // A player in the window who aims for a second and a half every eight seconds, for 30 minutes
@@ -56,6 +63,12 @@ TEST(RecordingTest, AThirtyMinuteGameFitsIn100KilobytesAndReadsBackFrameForFrame
       f.input.touches.clear();
     }
     if (i % 3000 == 7) f.widgets.push_back({false, "FastForwardButton", ""});
+    // Now and then the keyboard and a controller: a key held, a stick pushed.
+    if (t >= 200 && t < 230 && i % 2400 < 480) {
+      f.input.keyStates = {{"Left", true, t == 200, false}};
+      f.input.padStates = {{"A", t != 229, false, t == 229}};
+      f.input.axes = {{"LeftX", -0.5f + 0.01f * static_cast<float>(t - 200)}};
+    }
     encoder.Add(f);
     frames.push_back(f);
   }

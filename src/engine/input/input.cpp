@@ -19,6 +19,37 @@ void Input::QueueMouseButton(bool down, Vec2 screenPosition) {
 
 void Input::QueueMouseMove(Vec2 screenPosition) { mouseEvents_.push_back({false, false, screenPosition}); }
 
+bool EditingKeyNamed(const std::string& name, Key* key) {
+  static const std::pair<const char*, Key> keys[] = {
+      {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left},     {"Right", Key::Right},
+      {"Home", Key::Home},           {"End", Key::End},       {"Return", Key::Return}, {"Keypad Enter", Key::Return},
+      {"Escape", Key::Escape},       {"F3", Key::F3}};
+  for (const auto& [n, k] : keys) {
+    if (name == n) {
+      *key = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Input::QueueNamedKey(const std::string& name, bool down) {
+  QueueKeyState(name, down);
+  Key key;
+  if (down && EditingKeyNamed(name, &key)) QueueKey(key);
+}
+
+float Input::padAxis(const std::string& name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::QueuePadRemoved() {
+  padButtons_.ReleaseAll();
+  queuedAxes_.clear();
+  for (const auto& [name, value] : axes_) queuedAxes_.emplace_back(name, 0.0f);
+}
+
 bool operator==(const Touch& a, const Touch& b) {
   return a.fingerId == b.fingerId && a.phase == b.phase && a.position.x == b.position.x &&
          a.position.y == b.position.y;
@@ -29,11 +60,22 @@ bool operator==(const KeyEvent& a, const KeyEvent& b) { return a.key == b.key &&
 bool operator==(const InputFrame& a, const InputFrame& b) {
   return a.touches == b.touches && a.mouseDown == b.mouseDown && a.mouseHeld == b.mouseHeld &&
          a.mouseUp == b.mouseUp && a.pointer.x == b.pointer.x && a.pointer.y == b.pointer.y &&
-         a.keys == b.keys;
+         a.keys == b.keys && a.keyStates == b.keyStates && a.padStates == b.padStates && a.axes == b.axes;
+}
+
+InputFrame Input::Frame() const {
+  InputFrame f{touches_, mouseDown_, mouseHeld_, mouseUp_, pointer_, keyEvents_, keys_.Active(), padButtons_.Active(), {}};
+  for (const auto& [name, value] : axes_)
+    if (value != 0) f.axes.emplace_back(name, value);
+  return f;
 }
 
 void Input::SetSource(std::function<InputFrame()> source) {
   source_ = std::move(source);
+  keys_.Assign({});
+  padButtons_.Assign({});
+  axes_.clear();
+  queuedAxes_.clear();
   fingers_.clear();
   mouseEvents_.clear();
   queuedKeys_.clear();
@@ -49,11 +91,21 @@ void Input::BeginFrame(Runtime&) {
     mouseUp_ = f.mouseUp;
     pointer_ = f.pointer;
     keyEvents_ = std::move(f.keys);
+    keys_.Assign(f.keyStates);
+    padButtons_.Assign(f.padStates);
+    axes_.clear();
+    for (const auto& [name, value] : f.axes) axes_[name] = value;
+    queuedAxes_.clear();
     fingers_.clear();
     mouseEvents_.clear();
     queuedKeys_.clear();
     return;
   }
+  keys_.BeginFrame();
+  padButtons_.BeginFrame();
+  // An axis is where it was last put: the latest value of the frame counts.
+  for (const auto& [name, value] : queuedAxes_) axes_[name] = std::clamp(value, -1.0f, 1.0f);
+  queuedAxes_.clear();
   touches_.clear();
   // Keys are not rationed like buttons: text typed within one frame all arrives in that frame.
   keyEvents_.clear();
