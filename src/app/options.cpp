@@ -51,7 +51,7 @@ Options:
   --bot                 headless: a bot plays one game in the game scene to game over, then
                         the run idles to its last frame
   --bot-games K         headless: the bot plays K games, pressing Restart after each game over
-  --record FILE         headless: also write the recording of the run's game to FILE (every
+  --record FILE         also write the recording of the run's game to FILE (every
                         game is kept in DATA_DIR/replays as well)
   --replay FILE         headless: play a recorded game instead of a scene (with --dump, the
                         dump the recorded run gave)
