@@ -209,10 +209,32 @@ bool FramePlayer::Skip(uint32_t frames) {
   return true;
 }
 
+namespace {
+
+// A recorded game ends when its scene goes (the player left it or started another): its state
+// is the one it had then.
+class GameEndWatch final : public RuntimeObserver {
+ public:
+  void BeforeSceneGoes(Runtime& rt, bool) override {
+    if (!ended && FindGame(rt)) {
+      ended = true;
+      summary = SummariseGame(rt);
+    }
+  }
+  bool ended = false;
+  GameSummary summary;
+};
+
+}  // namespace
+
 PlaybackResult PlayToEnd(Runtime& rt, const Recording& rec, const ApplyWidget& applyWidget) {
   FramePlayer player(rec, applyWidget);
+  GameEndWatch watch;
+  RuntimeObserver* previous = rt.observer();
+  rt.SetObserver(&watch);
   while (player.PlayPresentedFrame(rt)) {
   }
+  rt.SetObserver(previous);
   PlaybackResult result;
   result.frames = player.played();
   if (!player.error().empty())
@@ -221,7 +243,7 @@ PlaybackResult PlayToEnd(Runtime& rt, const Recording& rec, const ApplyWidget& a
     result.error = "the playback stopped after " + std::to_string(player.played()) + " of " +
                    std::to_string(player.total()) + " frames";
   if (Input* input = rt.Find<Input>()) input->SetSource({});
-  result.summary = SummariseGame(rt);
+  result.summary = watch.ended ? watch.summary : SummariseGame(rt);
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform/build_info.h"
 #include "engine/platform/temp_directory.h"
 #include "recorded_game.h"
+#include "replay/replay_store.h"
 
 namespace kubrelo::testing {
 namespace {
@@ -92,6 +93,31 @@ TEST(ReplayTest, AGameStartedFromTheMenuPlaysBackAndTheReplayLeavesTheSaveAlone)
   EXPECT_EQ(check.status, 0) << check.line.dump();
   std::ifstream again(game.dataDir() + "/gamesave.save", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+}
+
+TEST(ReplayTest, AGameLeftForTheMenuChecksAgainstTheStateItWasLeftIn) {
+  GameHarness game(9);
+  game.Load("MainScene");
+  game.Frames(200);
+  ApplyWidget press = RecordedPress(game.rt());
+  game.Drag({0, -3}, {0.5f, -3.6f});
+  game.Frames(300);
+  ASSERT_TRUE(press(game.scene(), {false, "ReturnButton", ""}));
+  game.Frames(30);
+  for (const char* menu : {"ReturnMenuButton2", "ReturnMenuButton"}) {
+    Object* o = game.scene().Find(menu);
+    if (o && o->activeInHierarchy()) {
+      ASSERT_TRUE(press(game.scene(), {false, menu, ""}));
+    }
+  }
+  game.Frames(5);
+  ASSERT_EQ(game.scene().name(), "App_Scene");
+  GameRecorder::Find(game.rt())->FlushSnapshot(game.rt());
+  ReplayStore store(game.dataDir());
+  ASSERT_EQ(store.GameFiles().size(), 1u);
+  ReplayCheck check = CheckReplay(store.folder() + "/" + store.GameFiles().front());
+  EXPECT_EQ(check.status, 0) << check.line.dump();
+  EXPECT_EQ(check.line["stage"], 2);
 }
 
 }  // namespace
