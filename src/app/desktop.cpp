@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "app/frame_pacer.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -20,9 +21,6 @@
 namespace kubrelo {
 
 namespace {
-
-// The longest game step one frame may take: a stalled window (moved, resized) resumes calmly.
-constexpr float kMaxFrameSeconds = 0.1f;
 
 class Window {
  public:
@@ -296,8 +294,8 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool first = true;
+  auto seconds = [frequency](Uint64 counter) { return static_cast<double>(counter) / static_cast<double>(frequency); };
+  FramePacer pacer;
   for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
@@ -307,15 +305,8 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     window.DrawableSize(&screen->width, &screen->height);
 
     int fps = std::max(rt.targetFrameRate(), 1);
-    float real = first ? 1.0f / static_cast<float>(fps)
-                       : static_cast<float>(frameStart - last) / static_cast<float>(frequency);
-    first = false;
-    last = frameStart;
-    // Fast-forward runs several game frames of the same length for this one presented frame;
-    // they share its real time.
-    int speed = std::max(rt.gameSpeed(), 1);
-    int left = options.frames > 0 ? options.frames - frame + 1 : speed;
-    int ran = rt.RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), left);
+    int left = options.frames > 0 ? options.frames - frame + 1 : std::max(rt.gameSpeed(), 1);
+    int ran = pacer.RunPresentedFrame(rt, seconds(frameStart), left);
     frame += ran - 1;
     if (rt.quitRequested()) break;
     bool lastFrame = options.frames > 0 && frame == options.frames;
