@@ -15,6 +15,7 @@
 // Each seed plays up to KUBRELO_SOAK_GAMES_PER_SEED games (default 10) on a fresh data directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -303,8 +304,11 @@ class Soak {
     if (!c) return std::nullopt;
     double now = game_.rt().time().time;
 
-    // The balls.
+    // The balls. Once the volley is over (a ball is back and every shot has landed, the field
+    // is empty, or it was skipped) the balls still out are being called back, not flying.
     bool moving = false;
+    bool recalling = c->firstBallObj && (c->stickBallCount >= c->shootBallCount / std::max(1, c->ballPower) ||
+                                         !c->blockManagerSc || c->blockManagerSc->object().childCount() == 0);
     if (c->ballGroup) {
       for (const auto& ball : c->ballGroup->children()) {
         if (!ball->activeInHierarchy()) continue;
@@ -324,7 +328,7 @@ class Soak {
           bool still = v.Length() <= kMovingSpeed;
           if (!still) seenMoving_.insert(Key(ball->id()));
           bool resting = still && (Landed(*c, *ball) || !seenMoving_.count(Key(ball->id())));
-          if (!resting && v.Length() < kSlowBallSpeed) {
+          if (!resting && !recalling && v.Length() < kSlowBallSpeed) {
             auto [it, fresh] = slowSince_.try_emplace(Key(ball->id()), now);
             if (!fresh && now - it->second > kSlowBallSeconds) {
               char buffer[200];
