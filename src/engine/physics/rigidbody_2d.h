@@ -122,6 +122,7 @@ class Rigidbody2D final : public Component {
     Collider2D* other;
     ObjectId otherId;
     bool trigger;
+    bool reported = true;  // a trigger entered in the last step is reported at the next one's start
   };
   bool swept_ = false;
   Vec2 stepForce_;             // the force of the current step

@@ -30,7 +30,10 @@ namespace {
 
 // Box2D's touching distance for a polygon (its skin): closer than this, two shapes touch.
 constexpr float kTouchSlop = 2 * b2_linearSlop;
-// A circle more than this inside a shape is put back on its surface.
+// Box2D stops a fast circle once it is this far into a shape (its time of impact); one that ends
+// a step short of that begins its contact at the next step's start. The same here.
+constexpr float kImpactDepth = b2_linearSlop;
+// A circle more than this beyond the impact depth is put back.
 constexpr float kPenetrationSlop = b2_linearSlop;
 // Hits one circle may take in one step; a circle wedged in a gap stops there for the step.
 constexpr int kMaxHits = 16;
@@ -229,8 +232,9 @@ void PhysicsWorld::StepSwept(float dt) {
 
 void PhysicsWorld::AddSweptBegin(Rigidbody2D& rb, Collider2D& ball, Collider2D& other, bool trigger, Vec2 point,
                                  Vec2 normal, Vec2 relative) {
-  rb.touching_.push_back({&other, other.object().id(), trigger});
+  rb.touching_.push_back({&other, other.object().id(), trigger, !trigger});
   ++sweptTouches_;
+  if (trigger) return;  // reported at the next step's start, as Box2D finds a sensor's overlap
   if (!suspended_.empty()) {
     auto it = suspended_.find(PairKey(&other, &ball));
     if (it != suspended_.end()) {
@@ -273,6 +277,26 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
     return false;
   };
 
+  // Triggers entered in the last step.
+  for (Rigidbody2D::Touch& t : rb.touching_) {
+    if (t.reported) continue;
+    t.reported = true;
+    if (!object_table::Get(t.otherId)) continue;
+    if (!suspended_.empty()) {
+      auto it = suspended_.find(PairKey(t.other, &ball));
+      if (it != suspended_.end()) {
+        suspended_.erase(it);
+        continue;
+      }
+    }
+    Event e;
+    e.kind = Event::Kind::Trigger;
+    e.a = t.other;
+    e.b = &ball;
+    e.aId = t.otherId;
+    e.bId = ball.object().id();
+    events_.push_back(e);
+  }
   // Contacts that came apart by the step's start end now; so do those with shapes gone.
   for (size_t i = 0; i < rb.touching_.size();) {
     Rigidbody2D::Touch t = rb.touching_[i];
@@ -330,9 +354,17 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
           if (s.hi.x < lo.x || s.lo.x > hi.x || s.hi.y < lo.y || s.lo.y > hi.y) continue;
           Collider2D& c = *s.collider;
           if (!layers_.Collides(layer, c.layer_)) continue;
+          if (hits == 0 && !c.isTrigger_) {
+            // Touching at the step's start (within Box2D's skin): the contact begins, as Box2D's
+            // begins at the start of the step, before any hit of the step.
+            sweep::Hit touch = SweepShape(c.shape_, s.start, s.angle, p, r + kTouchSlop, {});
+            if (touch.hit && !touches({&c, {}, false}))
+              AddSweptBegin(rb, ball, c, false, touch.point, touch.normal, v - (s.end - s.start) * (1.0f / dt));
+          }
           Vec2 shapeVelocity = (s.end - s.start) * (1.0f / dt);
           Vec2 relative = v - shapeVelocity;
-          sweep::Hit h = SweepShape(c.shape_, shapeAt(s, t), s.angle, p, r, relative * remaining);
+          float reach = c.isTrigger_ ? r : r - kImpactDepth;
+          sweep::Hit h = SweepShape(c.shape_, shapeAt(s, t), s.angle, p, reach, relative * remaining);
           if (!h.hit) continue;
           float speed = relative.Length();
           float when = h.distance > 0 && speed > 0 ? h.distance / speed : 0;
@@ -366,7 +398,7 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
     Collider2D& other = *hitShape->collider;
     Vec2 n = hit.normal;
     // Found inside (a shape grew round it or moved into it): back onto the surface.
-    float separation = Dot(p - hit.point, n) - r;
+    float separation = Dot(p - hit.point, n) - (r - kImpactDepth);
     if (separation < -kPenetrationSlop) p += n * (-separation);
     Vec2 relative = v - hitShapeVelocity;
     Vec2 point = hit.point + hitShapeVelocity * best;
