@@ -58,5 +58,13 @@ TEST(OptionsTest, ParsesTheOnlineServicesScripting) {
   }
 }
 
+TEST(OptionsTest, PicksWhatMovesTheBalls) {
+  std::string error;
+  EXPECT_EQ(ParseOptions({}, &error)->physics, "swept");
+  EXPECT_EQ(ParseOptions({"--physics", "box2d"}, &error)->physics, "box2d");
+  EXPECT_FALSE(ParseOptions({"--physics", "bullet"}, &error));
+  EXPECT_FALSE(ParseOptions({"--physics"}, &error));
+}
+
 }  // namespace
 }  // namespace kubrelo
