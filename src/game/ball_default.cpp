@@ -45,9 +45,11 @@ void BallDefault::Land() {
 }
 
 void BallDefault::FixedUpdate() {
-  landed_ = false;
+  Rigidbody2D* body = object().GetComponent<Rigidbody2D>();
+  // A landed ball lies still until something sets it moving again.
+  if (landed_ && body && body->velocity() != Vec2{}) landed_ = false;
   if (push_ == Vec2{}) return;
-  if (Rigidbody2D* body = object().GetComponent<Rigidbody2D>()) body->AddForce(push_);
+  if (body) body->AddForce(push_);
   push_ = {};
 }
 

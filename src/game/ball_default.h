@@ -4,10 +4,10 @@
 // a block leaves a spark.
 //
 // The rules' pushes (a slow ball's, the walls') act at the next physics step, as a force added
-// now would, except on a ball that lands in the meantime: a ball stopped on the floor in the same
-// step as it touched a side wall (it landed in a corner) must stay stopped. Pushed anyway, it
-// bounced off the floor at 0.2 units/s and climbed the field at a crawl for the rest of the
-// volley.
+// now would, and never on a landed ball: one stopped on the floor in a corner touches the side
+// wall in the same step or the next, and pushed by it, it bounced off the floor at 0.2 units/s
+// and climbed the field at a crawl for the rest of the volley. A landed ball takes pushes again
+// once something sets it moving.
 #pragma once
 
 #include "engine/core/component.h"
@@ -30,12 +30,12 @@ class BallDefault : public Component {
 
   /// A push of the rules for the next physics step.
   void Push(Vec2 force);
-  /// The floor has stopped the ball: the pushes of this step are dropped.
+  /// The floor has stopped the ball: pushes are dropped while it lies there.
   void Land();
 
  private:
   Vec2 push_;
-  bool landed_ = false;  // stopped by the floor since the last physics step
+  bool landed_ = false;  // stopped by the floor and not set moving since
   Ref<SoundManager> soundManagerSc;  // never set or read
 };
 

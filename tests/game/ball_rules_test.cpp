@@ -63,8 +63,9 @@ TEST_F(BallRulesTest, TheFirstBallBackBecomesTheFirstBallAndTheLaunchPoint) {
   EXPECT_EQ(controller->shootPos, rest) << "the next volley starts where it lies";
 }
 
-// A ball landing in a corner meets the side wall and the floor in one step: the side wall's
-// push of that step must not lift it off the floor again (it climbed the wall at 0.2 units/s).
+// A ball landing in a corner meets the side wall and the floor in one step, or the side wall just
+// after: the side wall's push must not lift it off the floor again (it climbed the wall at 0.2
+// units/s).
 TEST_F(BallRulesTest, ABallLandingInACornerStaysWhereItLanded) {
   OpenPlay();
   ClearField();
@@ -80,6 +81,8 @@ TEST_F(BallRulesTest, ABallLandingInACornerStaysWhereItLanded) {
       {"right corner, floor first", {2.5f, -4.3f}, {13.229f, -15.0f}},
       {"left corner, both faces at once", {-2.5f, -4.3f}, {-14.142f, -14.142f}},
       {"left corner, side wall first", {-2.5f, -4.3f}, {-15.0f, -13.229f}},
+      // It lands a hair from the side wall, which it then touches from the next step on.
+      {"left corner, landing beside the side wall", {-2.728f, -4.3f}, {-5.0f, -15.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
