@@ -130,6 +130,8 @@ class PhysicsWorld final : public SceneSystem {
   void EndSweptContacts(Rigidbody2D& rb, bool suspend);
   /// The same for every swept body touching the collider.
   void EndSweptContactsWith(const Collider2D& other, bool suspend);
+  /// An end or a trigger between a shape and a swept body's circle.
+  void RecordSwept(Event::Kind kind, Collider2D* other, ObjectId otherId, Collider2D* ball);
   void AddSweptBegin(Rigidbody2D& rb, Collider2D& ball, Collider2D& other, bool trigger, Vec2 point, Vec2 normal,
                      Vec2 relative);
   /// Casts and point queries over the swept bodies, which Box2D's queries do not see: they

@@ -57,6 +57,16 @@ sweep::Hit SweepShape(const ColliderShape& shape, Vec2 centre, float angle, Vec2
 
 }  // namespace
 
+void PhysicsWorld::RecordSwept(Event::Kind kind, Collider2D* other, ObjectId otherId, Collider2D* ball) {
+  Event e;
+  e.kind = kind;
+  e.a = other;
+  e.b = ball;
+  e.aId = otherId;
+  e.bId = ball->object().id();
+  events_.push_back(e);
+}
+
 void PhysicsWorld::ChooseSweptBodies() {
   bool on = layers_.sweptBodies;
   // The layers of everything Box2D moves: a swept body must meet none of them.
@@ -105,13 +115,7 @@ void PhysicsWorld::EndSweptContacts(Rigidbody2D& rb, bool suspend) {
     if (suspend) {
       suspended_[PairKey(t.other, ball)] = {t.other, ball, t.otherId, ball->object().id(), t.trigger, steps_};
     } else if (!t.trigger && object_table::Get(t.otherId)) {
-      Event e;
-      e.kind = Event::Kind::End;
-      e.a = t.other;
-      e.b = ball;
-      e.aId = t.otherId;
-      e.bId = ball->object().id();
-      events_.push_back(e);
+      RecordSwept(Event::Kind::End, t.other, t.otherId, ball);
     }
   }
   rb.touching_.clear();
@@ -139,13 +143,7 @@ void PhysicsWorld::EndSweptContactsWith(const Collider2D& other, bool suspend) {
       if (suspend) {
         suspended_[PairKey(t.other, ball)] = {t.other, ball, t.otherId, ball->object().id(), t.trigger, steps_};
       } else if (!t.trigger) {
-        Event e;
-        e.kind = Event::Kind::End;
-        e.a = t.other;
-        e.b = ball;
-        e.aId = t.otherId;
-        e.bId = ball->object().id();
-        events_.push_back(e);
+        RecordSwept(Event::Kind::End, t.other, t.otherId, ball);
       }
     }
   }
@@ -289,13 +287,7 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
         continue;
       }
     }
-    Event e;
-    e.kind = Event::Kind::Trigger;
-    e.a = t.other;
-    e.b = &ball;
-    e.aId = t.otherId;
-    e.bId = ball.object().id();
-    events_.push_back(e);
+    RecordSwept(Event::Kind::Trigger, t.other, t.otherId, &ball);
   }
   // Contacts that came apart by the step's start end now; so do those with shapes gone.
   for (size_t i = 0; i < rb.touching_.size();) {
@@ -313,13 +305,7 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
     rb.touching_.erase(rb.touching_.begin() + static_cast<std::ptrdiff_t>(i));
     --sweptTouches_;
     if (t.trigger || !object_table::Get(t.otherId)) continue;
-    Event e;
-    e.kind = Event::Kind::End;
-    e.a = t.other;
-    e.b = &ball;
-    e.aId = t.otherId;
-    e.bId = ball.object().id();
-    events_.push_back(e);
+    RecordSwept(Event::Kind::End, t.other, t.otherId, &ball);
   }
 
   float t = 0;
