@@ -8,8 +8,13 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/frame_pacer.h"
+#include "app/window_fit.h"
+#include "app/window_placement.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -39,14 +44,37 @@ class Window {
     // The game draws its own pixels into the window's surface: SDL must not put a graphics
     // renderer of its own behind that surface (starting one takes a tenth of a second).
     if (!options.gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay();
     started_ = true;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options.width, 1), std::max(options.height, 1),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Without a display SDL may fall back on a driver that shows nothing (offscreen, dummy): an
+    // invisible game nobody can play. Say so and stop instead.
+    if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) return NoDisplay();
+    // Game controllers are a bonus: the game plays without them when the system has none.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      std::cerr << "kubrelo: no game controller support: " << SDL_GetError() << "\n";
+    // The window opens as the player left it: its size, its place when that is still on one of
+    // the screens (else centred), full screen if it was.
+    std::optional<WindowPlacement> kept = LoadWindowPlacement(options.placementFile);
+    int width = std::max(options.width, 1), height = std::max(options.height, 1);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (kept) {
+      if (!options.sizeGiven) {
+        width = kept->width;
+        height = kept->height;
+      }
+      if (OnSomeScreen(kept->x, kept->y, width, height)) {
+        x = kept->x;
+        y = kept->y;
+      }
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail("cannot open the window");
-    SDL_SetWindowMinimumSize(window_, 135, 240);
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    FitWindowToScreen();
+    placementFile_ = options.placementFile;
+    NotePlacement();
     SDL_GetWindowSize(window_, &lastW_, &lastH_);
+    if (kept && kept->fullScreen) ToggleFullScreen();
     SetIcon(resources);
     if (options.gpu) {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -61,10 +89,68 @@ class Window {
     return true;
   }
 
-  /// F11: between a window and the desktop's full screen (the game is letterboxed in it).
+  /// Remembers the windowed size and place (after a move or resize), for keeping them at the end
+  /// and for going back from full screen; full-screen and maximised sizes are not the window's own.
+  void NotePlacement() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (coversScreen_ ||
+        (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+      return;
+    SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+  }
+
+  /// Writes where the window is to the placement file (a failure is only reported).
+  void KeepPlacement() {
+    if (placementFile_.empty() || !window_) return;
+    placement_.fullScreen = coversScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    std::string error;
+    if (!SaveWindowPlacement(placementFile_, placement_, &error))
+      std::cerr << "kubrelo: cannot keep the window's place: " << error << "\n";
+  }
+
+  /// F11: between a window and the whole screen (the game is letterboxed in it). With a window
+  /// manager that is the desktop's full screen; without one (a bare X server) nobody would
+  /// honour that request, so the window itself, borderless, covers the screen. Back in a
+  /// window, it has its last windowed place and size, fitted to the screen.
   void ToggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coversScreen_) {
+      coversScreen_ = false;
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      FitWindowToScreen();
+      return;
+    }
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+      SDL_SetWindowFullscreen(window_, 0);
+      FitWindowToScreen();
+      return;
+    }
+    windowed_ = CurrentRect();
+    if (HasWindowManager()) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(DisplayIndex(), &screen) != 0) return;
+    coversScreen_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  }
+
+  /// Keeps the window wholly on its screen (after a resize, or back from the full screen).
+  void FitWindowToScreen() {
+    if (coversScreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(DisplayIndex(), &usable) != 0) return;
+    WindowRect now = CurrentRect();
+    WindowRect fitted = FitToScreen(now, {usable.x, usable.y, usable.w, usable.h});
+    if (fitted.w != now.w || fitted.h != now.h) SDL_SetWindowSize(window_, fitted.w, fitted.h);
+    if (fitted.x != now.x || fitted.y != now.y) SDL_SetWindowPosition(window_, fitted.x, fitted.y);
+    lastW_ = fitted.w;
+    lastH_ = fitted.h;
   }
 
   /// After a resize by the user: gives the window back the game's 9:16 portrait shape, following
@@ -72,28 +158,24 @@ class Window {
   /// windows keep the shape of the screen (the game is letterboxed there).
   void KeepPortraitAspect() {
     Uint32 flags = SDL_GetWindowFlags(window_);
-    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+    if (coversScreen_ || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)))
+      return;
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
     int fromHeight = (h * 9 + 8) / 16, fromWidth = (w * 16 + 4) / 9;
     if (std::abs(fromHeight - w) <= 1) {
       lastW_ = w;
       lastH_ = h;
+      FitWindowToScreen();
       return;
     }
     bool widthDragged = std::abs(w - lastW_) * lastH_ > std::abs(h - lastH_) * lastW_;
-    int nw = widthDragged ? w : fromHeight, nh = widthDragged ? fromWidth : h;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) == 0 &&
-        nh > usable.h && usable.h > 0) {
-      nh = usable.h;
-      nw = (nh * 9 + 8) / 16;
-    }
-    nw = std::max(nw, 135);
-    nh = std::max(nh, 240);
+    int nw = std::max(widthDragged ? w : fromHeight, kMinWindowWidth);
+    int nh = std::max(widthDragged ? fromWidth : h, kMinWindowHeight);
     SDL_SetWindowSize(window_, nw, nh);
     lastW_ = nw;
     lastH_ = nh;
+    FitWindowToScreen();
   }
 
   /// The drawable size in pixels (larger than the window's size on a high-DPI screen).
@@ -172,6 +254,49 @@ class Window {
     }
   }
 
+  /// Whether a window at (x, y) of this size would show at least a corner of itself on a screen.
+  static bool OnSomeScreen(int x, int y, int w, int h) {
+    SDL_Rect window{x, y, w, h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds, overlap;
+      if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+          overlap.w >= 64 && overlap.h >= 64)
+        return true;
+    }
+    return false;
+  }
+
+  static bool ShowsOnScreen(const char* driver) {
+    if (!driver) return false;
+    std::string name = driver;
+    return name != "offscreen" && name != "dummy";
+  }
+
+  static bool NoDisplay() {
+    std::cerr << "kubrelo: no display found (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
+                 "use --headless to run without a window\n";
+    return false;
+  }
+
+  int DisplayIndex() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
+
+  WindowRect CurrentRect() const {
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    return r;
+  }
+
+  // A window manager draws frames around windows and reports their size; a bare X server (or
+  // a display without decorations) reports none.
+  // Only X11 lets a window place itself: elsewhere the desktop's full screen is asked for.
+  bool HasWindowManager() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "x11") return true;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top > 0 || left > 0);
+  }
+
   bool Fail(const char* what) {
     std::cerr << "kubrelo: " << what << ": " << SDL_GetError() << "\n";
     return false;
@@ -190,6 +315,11 @@ class Window {
 
   bool started_ = false;
   int lastW_ = 1, lastH_ = 1;
+  std::string placementFile_;
+  WindowPlacement placement_;
+  // Borderless over the whole screen (F11 without a window manager), and where the window was.
+  bool coversScreen_ = false;
+  WindowRect windowed_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // only with --gpu
   std::unique_ptr<SdlPainter> sdlPainter_;
@@ -230,12 +360,39 @@ bool EditingKey(SDL_Keycode code, Key* key) {
   }
 }
 
+// The game controllers plugged in, by SDL's instance id. Their buttons all feed the one pad the
+// game reads.
+class Controllers {
+ public:
+  ~Controllers() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  }
+  void Open(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
+      pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+  }
+  /// True when it was one of ours.
+  bool Close(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return false;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+    return true;
+  }
+
+ private:
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+};
+
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.KeepPortraitAspect();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+        window.NotePlacement();
       return e.window.event != SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -273,8 +430,29 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) 
       }
       Key key;
       if (EditingKey(e.key.keysym.sym, &key)) input.QueueKey(key);
+      if (!e.key.repeat) input.QueueKeyState(SDL_GetKeyName(e.key.keysym.sym), true);
       return true;
     }
+    case SDL_KEYUP:
+      input.QueueKeyState(SDL_GetKeyName(e.key.keysym.sym), false);
+      return true;
+    // A game controller through SDL's game-controller API (its mapping database names every
+    // known pad's buttons alike); plugged in or out at any time.
+    case SDL_CONTROLLERDEVICEADDED:
+      controllers.Open(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controllers.Close(e.cdevice.which)) input.QueuePadRemoved();
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+        input.QueuePadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
+        input.QueuePadAxis(name, static_cast<float>(e.caxis.value) / 32767.0f);
+      return true;
     default: return true;
   }
 }
@@ -293,6 +471,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   Window window;
   if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
+  Controllers controllers;  // SDL reports the pads already plugged in as added, at the first poll
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   auto seconds = [frequency](Uint64 counter) { return static_cast<double>(counter) / static_cast<double>(frequency); };
   FramePacer pacer;
@@ -300,7 +479,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers) && open;
+    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, controllers) && open;
     if (!open) break;
     window.DrawableSize(&screen->width, &screen->height);
 
@@ -318,6 +497,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
+  window.KeepPlacement();
   return 0;
 }
 
