@@ -251,9 +251,6 @@ TEST(ItemBarTest, AdMoveUpAfterGameOverLiftsTheFieldAndSpendsNothing) {
     SCOPED_TRACE("game over " + std::to_string(round + 1));
     BringFieldDown(g);
     g.game.Frames(2);
-    // The continue leaves aiming as the game over left it (the first ball put away closed it):
-    // open it as a turn's end does, so that the second round can fire.
-    g.controller->bottomWallSc->isBallStickBottom = true;
     g.Fire({-0.9f, 0.2f});
     ASSERT_TRUE(g.FinishTurn());
     g.game.Frames(30);
