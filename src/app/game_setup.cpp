@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/state_dump.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/desktop_notifications.h"
@@ -147,6 +148,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   InstallLocalServices(rt, script);
 
   RegisterProjectSettings(rt);
+  PhysicsLayers::Of(rt).sweptBodies = options.physics != "box2d";
   RegisterGameTemplates(rt);
   RegisterMainScene(rt);
   RegisterAppScene(rt);

@@ -46,6 +46,8 @@ Options:
   --signin ok|fail|cancel  how the local game services' sign-in screen answers when no player
                         is there to answer it (headless; default ok)
   --ads fill|nofill     whether the local ad network has ads to give (default fill)
+  --physics swept|box2d how the balls move: the runtime's swept stepper (default) or Box2D's
+                        world, for comparing the two
   --ad-load-frames N    frames a banner or rewarded video takes to load (default 30)
   --ad-video-frames N   frames of a rewarded video's countdown (default 300)
   --bot                 headless: a bot plays one game in the game scene to game over, then
@@ -116,6 +118,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.ads)) return std::nullopt;
       if (o.ads != "fill" && o.ads != "nofill") {
         *error = "--ads takes fill or nofill, not '" + o.ads + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--physics") {
+      if (!value(&o.physics)) return std::nullopt;
+      if (o.physics != "swept" && o.physics != "box2d") {
+        *error = "--physics takes swept or box2d, not '" + o.physics + "'";
         return std::nullopt;
       }
     } else if (a == "--ad-load-frames" || a == "--ad-video-frames") {
