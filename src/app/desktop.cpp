@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/frame_pacer.h"
 #include "app/window_fit.h"
 #include "app/window_placement.h"
 #include "engine/core/regular_file.h"
@@ -27,9 +28,6 @@
 namespace kubrelo {
 
 namespace {
-
-// The longest game step one frame may take: a stalled window (moved, resized) resumes calmly.
-constexpr float kMaxFrameSeconds = 0.1f;
 
 class Window {
  public:
@@ -402,7 +400,8 @@ class Controllers {
 };
 
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers,
+          const DesktopOptions& options) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
@@ -412,9 +411,14 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, 
       return e.window.event != SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+        Vec2 at = window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        int w = 1, h = 1;
+        window.DrawableSize(&w, &h);
+        if (e.type == SDL_MOUSEBUTTONDOWN && options.onPress && options.onPress(at, w, h)) return true;
         input.QueueMouseButton(e.type == SDL_MOUSEBUTTONDOWN,
                                window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      }
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -489,29 +493,23 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   FingerIds fingers;
   Controllers controllers;  // SDL reports the pads already plugged in as added, at the first poll
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool first = true;
+  auto seconds = [frequency](Uint64 counter) { return static_cast<double>(counter) / static_cast<double>(frequency); };
+  FramePacer pacer(/*wholeMilliseconds=*/true);
   for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, controllers) && open;
+    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, controllers, options) && open;
     if (!open) break;
     window.DrawableSize(&screen->width, &screen->height);
 
     int fps = std::max(rt.targetFrameRate(), 1);
-    float real = first ? 1.0f / static_cast<float>(fps)
-                       : static_cast<float>(frameStart - last) / static_cast<float>(frequency);
-    first = false;
-    last = frameStart;
-    // Fast-forward runs several game frames of the same length for this one presented frame;
-    // they share its real time.
-    int speed = std::max(rt.gameSpeed(), 1);
-    int left = options.frames > 0 ? options.frames - frame + 1 : speed;
-    int ran = rt.RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), left);
+    int left = options.frames > 0 ? options.frames - frame + 1 : std::max(rt.gameSpeed(), 1);
+    int ran = options.runFrames ? options.runFrames(rt) : pacer.RunPresentedFrame(rt, seconds(frameStart), left);
+    if (ran == 0) break;
     frame += ran - 1;
     if (rt.quitRequested()) break;
-    bool lastFrame = options.frames > 0 && frame == options.frames;
+    bool lastFrame = options.frames > 0 && frame >= options.frames;
     window.Draw(rt.activeScene(), lastFrame ? options.screenshotFile : std::string());
     if (frame == ran && !lastFrame && options.afterFirstFrame) options.afterFirstFrame();
 

@@ -15,6 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/state_dump.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/desktop_notifications.h"
@@ -33,6 +34,7 @@
 #include "game/game_dump.h"
 #include "menu/best_stage.h"
 #include "menu/menu_manager.h"
+#include "replay/recorder.h"
 #include "scenes/ui_helpers.h"
 #include "scenes/app_scene.h"
 #include "scenes/gallery_scene.h"
@@ -157,6 +159,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   InstallLocalServices(rt, script);
 
   RegisterProjectSettings(rt);
+  PhysicsLayers::Of(rt).sweptBodies = options.physics != "box2d";
   RegisterGameTemplates(rt);
   RegisterMainScene(rt);
   RegisterAppScene(rt);
@@ -164,6 +167,16 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   RegisterGalleryScene(rt);
   RegisterRenderDemo(rt);
   RegisterRuntimeDemo(rt);
+
+  if (options.replayFile.empty()) {
+    GameRecorder::Setup setup;
+    setup.dataDirectory = rt.Find<Storage>()->dataDirectory();
+    setup.recordFile = options.recordFile;
+    setup.services = ServicesScript(options);
+    setup.seed = options.seed;
+    setup.applyWidget = ScriptedWidgetAction();
+    GameRecorder::Install(rt, std::move(setup));
+  }
 
   RegisterGameDump(dump);
   RegisterServicesDump(rt);
@@ -178,6 +191,39 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
     return r.activeScene() ? FocusedName(*r.activeScene()) : std::string();
   });
   return true;
+}
+
+nlohmann::ordered_json ServicesScript(const Options& options) {
+  return {{"headless", options.headless},   {"signIn", options.signIn},
+          {"ads", options.ads},             {"adLoadFrames", options.adLoadFrames},
+          {"adVideoFrames", options.adVideoFrames}};
+}
+
+bool ServicesFromScript(const nlohmann::ordered_json& script, Options* options) {
+  if (!script.is_object()) return false;
+  auto text = [&](const char* key, std::string* out) {
+    if (!script.contains(key) || !script[key].is_string()) return false;
+    *out = script[key].get<std::string>();
+    return true;
+  };
+  auto frames = [&](const char* key, int* out) {
+    if (!script.contains(key) || !script[key].is_number_integer()) return false;
+    int64_t v = script[key].get<int64_t>();
+    if (v < 0 || v > 1000000) return false;
+    *out = static_cast<int>(v);
+    return true;
+  };
+  return text("signIn", &options->signIn) && ParseSignInAnswer(options->signIn) && text("ads", &options->ads) &&
+         (options->ads == "fill" || options->ads == "nofill") && frames("adLoadFrames", &options->adLoadFrames) &&
+         frames("adVideoFrames", &options->adVideoFrames);
+}
+
+std::function<bool(Scene&, const WidgetAction&)> ScriptedWidgetAction() {
+  return [](Scene& scene, const WidgetAction& w) {
+    std::string error;
+    if (scene.CountNamed(w.name) != 1) return false;
+    return w.set ? SetWidget(scene, w.name, w.value, &error) : PressWidget(scene, w.name, &error);
+  };
 }
 
 std::string StartScene(const Runtime& rt, const Options& options) {

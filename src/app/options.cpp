@@ -22,6 +22,8 @@ std::string UsageText() {
   return R"(Usage: kubrelo [options]
        kubrelo save show FILE
        kubrelo save write FILE < profile.json
+       kubrelo replay FILE          watch a recorded game in the window
+       kubrelo replay check FILE    play a recording headless and check its final state
 
 Options:
   --headless            run without a window or sound device, 1/60 s of game time per frame,
@@ -44,11 +46,17 @@ Options:
   --signin ok|fail|cancel  how the local game services' sign-in screen answers when no player
                         is there to answer it (headless; default ok)
   --ads fill|nofill     whether the local ad network has ads to give (default fill)
+  --physics swept|box2d how the balls move: the runtime's swept stepper (default) or Box2D's
+                        world, for comparing the two
   --ad-load-frames N    frames a banner or rewarded video takes to load (default 30)
   --ad-video-frames N   frames of a rewarded video's countdown (default 300)
   --bot                 headless: a bot plays one game in the game scene to game over, then
                         the run idles to its last frame
   --bot-games K         headless: the bot plays K games, pressing Restart after each game over
+  --record FILE         also write the recording of the run's game to FILE (every
+                        game is kept in DATA_DIR/replays as well)
+  --replay FILE         headless: play a recorded game instead of a scene (with --dump, the
+                        dump the recorded run gave)
   --version             print the version and the commit the game was built from
   --help                this text
 )";
@@ -117,6 +125,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = "--ads takes fill or nofill, not '" + o.ads + "'";
         return std::nullopt;
       }
+    } else if (a == "--physics") {
+      if (!value(&o.physics)) return std::nullopt;
+      if (o.physics != "swept" && o.physics != "box2d") {
+        *error = "--physics takes swept or box2d, not '" + o.physics + "'";
+        return std::nullopt;
+      }
     } else if (a == "--ad-load-frames" || a == "--ad-video-frames") {
       if (!value(&v)) return std::nullopt;
       int* out = a == "--ad-load-frames" ? &o.adLoadFrames : &o.adVideoFrames;
@@ -141,6 +155,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.dataDir)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(&o.inputFile)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(&o.recordFile)) return std::nullopt;
+    } else if (a == "--replay") {
+      if (!value(&o.replayFile)) return std::nullopt;
     } else if (a == "--dump") {
       if (!value(&o.dumpFile)) return std::nullopt;
     } else if (a == "--log") {

@@ -99,6 +99,10 @@ class Profile {
   /// The Profile's 20 fields by name, the skin list as an array of booleans (the state dump).
   static nlohmann::json DumpProfile();
 
+  /// Takes a record's fields as the Profile without saving: a replay plays with the Profile its
+  /// recording started with, and the player's own save is left alone.
+  static void Assign(Save&& record) { Adopt(std::move(record)); }
+
   /// How saving stands in this run: a save that failed, or a save file that is there but cannot
   /// be read (then held: never written over in this run). Said once in the log, shown on screen
   /// while it lasts; the game goes on with the Profile in memory. A service of the runtime,
