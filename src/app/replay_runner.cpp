@@ -11,6 +11,7 @@
 #include "app/screenshot.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/runtime.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/temp_directory.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -189,23 +190,27 @@ int RunHeadlessReplay(const Options& options) {
   std::string error;
   auto session = OpenReplay(options.replayFile, true, options, &error);
   if (!session) {
-    std::cerr << "kubrelo: " << options.replayFile << ": " << error << "\n";
+    std::cerr << "kubrelo: " << EscapeForTerminal(options.replayFile) << ": " << EscapeForTerminal(error) << "\n";
     return 2;
   }
   Runtime& rt = *session->runtime;
   PlaybackResult result = PlayToEnd(rt, session->recording, ScriptedWidgetAction());
   if (!result.error.empty()) {
-    std::cerr << "kubrelo: " << options.replayFile << ": " << result.error << "\n";
+    std::cerr << "kubrelo: " << EscapeForTerminal(options.replayFile) << ": " << EscapeForTerminal(result.error)
+              << "\n";
     return 1;
   }
   if (!options.screenshotFile.empty()) {
     int w = options.width > 0 ? options.width : 1080, h = options.height > 0 ? options.height : 1920;
     std::string why;
-    if (!SaveScreenshot(rt, options.screenshotFile, w, h, &why)) std::cerr << "kubrelo: " << why << "\n";
+    if (!SaveScreenshot(rt, options.screenshotFile, w, h, &why)) {
+      std::cerr << "kubrelo: " << EscapeForTerminal(why) << "\n";
+      return 1;
+    }
   }
   if (!options.dumpFile.empty()) {
     std::ofstream out(options.dumpFile, std::ios::binary | std::ios::trunc);
-    out << BuildDump(rt).dump(2) << "\n";
+    out << BuildDump(rt).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (!out) {
       std::cerr << "kubrelo: cannot write the dump to " << options.dumpFile << "\n";
       return 1;
@@ -219,8 +224,9 @@ int RunReplayCommand(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   if (args.size() == 2 && args[0] == "check") {
     ReplayCheck check = CheckReplay(args[1]);
-    std::cout << check.line.dump() << std::endl;
-    if (check.status == 2) std::cerr << "kubrelo: " << args[1] << ": " << check.error << "\n";
+    std::cout << check.line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    if (check.status == 2)
+      std::cerr << "kubrelo: " << EscapeForTerminal(args[1]) << ": " << EscapeForTerminal(check.error) << "\n";
     return check.status;
   }
   if (!args.empty() && args[0] != "check") {

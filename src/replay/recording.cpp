@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/regular_file.h"
+
 namespace kubrelo {
 
 namespace {
@@ -517,6 +519,11 @@ std::optional<Recording> DecodeRecording(const std::vector<uint8_t>& bytes, std:
 }
 
 std::optional<Recording> ReadRecordingFile(const std::string& path, std::string* error) {
+  // Only a regular file, found out without blocking: a FIFO would wait for a writer for ever.
+  if (!IsRegularFile(path)) {
+    *error = "cannot open " + path + " as a regular file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot open " + path;

@@ -121,6 +121,8 @@ TEST(HostileInputTest, WrongCommandLinesAndUnreadableFilesExitWithAClearMessage)
        "missing/shot.png"},
       {"a directory as the input script", with({"--input", dir.path()}), 1, "not a regular file"},
       {"a FIFO as the input script", with({"--input", dir / "fifo"}), 1, "not a regular file"},
+      {"a FIFO shown as a save", {"save", "show", dir / "fifo"}, 1, "not a regular file"},
+      {"a FIFO checked as a recording", {"replay", "check", dir / "fifo"}, 2, "as a regular file"},
       {"an empty data directory",
        {"--headless", "--data-dir", ""},
        2,
