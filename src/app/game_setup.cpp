@@ -36,6 +36,8 @@
 #include "scenes/project_settings.h"
 #include "scenes/services_test_scene.h"
 #include "services/services_dump.h"
+#include "services_online/online_game_services.h"
+#include "services_online/services_http.h"
 
 namespace kubrelo {
 
@@ -91,6 +93,41 @@ nlohmann::json DumpLabels(Runtime& rt) {
   return labels;
 }
 
+/// The online provider when a server is named (--services, else the setting
+/// gameServices.server), the local one otherwise.
+void InstallGameServices(Runtime& rt, const Options& options, const LocalServicesScript& script) {
+  std::string url = options.services;
+  if (url.empty()) {
+    const Settings* settings = rt.Find<Settings>();
+    url = settings ? settings->Get(kServicesServerSetting) : std::string();
+  }
+  auto clean = url.empty() ? std::nullopt : CleanServicesUrl(url);
+  if (!url.empty() && !clean)
+    rt.log().Write(std::string("The setting ") + kServicesServerSetting + " is not an http:// address: local services");
+  if (!clean) {
+    InstallLocalServices(rt, script);
+    return;
+  }
+  OnlineGameServices::Config config;
+  config.serverUrl = *clean;
+  const Storage* storage = rt.Find<Storage>();
+  config.dataDir = storage ? storage->dataDirectory() : std::string();
+  config.autoAnswer = script.headless;
+  config.signInAnswer = script.signIn;
+  config.waitForAnswers = script.headless;
+  // The proof of a report: the recording of the game that made it, which the game keeps in the
+  // data directory when a game ends.
+  auto recordings = [storage]() -> std::optional<std::string> {
+    std::vector<uint8_t> bytes;
+    if (!storage || !storage->Exists(kLastRecordingFile) || !storage->Read(kLastRecordingFile, 1 << 20, &bytes))
+      return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
+  };
+  auto online = std::make_unique<OnlineGameServices>(rt.log(), config, recordings);
+  OnlineGameServices* provider = online.get();
+  InstallServicesWith(rt, script, std::move(online), provider, provider);
+}
+
 }  // namespace
 
 bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
@@ -136,7 +173,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   script.fill = options.ads != "nofill";
   script.adLoadFrames = options.adLoadFrames;
   script.adVideoFrames = options.adVideoFrames;
-  InstallLocalServices(rt, script);
+  InstallGameServices(rt, options, script);
 
   RegisterProjectSettings(rt);
   RegisterGameTemplates(rt);

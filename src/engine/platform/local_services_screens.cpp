@@ -77,7 +77,11 @@ void Show(const Ref<Object>& o, bool shown) {
 std::string LocalServicesScreens::LeaderboardRows(const LocalGameServices& gs,
                                                   const std::string& leaderboardId,
                                                   const std::string& player) {
-  auto entries = gs.Entries(leaderboardId);
+  return LeaderboardRows(gs.Entries(leaderboardId), player);
+}
+
+std::string LocalServicesScreens::LeaderboardRows(const std::vector<LeaderboardEntry>& entries,
+                                                  const std::string& player) {
   if (entries.empty()) return "No scores yet";
   auto row = [&](size_t i) {
     bool own = entries[i].name == player;
@@ -192,13 +196,20 @@ void LocalServicesScreens::Sync() {
   Show(banner_, bannerOn);
 
   bool signInOn = gs_ && gs_->signInScreenShown();
-  if (signInOn && !signInWasShown_ && nameField_) nameField_->SetTextWithoutNotify(gs_->rememberedName());
+  if (signInOn && !signInWasShown_ && nameField_) nameField_->SetTextWithoutNotify(gs_->offeredName());
   signInWasShown_ = signInOn;
   Show(signIn_, signInOn);
 
   bool boardOn = gs_ && gs_->leaderboardShown();
-  if (boardOn && !boardWasShown_ && rows_)
-    rows_->text = LeaderboardRows(*gs_, gs_->shownLeaderboardId(), gs_->UserName());
+  if (boardOn && rows_) {
+    // Filled when the board comes up, and again when its note changes (a report checked).
+    std::string note = gs_->shownBoardNote();
+    if (!boardWasShown_ || note != boardNote_) {
+      rows_->text = LeaderboardRows(gs_->shownEntries(), gs_->UserName());
+      if (!note.empty()) rows_->text += "\n" + note;
+      boardNote_ = note;
+    }
+  }
   boardWasShown_ = boardOn;
   Show(board_, boardOn);
 
@@ -227,12 +238,19 @@ std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text) {
 void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script) {
   const Storage* storage = runtime.Find<Storage>();
   LocalGameServices::Script gsScript{script.headless, script.signIn, 20};
-  auto& gs = static_cast<LocalGameServices&>(runtime.Install<GameServices>(std::make_unique<LocalGameServices>(
-      runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{}, gsScript)));
+  auto gs = std::make_unique<LocalGameServices>(runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{},
+                                                gsScript);
+  LocalGameServices* local = gs.get();
+  InstallServicesWith(runtime, script, std::move(gs), local, local);
+}
+
+void InstallServicesWith(Runtime& runtime, const LocalServicesScript& script, std::unique_ptr<GameServices> provider,
+                         ServicesScreenModel* screensModel, RuntimeSystem* system) {
+  runtime.Install<GameServices>(std::move(provider));
   auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(
       std::make_unique<LocalAds>(LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
-  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(&gs, &ads));
-  runtime.AddRuntimeSystem(&gs);
+  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(screensModel, &ads));
+  runtime.AddRuntimeSystem(system);
   runtime.AddRuntimeSystem(&ads);
   runtime.AddRuntimeSystem(&screens);
 }
