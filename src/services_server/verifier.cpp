@@ -34,15 +34,7 @@ Verifier::Verifier(VerifierConfig config, LogLine log, VerifierCounters* counter
     : config_(std::move(config)), log_(std::move(log)), counters_(counters), redis_(config_.redis) {}
 
 void Verifier::Run(const std::atomic<bool>& stop) {
-  bool grouped = false;
-  while (!stop.load()) {
-    if (!grouped) grouped = EnsureVerifierGroup(redis_);
-    if (!grouped) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      continue;
-    }
-    RunOnce(1000);
-  }
+  while (!stop.load()) RunOnce(1000);
 }
 
 bool Verifier::RunOnce(int blockMs) {
@@ -50,6 +42,11 @@ bool Verifier::RunOnce(int blockMs) {
   // Jobs another verifier left unfinished come first, then new ones.
   std::optional<RedisReply> reply = redis_.Run({"XAUTOCLAIM", kReportStream, kVerifierGroup, config_.consumerName,
                                                 std::to_string(config_.claimIdleMs), "0-0", "COUNT", "1"});
+  if (reply && reply->IsError() && reply->str.rfind("NOGROUP", 0) == 0) {
+    // A Redis that lost its data, or a verifier that started first: the group is made again.
+    EnsureVerifierGroup(redis_);
+    return false;
+  }
   const RedisReply* entry = nullptr;
   if (reply && reply->type == RedisReply::Type::Array && reply->elements.size() >= 2 &&
       !reply->elements[1].elements.empty())
