@@ -57,6 +57,7 @@ std::string ServicesUsage() {
   --replay-seconds N       time limit of one replay (default 60)
   --requests-per-minute N  requests per client address and minute (default 600)
   --reports-per-minute N   reports per account and minute (default 20)
+  --accounts-per-hour N    new accounts per client address and hour (default 20)
   --help
 )";
 }
@@ -115,6 +116,10 @@ std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::strin
       auto n = number(1, 100000000);
       if (!n) return std::nullopt;
       o.rates.requestsPerAddress = *n;
+    } else if (a == "--accounts-per-hour" && !o.verifyOnly) {
+      auto n = number(1, 100000000);
+      if (!n) return std::nullopt;
+      o.rates.accountsPerAddressPerHour = *n;
     } else if (a == "--reports-per-minute" && !o.verifyOnly) {
       auto n = number(1, 100000000);
       if (!n) return std::nullopt;
