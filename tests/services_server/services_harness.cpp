@@ -104,16 +104,16 @@ std::string TestRecording(int64_t stage, const std::string& body, const std::str
   return build + " " + std::to_string(stage) + "\n" + Sha256Hex(rest) + "\n" + rest;
 }
 
-InProcessServer::InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits) {
+InProcessServer::InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits, int port) {
   HttpServerConfig config;
-  config.listen.port = 0;
+  config.listen.port = port;
   config.redis = std::move(redis);
   config.threads = 16;
   server_ = std::make_unique<HttpServer>(config, ApiHandlers([clock] { return clock->load(); }, limits));
   std::string error;
   if (!server_->Bind(&error)) throw std::runtime_error(error);
   thread_ = std::thread([this] { server_->Serve(); });
-  WaitFor([this] { return Call(port(), "GET", "/health").status == 200; });
+  WaitFor([this] { return Call(server_->port(), "GET", "/health").status == 200; });
 }
 
 InProcessServer::~InProcessServer() {

@@ -65,7 +65,8 @@ std::string TestRecording(int64_t stage, const std::string& body = "a game", con
 /// The API server in this process, on a free port, with a clock the test sets.
 class InProcessServer {
  public:
-  InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits = {});
+  /// Port 0: a free one.
+  InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits = {}, int port = 0);
   ~InProcessServer();
   std::string url() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
   int port() const { return server_->port(); }
