@@ -72,6 +72,7 @@ HttpServer::HttpServer(HttpServerConfig config, ApiHandlers handlers)
   s.set_write_timeout(10, 0);
   s.set_keep_alive_max_count(1000);
   s.set_keep_alive_timeout(5);
+  s.set_tcp_nodelay(true);  // answers leave at once, not after a delayed ACK
   auto answer = [impl](const httplib::Request& req, httplib::Response& res) { impl->Answer(req, res); };
   s.Get(".*", answer);
   s.Post(".*", answer);
