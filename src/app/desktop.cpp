@@ -233,7 +233,7 @@ bool EditingKey(SDL_Keycode code, Key* key) {
 }
 
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, const DesktopOptions& options) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
@@ -241,9 +241,14 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) 
       return e.window.event != SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+        Vec2 at = window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        int w = 1, h = 1;
+        window.DrawableSize(&w, &h);
+        if (e.type == SDL_MOUSEBUTTONDOWN && options.onPress && options.onPress(at, w, h)) return true;
         input.QueueMouseButton(e.type == SDL_MOUSEBUTTONDOWN,
                                window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      }
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -302,7 +307,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers) && open;
+    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, options) && open;
     if (!open) break;
     window.DrawableSize(&screen->width, &screen->height);
 
@@ -315,7 +320,10 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     // they share its real time.
     int speed = std::max(rt.gameSpeed(), 1);
     int left = options.frames > 0 ? options.frames - frame + 1 : speed;
-    int ran = rt.RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), left);
+    int ran = options.runFrames
+                  ? options.runFrames(rt)
+                  : rt.RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), left);
+    if (ran == 0) break;
     frame += ran - 1;
     if (rt.quitRequested()) break;
     bool lastFrame = options.frames > 0 && frame == options.frames;

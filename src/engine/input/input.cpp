@@ -19,7 +19,41 @@ void Input::QueueMouseButton(bool down, Vec2 screenPosition) {
 
 void Input::QueueMouseMove(Vec2 screenPosition) { mouseEvents_.push_back({false, false, screenPosition}); }
 
+bool operator==(const Touch& a, const Touch& b) {
+  return a.fingerId == b.fingerId && a.phase == b.phase && a.position.x == b.position.x &&
+         a.position.y == b.position.y;
+}
+
+bool operator==(const KeyEvent& a, const KeyEvent& b) { return a.key == b.key && a.text == b.text; }
+
+bool operator==(const InputFrame& a, const InputFrame& b) {
+  return a.touches == b.touches && a.mouseDown == b.mouseDown && a.mouseHeld == b.mouseHeld &&
+         a.mouseUp == b.mouseUp && a.pointer.x == b.pointer.x && a.pointer.y == b.pointer.y &&
+         a.keys == b.keys;
+}
+
+void Input::SetSource(std::function<InputFrame()> source) {
+  source_ = std::move(source);
+  fingers_.clear();
+  mouseEvents_.clear();
+  queuedKeys_.clear();
+  mouseHeld_ = false;
+}
+
 void Input::BeginFrame(Runtime&) {
+  if (source_) {
+    InputFrame f = source_();
+    touches_ = std::move(f.touches);
+    mouseDown_ = f.mouseDown;
+    mouseHeld_ = f.mouseHeld;
+    mouseUp_ = f.mouseUp;
+    pointer_ = f.pointer;
+    keyEvents_ = std::move(f.keys);
+    fingers_.clear();
+    mouseEvents_.clear();
+    queuedKeys_.clear();
+    return;
+  }
   touches_.clear();
   // Keys are not rationed like buttons: text typed within one frame all arrives in that frame.
   keyEvents_.clear();

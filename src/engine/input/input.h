@@ -11,6 +11,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,18 @@ struct Touch {
   Vec2 position;  // screen pixels
   TouchPhase phase = TouchPhase::Began;
 };
+
+/// Everything the game reads from Input in one frame (recordings keep it frame by frame).
+struct InputFrame {
+  std::vector<Touch> touches;
+  bool mouseDown = false, mouseHeld = false, mouseUp = false;
+  Vec2 pointer;
+  std::vector<KeyEvent> keys;
+};
+
+bool operator==(const Touch& a, const Touch& b);
+bool operator==(const KeyEvent& a, const KeyEvent& b);
+bool operator==(const InputFrame& a, const InputFrame& b);
 
 class Input final : public RuntimeSystem {
  public:
@@ -64,6 +77,13 @@ class Input final : public RuntimeSystem {
   /// Applies the queued events: this frame's touches and button state.
   void BeginFrame(Runtime& runtime) override;
 
+  /// What this frame reports.
+  InputFrame Frame() const { return {touches_, mouseDown_, mouseHeld_, mouseUp_, pointer_, keyEvents_}; }
+  /// A replay: from now on each BeginFrame reports what `source` gives for the frame instead of
+  /// the queued events (which are dropped). An empty function goes back to the queued events,
+  /// with every finger and the button up.
+  void SetSource(std::function<InputFrame()> source);
+
  private:
   struct Finger {
     int id;
@@ -84,6 +104,7 @@ class Input final : public RuntimeSystem {
   bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
   Vec2 pointer_;
   std::vector<KeyEvent> keyEvents_, queuedKeys_;
+  std::function<InputFrame()> source_;
 };
 
 }  // namespace kubrelo
