@@ -116,12 +116,13 @@ void InstallGameServices(Runtime& rt, const Options& options, const LocalService
   config.autoAnswer = script.headless;
   config.signInAnswer = script.signIn;
   config.waitForAnswers = script.headless;
-  // The proof of a report: the recording of the game that made it, which the game keeps in the
-  // data directory when a game ends.
-  auto recordings = [storage]() -> std::optional<std::string> {
-    std::vector<uint8_t> bytes;
-    if (!storage || !storage->Exists(kLastRecordingFile) || !storage->Read(kLastRecordingFile, 1 << 20, &bytes))
-      return std::nullopt;
+  // The proof of a report: the recording of the game in the game scene, as far as it has run
+  // (a report comes from its result panel, after the game is over).
+  Runtime* runtime = &rt;
+  auto recordings = [runtime]() -> std::optional<std::string> {
+    GameRecorder* recorder = GameRecorder::Find(*runtime);
+    if (!recorder || !recorder->recording()) return std::nullopt;
+    std::vector<uint8_t> bytes = EncodeRecording(recorder->CurrentRecording(*runtime));
     return std::string(bytes.begin(), bytes.end());
   };
   auto online = std::make_unique<OnlineGameServices>(rt.log(), config, recordings);

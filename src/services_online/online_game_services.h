@@ -46,8 +46,6 @@ class ServicesHttp;
 
 /// The setting that names the server ("" or absent: the local services).
 inline constexpr const char* kServicesServerSetting = "gameServices.server";
-/// The recording of the last game played, in the data directory: the proof a report carries.
-inline constexpr const char* kLastRecordingFile = "last_game.krec";
 
 class OnlineGameServices final : public GameServices, public RuntimeSystem, public ServicesScreenModel {
  public:
