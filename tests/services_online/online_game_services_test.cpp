@@ -161,6 +161,9 @@ TEST_F(OnlineGameServicesTest, OfflineTheReportIsKeptAndSentAgainAndTheLastBoard
   Frames(24);
   CloseBoard();
   UntilVerified();
+  login->OnBtnShowLeaderboardClicked();  // the board as read once the score is on it
+  Frames(2);
+  CloseBoard();
 
   server.reset();  // the server is gone
   size_t from = LogSize();
