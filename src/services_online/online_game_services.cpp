@@ -235,10 +235,19 @@ void OnlineGameServices::SignInWith(const Account& account) {
   Work([this, account](ServicesHttp& http) {
     json body = {{"accountId", account.accountId}, {"secret", account.secret}};
     HttpAnswer a = http.Send("POST", "/v1/sessions", &body, "");
-    Answer([this, a] {
+    Answer([this, a, name = account.name] {
       if (a.status == 200 && a.body.is_object() && !Str(a.body, "session").empty()) {
         session_ = Str(a.body, "session");
         userName_ = Str(a.body, "name");
+        signedIn_ = true;
+        EndSignIn(true);
+        return;
+      }
+      if (a.networkFault()) {
+        signedIn_ = true;
+        userName_ = name;
+        nextReportFrame_ = frame_ + 2 * 60;
+        Debug("signed in offline: " + a.reason());
         EndSignIn(true);
         return;
       }
@@ -291,13 +300,37 @@ void OnlineGameServices::CancelSignIn() {
 
 void OnlineGameServices::SignOut() {
   if (!IsSignedIn()) return;
+  signedIn_ = false;
   std::string session = std::exchange(session_, {});
   userName_.clear();
-  Work([this, session](ServicesHttp& http) {
-    HttpAnswer a = http.Send("DELETE", "/v1/sessions", nullptr, session);
-    Answer([] {});
-  });
+  if (!session.empty())
+    Work([this, session](ServicesHttp& http) {
+      http.Send("DELETE", "/v1/sessions", nullptr, session);
+      Answer([] {});
+    });
   Debug("signed out");
+}
+
+void OnlineGameServices::RequestSession() {
+  sessionRequested_ = true;
+  Work([this, account = *account_](ServicesHttp& http) {
+    json body = {{"accountId", account.accountId}, {"secret", account.secret}};
+    HttpAnswer a = http.Send("POST", "/v1/sessions", &body, "");
+    Answer([this, a] {
+      sessionRequested_ = false;
+      if (!signedIn_) return;  // signed out meanwhile
+      if (a.status == 200 && !Str(a.body, "session").empty()) {
+        session_ = Str(a.body, "session");
+        userName_ = Str(a.body, "name");
+        sessionAttempts_ = 0;
+        Debug("back online as " + userName_);
+        return;
+      }
+      int seconds = std::min(kMaxBackoffSeconds, 2 << std::min(sessionAttempts_, 8));
+      ++sessionAttempts_;
+      nextReportFrame_ = frame_ + static_cast<uint64_t>(seconds) * 60;
+    });
+  });
 }
 
 // --- Reports and the board --------------------------------------------------------------------
@@ -329,7 +362,13 @@ void OnlineGameServices::CarryReport(Request& request) {
   if (!recording || recording->empty()) return fail("no recording of the game");
   reports_.push_back({RandomId(), account_->accountId, request.id, request.score, services::Base64Encode(*recording), "", 0});
   SaveReports();
-  std::string clientId = reports_.back().clientReportId;
+  if (session_.empty()) {
+    Debug("report of " + std::to_string(request.score) + " kept to send once online");
+    Later([cb = std::move(request.result)] {
+      if (cb) cb(false);
+    });
+    return;
+  }
   PendingReport report = reports_.back();
   reportInFlight_ = true;
   Work([this, report, cb = std::move(request.result), session = session_](ServicesHttp& http) {
@@ -463,7 +502,8 @@ void OnlineGameServices::PollReport(size_t index) {
 }
 
 void OnlineGameServices::StepReports() {
-  if (reportInFlight_ || !IsSignedIn() || frame_ < nextReportFrame_) return;
+  if (reportInFlight_ || sessionRequested_ || !IsSignedIn() || frame_ < nextReportFrame_) return;
+  if (session_.empty()) return RequestSession();
   // One request at a time: first what waits to be sent, then what the server is checking.
   for (size_t i = 0; i < reports_.size(); ++i)
     if (reports_[i].accountId == account_->accountId && reports_[i].reportId.empty()) return SendReport(i);

@@ -3,7 +3,9 @@
 //
 // Sign-in: the first time on a server the sign-in screen asks for a display name, the server
 // makes an account for it, and its 256-bit secret is kept in DATA_DIR/online_account.json,
-// readable by the player only (0600); later sign-ins use the secret with no screen.
+// readable by the player only (0600); later sign-ins use the secret with no screen. With a
+// known account and no server to reach, the player is signed in offline: reports wait and the
+// board is the last read, and the provider signs in to the server as soon as it answers.
 //
 // Threads: every request to the server runs on the provider's worker thread; its answer waits
 // in an inbox that the next frame's input phase (BeginFrame) empties on the main thread, so the
@@ -91,7 +93,7 @@ class OnlineGameServices final : public GameServices, public RuntimeSystem, publ
   void Initialize(const GameServicesConfig& config) override;
   void SetDebugLogEnabled(bool enabled) override { debugLog_ = enabled; }
   void Activate() override;
-  bool IsSignedIn() const override { return active_ && !session_.empty(); }
+  bool IsSignedIn() const override { return active_ && signedIn_; }
   std::string UserName() const override { return IsSignedIn() ? userName_ : std::string(); }
   void SignIn(ResultCallback callback) override;
   void SignOut() override;
@@ -142,6 +144,7 @@ class OnlineGameServices final : public GameServices, public RuntimeSystem, publ
   void Later(std::function<void()> fn);
 
   void SignInWith(const Account& account);
+  void RequestSession();
   void CreateAccountAndSignIn(const std::string& name);
   void EndSignIn(bool success);
   void Carry(Request& request);
@@ -164,7 +167,12 @@ class OnlineGameServices final : public GameServices, public RuntimeSystem, publ
   bool initialized_ = false, active_ = false, debugLog_ = false;
 
   std::optional<Account> account_;
+  // Signed in with no session: the server could not be reached when the player signed in with a
+  // known account. Reports wait, the board is the last read, and the session is asked for again.
+  bool signedIn_ = false;
   std::string session_, userName_, offeredName_ = LocalGameServices::kDefaultUserName;
+  bool sessionRequested_ = false;
+  int sessionAttempts_ = 0;
   bool signInInProgress_ = false, askingName_ = false;
   uint64_t askDue_ = 0;
   std::vector<ResultCallback> signInCallbacks_;

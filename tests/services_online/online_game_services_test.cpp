@@ -180,17 +180,23 @@ TEST_F(OnlineGameServicesTest, OfflineTheReportIsKeptAndSentAgainAndTheLastBoard
   EXPECT_EQ(dump["pendingReports"], json::parse(R"([{"score": 9, "leaderboard": "ONLINE_BOARD", "status": "waiting"}])"));
   CloseBoard();
 
-  // The game quits and starts again: the kept report is sent once the server is back.
+  // The game quits and starts again, still offline: the player signs in offline with the kept
+  // account, a new report waits too, and both are sent once the server is back.
   Boot();
   ASSERT_EQ(gs->pendingReports().size(), 1u);
-  server = std::make_unique<InProcessServer>(redis.address(), &clock, services::RateLimits{}, port);
-  login->OnBtnLoginClicked();
+  from = LogSize();
+  Ranking(10);
   Frames(3);
+  EXPECT_EQ(GameLines(from), (Lines{"Player", "Report Fail"}));
+  EXPECT_TRUE(gs->IsSignedIn());
+  EXPECT_EQ(gs->shownBoardNote(), "Offline: the board as last read\nYour stage 9: verifying\nYour stage 10: verifying\n");
+  CloseBoard();
+  server = std::make_unique<InProcessServer>(redis.address(), &clock, services::RateLimits{}, port);
   UntilVerified();
   EXPECT_TRUE(gs->pendingReports().empty());
   login->OnBtnShowLeaderboardClicked();
   Frames(2);
-  EXPECT_EQ(DumpServices(*rt)["leaderboard"], json::parse(R"([{"name": "Player", "score": 9}])"));
+  EXPECT_EQ(DumpServices(*rt)["leaderboard"], json::parse(R"([{"name": "Player", "score": 10}])"));
   EXPECT_FALSE(gs->boardOffline());
 }
 
