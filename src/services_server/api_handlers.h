@@ -42,7 +42,9 @@ inline constexpr const char* kVerifierGroup = "verifiers";
 /// Refused reports, kept for inspection (the newest 100 000).
 inline constexpr const char* kRefusalStream = "refusals";
 inline constexpr int64_t kSessionSeconds = 30 * 86400;
-inline constexpr int64_t kReportStatusSeconds = 30 * 86400;
+/// A report's status (and the client id that names it) is kept two days: long enough for a game
+/// that was offline to learn the outcome, short enough that a day's reports fit in memory.
+inline constexpr int64_t kReportStatusSeconds = 2 * 86400;
 
 class ApiHandlers {
  public:

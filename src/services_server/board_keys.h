@@ -16,8 +16,8 @@ enum class BoardSpan { AllTime, Daily, Weekly };
 
 inline constexpr int64_t kMaxStage = (int64_t{1} << 21) - 1;
 /// Daily and weekly boards are dropped a while after their span has ended.
-inline constexpr int64_t kDailyBoardSeconds = 8 * 86400;
-inline constexpr int64_t kWeeklyBoardSeconds = 35 * 86400;
+inline constexpr int64_t kDailyBoardSeconds = 2 * 86400;
+inline constexpr int64_t kWeeklyBoardSeconds = 14 * 86400;
 
 /// "YYYY-MM-DD" of the UTC day of the instant.
 std::string DayOf(int64_t unixSeconds);
