@@ -8,6 +8,7 @@
 #include "app/game_setup.h"
 #include "app/headless.h"
 #include "app/screenshot.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/temp_directory.h"
 #include "engine/ui/image.h"
@@ -164,6 +165,8 @@ ReplayCheck CheckReplay(const std::string& file) {
   auto session = OpenReplay(file, true, base, &error);
   if (!session) return fail(error);
   Runtime& rt = *session->runtime;
+  // Nobody hears a check: the sound advances without being mixed.
+  if (AudioOutput* audio = rt.Find<AudioOutput>()) audio->SetRendering(false);
   PlaybackResult result = PlayToEnd(rt, session->recording, ScriptedWidgetAction());
   if (!result.error.empty()) return fail(result.error);
   const auto& trailer = session->recording.trailer;
@@ -212,7 +215,7 @@ int RunReplayCommand(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   if (args.size() == 2 && args[0] == "check") {
     ReplayCheck check = CheckReplay(args[1]);
-    std::cout << check.line.dump() << "\n";
+    std::cout << check.line.dump() << std::endl;
     if (check.status == 2) std::cerr << "kubrelo: " << args[1] << ": " << check.error << "\n";
     return check.status;
   }

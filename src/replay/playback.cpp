@@ -195,6 +195,15 @@ bool FramePlayer::PlayPresentedFrame(Runtime& rt) {
   return ran > 0 && !rt.quitRequested();
 }
 
+bool FramePlayer::Skip(uint32_t frames) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    if (done() || !decoder_.Next(&next_)) return false;
+    haveNext_ = false;
+    ++played_;
+  }
+  return true;
+}
+
 PlaybackResult PlayToEnd(Runtime& rt, const Recording& rec, const ApplyWidget& applyWidget) {
   FramePlayer player(rec, applyWidget);
   while (player.PlayPresentedFrame(rt)) {

@@ -43,6 +43,9 @@ class FramePlayer {
   /// Runs the next frames of one presented frame (as many as the game's speed, like the front
   /// ends do); false at the end or at a fault (error()).
   bool PlayPresentedFrame(Runtime& runtime);
+  /// Passes over the next frames without running them (a game continued from its snapshot has
+  /// played them already); false when the recording has fewer.
+  bool Skip(uint32_t frames);
 
  private:
   bool Prepare(Runtime& runtime);

@@ -277,7 +277,7 @@ void BuildMenu(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
       Button& resume = b.MakeButton("ResumeButton", canvas, kBottom, {0, 840}, {660, 150}, "UI/Button_Orange",
                                     "ResumeLabel", "CONTINUE STAGE " + FormatN0(*stage), 60);
       Runtime& rt = b.scene().runtime();
-      resume.onClick.AddListener([&rt, recorder] { recorder->Resume(rt); });
+      resume.onClick.AddListener([rtp = &rt, recorder] { recorder->Resume(*rtp); });
       UiRect(look.menuBall->object()).SetAnchoredPosition({0, 180});
     }
   }
