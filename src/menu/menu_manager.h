@@ -36,7 +36,6 @@ class MenuManager : public Component, public Profile {
   static constexpr int kHottimeLastHour = 12;
   static constexpr int kDailyReward = 10;
   static constexpr int kHottimeReward = 10;
-  static constexpr int kAdViewReward = 30;
   /// Settings keys of the two terms documents.
   static constexpr const char* kTermsOfServiceKey = "termsOfServiceUrl";
   static constexpr const char* kPushTermsKey = "pushTermsUrl";
@@ -91,8 +90,10 @@ class MenuManager : public Component, public Profile {
   Seq StartFade();
 
   // Rewards, popups, game start (menu_startup.cpp).
-  /// Pays one watched rewarded video: 30 currency1, one more view today.
+  /// Pays one watched rewarded video (30 currency1), counted towards the UTC day on which it
+  /// started (today when not given), and shows the reward popup.
   void AdViewRewardMethod();
+  void AdViewRewardMethod(int startDay, int startMonth);
   void CloseDailyReward();
   void CloseHottimeReward();
   void CloseAdViewReward();

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/notifications.h"
 #include "engine/platform/storage.h"
+#include "menu/best_stage.h"
 #include "menu/profile.h"
 #include "menu/save_codec.h"
 
@@ -104,6 +105,7 @@ void Profile::ResetProfileAndSave(Runtime& runtime) {
   ResetFields(runtime);
   if (NotificationService* notifications = runtime.Find<NotificationService>())
     notifications->CancelAll();
+  BestStage::Reset(runtime);
   SaveGame(runtime);
 }
 

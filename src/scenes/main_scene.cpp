@@ -31,6 +31,7 @@
 #include "scenes/services_parts.h"
 #include "scenes/ui_helpers.h"
 #include "services/login_manager.h"
+#include "services/test2.h"
 #include "sound/sound_manager.h"
 
 namespace kubrelo {
@@ -85,6 +86,24 @@ class FollowLaunchPoint : public Component {
  private:
   Ref<TouchContol> controller_;
   float pixelsPerUnit_, cameraY_;
+};
+
+/// The game's video button is for play: it is gone while the game is over (the result panel is
+/// up) and cannot be pressed while a return pop-up is open, so no video opens over either.
+class VideoButtonGate : public Component {
+ public:
+  VideoButtonGate(TouchContol& controller, Object& button) : controller_(&controller), button_(&button) {}
+  void Update() override {
+    TouchContol* c = controller_.get();
+    Object* button = button_.get();
+    if (!c || !button) return;
+    button->SetActive(!c->isGameOver);
+    if (Button* b = button->GetComponent<Button>()) b->interactable = !c->popupOn();
+  }
+
+ private:
+  Ref<TouchContol> controller_;
+  Ref<Object> button_;
 };
 
 /// A pop-up: a dimmed screen with a panel in the middle; returns the panel.
@@ -247,6 +266,8 @@ void BuildMainScene(Scene& scene) {
   MakeText(scene, topBar, "StageCaption", {kTop, {0, -22}, {300, 40}}, "STAGE", 30, kDim);
   Text& stageText = MakeText(scene, topBar, "StageText", {kTop, {0, -80}, {400, 80}}, "0", 72, kWhite,
                              TextAnchor::MiddleCenter, true);
+  Text& bestStage = MakeText(scene, topBar, "BestStageText", {kTop, {0, -136}, {400, 34}}, "BEST 0", 28, kGold,
+                             TextAnchor::MiddleCenter, true);
   MakeImage(scene, topBar, "Currency0Icon", {kTopRight, {-250, -45}, {48, 48}}, "UI/Coin");
   Text& currency0 = MakeText(scene, topBar, "Currency0Text", {kTopRight, {-130, -45}, {170, 50}}, "0", 38, kGold,
                              TextAnchor::MiddleLeft, true);
@@ -284,6 +305,20 @@ void BuildMainScene(Scene& scene) {
                              kWhite, TextAnchor::MiddleCenter, true);
   ballCount.object().AddComponent<FollowLaunchPoint>(controller, kPixelsPerUnit, tuning::kCameraY);
 
+  // The banner at the bottom, the rewarded video beside the return button (made before the
+  // overlays, so that every pop-up and the result panel cover them).
+  Test2& video = AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
+  video.currency1Text = &currency1;
+  if (Object* videoButton = scene.Find("GameViewAdButton")) {
+    // A compact button beside the return button: the top band has no room for more.
+    UiRect(*videoButton).sizeDelta = {220, 96};
+    if (Text* caption = videoButton->GetComponentInChildren<Text>(true)) {
+      caption->text = "Video";
+      caption->fontSize = 36;
+    }
+    video.object().AddComponent<VideoButtonGate>(controller, *videoButton);
+  }
+
   // The start overlay: a dark veil with a hint that fades out as play opens.
   Object& overlay = Fill(scene, canvas, "StartOverlay");
   overlay.AddComponent<Image>().color = {0, 0, 0, 0.7f};
@@ -315,11 +350,15 @@ void BuildMainScene(Scene& scene) {
   MakeImage(scene, result, "ResultGem", {kTop, {-140, -490}, {80, 80}}, "UI/Gem");
   Text& resultC1 = MakeText(scene, result, "ResultCurrency1Text", {kTop, {60, -490}, {300, 90}}, "0", 64,
                             {0.45f, 0.72f, 1, 1}, TextAnchor::MiddleLeft, true);
+  Text& resultBest = MakeText(scene, result, "ResultBestStageText", {kTop, {0, -575}, {780, 60}}, "BEST 0", 44, kGold,
+                              TextAnchor::MiddleCenter, true);
+  // The mark of a new best: dark ink on the orange tag, between the title and the stage.
+  Image& newBest = MakeImage(scene, result, "ResultNewBest", {kTop, {0, -142}, {300, 56}}, "UI/Button_Orange", kWhite, true);
+  MakeText(scene, newBest.object(), "ResultNewBestText", {kCenter, {0, 0}, {300, 56}}, "NEW BEST!", 34, kInk,
+           TextAnchor::MiddleCenter, true);
+  newBest.object().SetActive(false);
   MakeButton(scene, result, "ContinueButton", {kBottom, {0, 420}, {640, 140}}, "UI/Button_Green", "Continue", 56,
-             [&items, &result] {
-               items.AdMoveUpFunc();
-               result.parent()->SetActive(false);
-             });
+             [&controller] { controller.Continue(); });
   MakeButton(scene, result, "RestartButton", {kBottom, {-200, 240}, {360, 140}}, "UI/Button_Orange", "Restart", 52,
              [&controller] { controller.NewGame(); });
   MakeButton(scene, result, "HomeButton", {kBottom, {200, 240}, {360, 140}}, "UI/Button", "Menu", 52,
@@ -327,16 +366,7 @@ void BuildMainScene(Scene& scene) {
   MakeButton(scene, result, "RankingButton", {kBottom, {0, 80}, {640, 120}}, "UI/Button_Grey", "Ranking", 48,
              [&controller] { controller.Ranking(); });
 
-  // The banner at the bottom, the rewarded video beside the return button, the game services.
-  AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
-  if (Object* video = scene.Find("GameViewAdButton")) {
-    // A compact button beside the return button: the top band has no room for more.
-    UiRect(*video).sizeDelta = {220, 96};
-    if (Text* caption = video->GetComponentInChildren<Text>(true)) {
-      caption->text = "Video";
-      caption->fontSize = 36;
-    }
-  }
+  // The game services.
   LoginManager& login = AddLoginManager(scene);
 
   // --- References -----------------------------------------------------------------------------
@@ -359,6 +389,9 @@ void BuildMainScene(Scene& scene) {
   controller.result_LastStageText = &resultStage;
   controller.result_Currency0Text = &resultC0;
   controller.result_Currency1Text = &resultC1;
+  controller.result_BestStageText = &resultBest;
+  controller.result_NewBestMark = &newBest.object();
+  controller.bestStageText = &bestStage;
   controller.gReturnPenal1 = popup1.parent();
   controller.gReturnPenal2 = popup2.parent();
   controller.gReturnBtn = &returnButton;

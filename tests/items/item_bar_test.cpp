@@ -274,7 +274,7 @@ TEST(ItemBarTest, AdMoveUpAfterGameOverLiftsTheFieldAndSpendsNothing) {
     }
     EXPECT_EQ(g.Stock(), stock);
     EXPECT_EQ(FileBytes(savePath), saved);  // not saved
-    EXPECT_EQ(g.Enabled(), "00000");         // the bar is off until the next volley ends
+    EXPECT_EQ(g.Enabled(), "11111");         // the field has risen: the turn has ended, the bar is back
     for (int k = 1; k <= 5; ++k) EXPECT_FALSE(g.items->used(k));
   }
 }
