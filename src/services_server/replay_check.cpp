@@ -135,7 +135,13 @@ ReplayCheckResult RunReplayCheck(const std::string& gamePath, const std::string&
     if (output.size() < kMaxOutputBytes) output.append(buffer, static_cast<size_t>(n));
   }
   close(fds[0]);
-  if (timedOut) kill(-pid, SIGKILL);
+  // The child and whatever it started (its process group; the child itself too, in case it was
+  // stopped before it made the group).
+  auto killAll = [pid] {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+  };
+  if (timedOut) killAll();
   int status = 0;
   // After the pipe closed the child may still be finishing; it is killed past the deadline.
   for (;;) {
@@ -144,7 +150,7 @@ ReplayCheckResult RunReplayCheck(const std::string& gamePath, const std::string&
     if (done < 0 && errno != EINTR) break;
     if (std::chrono::steady_clock::now() > deadline) {
       timedOut = true;
-      kill(-pid, SIGKILL);
+      killAll();
       waitpid(pid, &status, 0);
       break;
     }

@@ -79,6 +79,12 @@ bool Verifier::RunOnce(int blockMs) {
     else if (k == "score") job.score = std::atoll(v.c_str());
     else if (k == "accepted") job.accepted = std::atoll(v.c_str());
   }
+  if (job.reportId.empty() || job.account.empty() || job.leaderboard.empty()) {
+    // Not a report the API queued: dropped so that it does not block the queue.
+    log_("verifier: dropped the malformed job " + job.entryId);
+    redis_.Transaction({{"XACK", kReportStream, kVerifierGroup, job.entryId}, {"XDEL", kReportStream, job.entryId}});
+    return true;
+  }
   return Finish(job);
 }
 
