@@ -118,6 +118,17 @@ bool Verifier::Finish(const Job& job) {
   std::string reason = check.reason;
   if (check.kind == ReplayCheckResult::Kind::Matches && !accepted)
     reason = "the reported stage " + std::to_string(job.score) + " is above the replay's " + std::to_string(check.stage);
+  if (accepted) {
+    // A recording proves one player's game: the first account to report it owns it, and the
+    // same bytes from another account are a copy.
+    std::string proof = "proof:" + Sha256Hex(job.recording);
+    auto owner = redis_.Run({"SET", proof, job.account, "NX", "GET", "EX", std::to_string(kReportStatusSeconds)});
+    if (!owner) return false;
+    if (owner->type == RedisReply::Type::String && owner->str != job.account) {
+      accepted = false;
+      reason = "this recording was reported by another player";
+    }
+  }
 
   std::vector<std::vector<std::string>> commands;
   if (accepted) {

@@ -1,6 +1,7 @@
 // A verifier: takes reports from the stream's consumer group, replays each recording with the
 // game's own `replay check`, and either puts the reported stage on the boards (when the replay
-// matches its digest and reaches at least that stage) or refuses the report with its reason.
+// matches its digest and reaches at least that stage, and no other account reported the same
+// recording first) or refuses the report with its reason.
 //
 // A job is acknowledged only in the same Redis transaction that writes its outcome, so a
 // verifier that dies mid-job leaves it pending; any verifier claims jobs left idle longer than

@@ -178,9 +178,9 @@ TEST_F(ApiTest, TheBoardKeepsEachPlayersBestRanksTiesByWhoCameFirstAndShowsThePl
   for (int i = 0; i < 8; ++i) players.push_back(NewPlayer(server.port(), "P" + std::to_string(i)));
   for (int i = 0; i < 8; ++i) {
     clock += 1;
-    ASSERT_EQ(Report(players[i], 10 + i % 4, TestRecording(10 + i % 4)).status, 202);
+    ASSERT_EQ(Report(players[i], 10 + i % 4, TestRecording(10 + i % 4, "game of P" + std::to_string(i))).status, 202);
   }
-  Report(players[0], 2, TestRecording(2));  // worse than its best: the best stays
+  Report(players[0], 2, TestRecording(2, "another game of P0"));  // worse than its best: the best stays
   Verify();
   json board = Board(&players[1]);
   std::vector<std::string> names;

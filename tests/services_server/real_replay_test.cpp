@@ -38,7 +38,7 @@ TEST(RealReplayTest, TheReplayDecidesWhatReachesTheBoard) {
   ASSERT_FALSE(recording.empty()) << "the game wrote no recording";
 
   Player ann = NewPlayer(server.port(), "Ann"), bo = NewPlayer(server.port(), "Bo"), cy = NewPlayer(server.port(), "Cy"),
-         di = NewPlayer(server.port(), "Di");
+         di = NewPlayer(server.port(), "Di"), ed = NewPlayer(server.port(), "Ed");
   // One byte edited in the frames (the compressed input), and one in the recorded digest.
   std::string edited = recording;
   edited[edited.size() / 2] ^= 0x01;
@@ -52,7 +52,7 @@ TEST(RealReplayTest, TheReplayDecidesWhatReachesTheBoard) {
     int64_t score;
     std::string recording;
     std::string id;
-  } sent[] = {{&ann, 32, recording, ""}, {&bo, 32, edited, ""}, {&cy, 33, recording, ""}, {&di, 32, otherDigest, ""}};
+  } sent[] = {{&ann, 32, recording, ""}, {&bo, 32, edited, ""}, {&cy, 33, recording, ""}, {&di, 32, otherDigest, ""}, {&ed, 32, recording, ""}};
   for (auto& s : sent) {
     json body = {{"leaderboard", "LB"}, {"score", s.score}, {"recording", Base64Encode(s.recording)}};
     Answer a = Call(server.port(), "POST", "/v1/reports", &body, s.player->session);
@@ -74,6 +74,8 @@ TEST(RealReplayTest, TheReplayDecidesWhatReachesTheBoard) {
   EXPECT_EQ(above["reason"], "the reported stage 33 is above the replay's 32");
   json digestEdited = Call(server.port(), "GET", "/v1/reports/" + sent[3].id, nullptr, di.session).body;
   EXPECT_EQ(digestEdited["reason"], "the recording does not play back to its digest");
+  json copied = Call(server.port(), "GET", "/v1/reports/" + sent[4].id, nullptr, ed.session).body;
+  EXPECT_EQ(copied["reason"], "this recording was reported by another player");
 }
 
 }  // namespace
