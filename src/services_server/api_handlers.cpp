@@ -37,7 +37,11 @@ std::vector<RedisReply> Must(std::optional<std::vector<RedisReply>> replies) {
   return std::move(*replies);
 }
 
-ApiResponse Json(int status, const json& body) { return {status, body.dump()}; }
+// A reason may quote part of the request, cut anywhere: bytes that are not UTF-8 become U+FFFD
+// rather than an exception.
+ApiResponse Json(int status, const json& body) {
+  return {status, body.dump(-1, ' ', false, json::error_handler_t::replace)};
+}
 ApiResponse Error(int status, const std::string& reason) { return Json(status, {{"error", reason}}); }
 
 /// The body as a JSON object with exactly the given keys (the optional ones may be missing).

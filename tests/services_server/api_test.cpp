@@ -95,6 +95,8 @@ TEST_F(ApiTest, EveryMalformedRequestIsA4xxWithAReason) {
       {"not JSON", "POST", "/v1/accounts", "{name", 400},
       {"not an object", "POST", "/v1/accounts", "[1]", 400},
       {"unknown field", "POST", "/v1/accounts", R"({"name":"A","admin":true})", 400},
+      {"unknown field cut inside a character", "POST", "/v1/accounts",
+       "{\"" + std::string(39, 'a') + "\xc3\xa9\":1}", 400},
       {"name not a string", "POST", "/v1/accounts", R"({"name":5})", 400},
       {"empty name", "POST", "/v1/accounts", R"({"name":"   "})", 400},
       {"name too long", "POST", "/v1/accounts", R"({"name":"aaaaaaaaaaaaaaaaaaaaaaaaa"})", 400},
