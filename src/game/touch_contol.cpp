@@ -258,8 +258,10 @@ Seq TouchContol::ShootBall() {
     Object& ball = scene().Instantiate(*ballPrefab, shootPos);
     balls.emplace_back(&ball);
     ball.SetParent(ballGroup.get(), true);
-    if (Object* trailObj = ball.GetChild(1))
-      if (ParticleSystem* ps = trailObj->GetComponent<ParticleSystem>()) ps->trails.colorOverTrail = trail;
+    // At power 1 the trail keeps its skin's colour; a stronger volley shows its power's colour.
+    if (Object* trailObj = ball.GetChild(1); trailObj && ballPower > 1)
+      if (ParticleSystem* ps = trailObj->GetComponent<ParticleSystem>())
+        ps->trails.colorOverTrail = {trail.r, trail.g, trail.b, ps->trails.colorOverTrail.a};
     ball.GetComponent<BallDefault>()->touchControlSc = this;
     if (isBigBallActivate) ball.SetLocalScale(kBigBallScale);
     if (ballCount > 100 && firstBallObj && stickBallCount > 10 && collisionBlockFailCount > 10)

@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/clock.h"
+#include "fx/toast.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
 
@@ -31,11 +32,13 @@ void Test::ShowPaidVideo(Runtime& runtime, RewardBasedVideoAd& ad, const std::fu
   UtcTime now = NowUtc(runtime);
   bool allowed = MenuManager::AdViewAllowed(now.day, now.month);
   if (!ad.IsLoaded()) {
+    ShowToast(runtime, "No video right now");
     load();
     return;
   }
   if (!allowed) {
     runtime.log().Write("Reward Limited");
+    ShowToast(runtime, "Come back tomorrow");
     return;
   }
   viewStartDay_ = now.day;

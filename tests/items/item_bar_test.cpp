@@ -363,5 +363,35 @@ TEST(ItemBarTest, BigBallGrowsTheFirstBallAtOnceAndEveryBallOfTheVolley) {
   EXPECT_FALSE(g.controller->isBigBallActivate);
 }
 
+// An item in force shows a gold frame over its button until the turn ends; the big ball's
+// first ball never covers the ball count above it.
+TEST(ItemBarTest, AnItemInForceIsMarkedAndTheBigBallLeavesTheCountInView) {
+  ItemGame g({0, 1, 0, 1, 0});
+  g.OpenPlay();
+  auto marked = [&](int k) { return g.game.scene().Find("ItemActiveFrame" + std::to_string(k))->activeInHierarchy(); };
+  auto countClear = [&] {
+    g.game.Frames(1);
+    Vec3 ball = g.controller->firstBallObj->position();
+    float top = ball.y + 0.5f * g.controller->firstBallObj->localScale().y;
+    return g.WorldBox("BallCountText").first.y >= top - 1e-3f;
+  };
+  EXPECT_TRUE(countClear());
+  for (int k = 1; k <= 5; ++k) EXPECT_FALSE(marked(k)) << k;
+  g.PressItem(2);
+  g.game.Frames(1);
+  EXPECT_TRUE(marked(2));
+  EXPECT_FALSE(marked(4));
+  g.Fire();
+  ASSERT_TRUE(g.FinishTurn());
+  g.game.Frames(30);
+  EXPECT_FALSE(marked(2));
+
+  ASSERT_TRUE(g.game.FramesUntil([&] { return g.ItemButton(4).interactable; }, 600));
+  g.PressItem(4);
+  g.game.Frames(1);
+  EXPECT_TRUE(marked(4));
+  EXPECT_TRUE(countClear()) << "the big first ball covers the ball count";
+}
+
 }  // namespace
 }  // namespace kubrelo

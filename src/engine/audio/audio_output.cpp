@@ -57,7 +57,7 @@ AudioOutput& OpenDesktopAudio(Runtime& runtime) {
   AudioOutput& output = EnsureAudioOutput(runtime);
   std::string error;
   std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice(&error);
-  if (!device) runtime.log().Write("Sound output unavailable, playing silently: " + error);
+  if (!device) runtime.log().Warn("Sound output unavailable, playing silently: " + error);
   output.SetDevice(std::move(device));
   return output;
 }
@@ -74,7 +74,7 @@ AudioOutput& EnsureAudioOutput(Runtime& runtime) {
 bool StartAudioRecording(Runtime& runtime, const std::filesystem::path& path) {
   AudioOutput& output = EnsureAudioOutput(runtime);
   if (output.StartRecording(path)) return true;
-  runtime.log().Write("Cannot write the sound recording to " + path.string());
+  runtime.log().Warn("Cannot write the sound recording to " + path.string());
   return false;
 }
 
@@ -82,7 +82,7 @@ bool FinishAudioRecording(Runtime& runtime) {
   AudioOutput* output = runtime.Find<AudioOutput>();
   if (!output || !output->recording()) return false;
   if (output->FinishRecording(runtime.time().time)) return true;
-  runtime.log().Write("Writing the sound recording failed");
+  runtime.log().Warn("Writing the sound recording failed");
   return false;
 }
 
