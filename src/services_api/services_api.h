@@ -9,7 +9,7 @@
 //   GET    /v1/reports/ID              (Authorization)                -> 200 {"reportId", "status",
 //                                                                           "stage", "reason"}
 //   GET    /v1/leaderboards/ID?span=all|daily|weekly  (Authorization optional)
-//                                      -> 200 {"span", "top": [{"rank", "name", "score"}],
+//                                      -> 200 {"span", "top": [{"rank", "name", "score", "you"?}],
 //                                              "around": [...], "player": {"rank", "score"} | null}
 //   GET    /health                     -> 200 {"redis": "ok"} once Redis answers, else 503
 //

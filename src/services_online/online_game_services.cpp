@@ -63,7 +63,8 @@ std::vector<LeaderboardEntry> EntriesOf(const json& list) {
   for (const auto& e : list) {
     if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer()) continue;
     auto name = LocalGameServices::CleanName(Str(e, "name"));
-    out.push_back({name.value_or("?"), e["score"].get<int64_t>()});
+    bool own = e.contains("you") && e["you"].is_boolean() && e["you"].get<bool>();
+    out.push_back({name.value_or("?"), e["score"].get<int64_t>(), own});
   }
   return out;
 }
@@ -189,7 +190,11 @@ void OnlineGameServices::SaveReports() {
 void OnlineGameServices::SaveBoard() {
   if (config_.dataDir.empty()) return;
   json list = json::array();
-  for (const auto& e : board_) list.push_back({{"name", e.name}, {"score", e.score}});
+  for (const auto& e : board_) {
+    json entry = {{"name", e.name}, {"score", e.score}};
+    if (e.own) entry["you"] = true;
+    list.push_back(std::move(entry));
+  }
   MakeDirectories(config_.dataDir);
   WriteJson(PathOf(kBoardFile), {{"server", config_.serverUrl}, {"leaderboard", list}});
 }

@@ -117,7 +117,8 @@ std::string RequireSession(const ApiRequest& request, RedisConnection& redis) {
   return account;
 }
 
-json Entries(const RedisReply& range, RedisConnection& redis, int64_t firstRank) {
+/// The board's entries with their names; the requesting account's own is marked "you".
+json Entries(const RedisReply& range, RedisConnection& redis, int64_t firstRank, const std::string& account) {
   json out = json::array();
   if (range.type != RedisReply::Type::Array || range.elements.empty()) return out;
   std::vector<std::string> hmget = {"HMGET", "names"};
@@ -128,7 +129,9 @@ json Entries(const RedisReply& range, RedisConnection& redis, int64_t firstRank)
     std::string name = n < names.elements.size() && names.elements[n].type == RedisReply::Type::String
                            ? names.elements[n].str
                            : std::string();
-    out.push_back({{"rank", firstRank + static_cast<int64_t>(n)}, {"name", name}, {"score", StageOfScore(packed)}});
+    json entry = {{"rank", firstRank + static_cast<int64_t>(n)}, {"name", name}, {"score", StageOfScore(packed)}};
+    if (!account.empty() && range.elements[i].str == account) entry["you"] = true;
+    out.push_back(std::move(entry));
   }
   return out;
 }
@@ -306,14 +309,14 @@ ApiResponse ApiHandlers::Board(const ApiRequest& request, const std::string& id,
 
   std::string key = BoardKey(id, span, now_());
   RedisReply top = Must(redis.Run({"ZREVRANGE", key, "0", std::to_string(kTopRows - 1), "WITHSCORES"}));
-  json out = {{"span", spanName}, {"top", Entries(top, redis, 1)}, {"around", json::array()}, {"player", nullptr}};
+  json out = {{"span", spanName}, {"top", Entries(top, redis, 1, account)}, {"around", json::array()}, {"player", nullptr}};
   if (!account.empty()) {
     auto mine = Must(redis.Pipeline({{"ZREVRANK", key, account}, {"ZSCORE", key, account}}));
     if (mine[0].type == RedisReply::Type::Integer && mine[1].type == RedisReply::Type::String) {
       int64_t rank = mine[0].integer;
       int64_t first = rank > kAroundRows ? rank - kAroundRows : 0;
       RedisReply around = Must(redis.Run({"ZREVRANGE", key, std::to_string(first), std::to_string(rank + kAroundRows), "WITHSCORES"}));
-      out["around"] = Entries(around, redis, first + 1);
+      out["around"] = Entries(around, redis, first + 1, account);
       out["player"] = {{"rank", rank + 1}, {"score", StageOfScore(std::strtod(mine[1].str.c_str(), nullptr))}};
     }
   }

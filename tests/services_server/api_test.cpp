@@ -159,7 +159,7 @@ TEST_F(ApiTest, AVerifiedScoreIsOnTheBoardAndForgedOnesAreRefusedWithTheirReason
   Verify();
   json board = Board(&ann);
   ASSERT_EQ(board["top"].size(), 1u) << board.dump();
-  EXPECT_EQ(board["top"][0], json({{"rank", 1}, {"name", "Ann"}, {"score", 12}}));
+  EXPECT_EQ(board["top"][0], json({{"rank", 1}, {"name", "Ann"}, {"score", 12}, {"you", true}}));
   EXPECT_EQ(board["player"], json({{"rank", 1}, {"score", 12}}));
   EXPECT_EQ(ReportStatus(ann, a.body["reportId"])["status"], "verified");
   json refusedB = ReportStatus(bo, b.body["reportId"]);
@@ -189,6 +189,7 @@ TEST_F(ApiTest, TheBoardKeepsEachPlayersBestRanksTiesByWhoCameFirstAndShowsThePl
   for (const auto& e : board["top"]) names.push_back(e["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"P3", "P7", "P2", "P6", "P1", "P5", "P0", "P4"}));
   EXPECT_EQ(board["player"]["rank"], 5);
+  for (size_t i = 0; i < board["top"].size(); ++i) EXPECT_EQ(board["top"][i].contains("you"), i == 4) << i;
   EXPECT_EQ(board["around"].size(), 8u);
   EXPECT_EQ(Board(nullptr)["player"], nullptr);
 }

@@ -106,8 +106,10 @@ std::string LocalServicesScreens::LeaderboardRows(const LocalGameServices& gs,
 std::string LocalServicesScreens::LeaderboardRows(const std::vector<LeaderboardEntry>& entries,
                                                   const std::string& player) {
   if (entries.empty()) return "No scores yet";
+  bool marked = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.own; });
+  auto isPlayer = [&](size_t i) { return marked ? entries[i].own : entries[i].name == player; };
   auto row = [&](size_t i) {
-    bool own = entries[i].name == player;
+    bool own = isPlayer(i);
     return std::string(own ? "> " : "  ") + std::to_string(i + 1) + ".  " + entries[i].name +
            "   " + std::to_string(entries[i].score) + (own ? "   (you)" : "") + "\n";
   };
@@ -115,7 +117,7 @@ std::string LocalServicesScreens::LeaderboardRows(const std::vector<LeaderboardE
   size_t shown = std::min(entries.size(), static_cast<size_t>(kShownRows));
   for (size_t i = 0; i < shown; ++i) out += row(i);
   for (size_t i = shown; i < entries.size(); ++i)
-    if (entries[i].name == player) out += "  ...\n" + row(i);
+    if (isPlayer(i)) out += "  ...\n" + row(i);
   return out;
 }
 
@@ -128,8 +130,9 @@ std::string LocalServicesScreens::LeaderboardSummary(const LocalGameServices& gs
 std::string LocalServicesScreens::LeaderboardSummary(const std::vector<LeaderboardEntry>& entries,
                                                      const std::string& player) {
   if (player.empty()) return "Sign in to see your rank";
+  bool marked = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.own; });
   for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].name == player)
+    if (marked ? entries[i].own : entries[i].name == player)
       return "You: rank " + std::to_string(i + 1) + " of " + std::to_string(entries.size()) + ",  best stage " +
              std::to_string(entries[i].score);
   return "You have no score here yet";

@@ -11,6 +11,9 @@ namespace kubrelo {
 struct LeaderboardEntry {
   std::string name;
   int64_t score = 0;
+  /// The signed-in player's own entry, as the provider knows it (an online board can hold two
+  /// players of one name). A board where no entry is marked marks the player's name.
+  bool own = false;
 };
 
 class ServicesScreenModel {
