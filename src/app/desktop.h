@@ -32,6 +32,11 @@ struct DesktopOptions {
   /// When set, sees every press of the left mouse button first (screen pixels, y up, and the
   /// drawable size); a press it takes (true) does not reach the game.
   std::function<bool(Vec2 at, int width, int height)> onPress;
+  /// Where the window's size, place and full-screen choice are kept between runs ("" : not kept).
+  /// The window opens as it was left, and the file is written when the window closes.
+  std::string placementFile;
+  /// The size came from the command line: it wins over the kept one (the place still applies).
+  bool sizeGiven = false;
 };
 
 /// Opens the window and runs the frame loop until the window closes, the game quits or

@@ -58,6 +58,7 @@ Options:
                         game is kept in DATA_DIR/replays as well)
   --replay FILE         headless: play a recorded game instead of a scene (with --dump, the
                         dump the recorded run gave)
+  --version             print the version and the commit the game was built from
   --help                this text
 )";
 }
@@ -79,6 +80,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--frames") {
       if (!value(&v)) return std::nullopt;
       if (!ParseNumber(v, &o.frames) || o.frames < 0) {
