@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <netinet/in.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   int port = FreePort();
   redisPid = fork();
   if (redisPid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with the fuzzer, even when a finding aborts it
     std::string p = std::to_string(port);
     execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "--port", p.c_str(), "--dir", redisDir, "--save",
            "", "--appendonly", "no", static_cast<char*>(nullptr));
