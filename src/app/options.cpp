@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/platform/clock.h"
+#include "services_online/services_http.h"
 
 namespace kubrelo {
 
@@ -50,6 +51,8 @@ Options:
                         world, for comparing the two
   --ad-load-frames N    frames a banner or rewarded video takes to load (default 30)
   --ad-video-frames N   frames of a rewarded video's countdown (default 300)
+  --services URL        the online leaderboard's server, http://HOST:PORT (instead of the
+                        setting gameServices.server; with neither, the services are local)
   --bot                 headless: a bot plays one game in the game scene to game over, then
                         the run idles to its last frame
   --bot-games K         headless: the bot plays K games, pressing Restart after each game over
@@ -136,6 +139,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       int* out = a == "--ad-load-frames" ? &o.adLoadFrames : &o.adVideoFrames;
       if (!ParseNumber(v, out) || *out < 0 || *out > 1000000) {
         *error = a + " takes a whole number of frames (0 to 1000000), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--services") {
+      if (!value(&o.services)) return std::nullopt;
+      if (!CleanServicesUrl(o.services)) {
+        *error = "--services takes http://HOST:PORT, not '" + o.services + "'";
         return std::nullopt;
       }
     } else if (a == "--gpu") {

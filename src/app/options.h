@@ -29,6 +29,7 @@ struct Options {
   std::string physics = "swept";  // --physics swept|box2d: what moves the balls
   int adLoadFrames = 30;      // --ad-load-frames N: frames an ad takes to load
   int adVideoFrames = 300;    // --ad-video-frames N: frames of a rewarded video's countdown
+  std::string services;       // --services URL: the game-services server (else the setting)
   bool bot = false;   // --bot: the headless bot plays the game scene
   int botGames = 1;   // --bot-games K: games it plays, restarting after each game over
   bool gpu = false;   // --gpu: the window draws with the graphics card
