@@ -41,6 +41,13 @@ std::string Line(const ScriptEvent& e) {
       return frame + "touch " + std::to_string(e.fingerId) + " " + PhaseWord(e.phase) + " " + Xy(e);
     case ScriptEvent::Kind::Click: return frame + "click " + e.name;
     case ScriptEvent::Kind::Set: return frame + "set " + e.name + " " + e.value;
+    case ScriptEvent::Kind::Key: return frame + "key " + e.name + (e.down ? " down" : " up");
+    case ScriptEvent::Kind::PadButton: return frame + "pad " + e.name + (e.down ? " down" : " up");
+    case ScriptEvent::Kind::PadAxis: {
+      char value[32];
+      std::snprintf(value, sizeof value, "%.9g", e.axis);
+      return frame + "pad " + e.name + " " + value;
+    }
   }
   std::abort();
 }
@@ -51,7 +58,7 @@ bool SameEvent(const ScriptEvent& a, const ScriptEvent& b) {
   if (a.frame != b.frame || a.kind != b.kind) return false;
   if (positional && (a.world.x != b.world.x || a.world.y != b.world.y)) return false;
   if (a.kind == ScriptEvent::Kind::Touch && (a.fingerId != b.fingerId || a.phase != b.phase)) return false;
-  return a.name == b.name && a.value == b.value;
+  return a.name == b.name && a.value == b.value && a.down == b.down && a.axis == b.axis;
 }
 
 }  // namespace
