@@ -48,7 +48,7 @@ std::optional<json> ReadJson(const std::string& path) {
 }
 
 bool WriteJson(const std::string& path, const json& doc) {
-  std::string text = doc.dump(2) + "\n";
+  std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())).ok;
 }
 
@@ -172,7 +172,7 @@ void OnlineGameServices::SaveAccount() {
   doc["accounts"][config_.serverUrl] = {
       {"accountId", account_->accountId}, {"secret", account_->secret}, {"name", account_->name}};
   MakeDirectories(config_.dataDir);
-  if (!WritePrivateFileAtomically(PathOf(kAccountFile), doc.dump(2) + "\n"))
+  if (!WritePrivateFileAtomically(PathOf(kAccountFile), doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"))
     log_.Write(std::string(kDebugPrefix) + "could not keep the account in " + PathOf(kAccountFile));
 }
 

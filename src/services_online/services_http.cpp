@@ -42,7 +42,7 @@ HttpAnswer ServicesHttp::Send(const std::string& method, const std::string& path
                               const std::string& session) {
   httplib::Headers headers;
   if (!session.empty()) headers.emplace("Authorization", "Bearer " + session);
-  std::string payload = body ? body->dump() : std::string();
+  std::string payload = body ? body->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : std::string();
   httplib::Result result = method == "POST"     ? impl_->client.Post(path.c_str(), headers, payload, "application/json")
                            : method == "DELETE" ? impl_->client.Delete(path.c_str(), headers)
                                                 : impl_->client.Get(path.c_str(), headers);
