@@ -8,10 +8,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace kubrelo {
 
 namespace {
+
+std::function<void()>& ChangeListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+void ReportChange() {
+  if (ChangeListener()) ChangeListener()();
+}
 
 FileResult Failure(const std::string& what, const std::string& path, int error) {
   return FileResult::Failed(what + " " + path + ": " + std::strerror(error));
@@ -74,6 +84,7 @@ FileResult WriteFileAtomically(const std::string& path, std::span<const uint8_t>
     return Failure("cannot replace", path, error);
   }
   SyncDirectory(DirectoryOf(path));
+  ReportChange();
   return FileResult::Ok();
 }
 
@@ -126,6 +137,7 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
     if (::link(path.c_str(), candidate.c_str()) == 0) {
       ::unlink(path.c_str());
       *newPath = candidate;
+      ReportChange();
       return FileResult::Ok();
     }
     int error = errno;
@@ -135,6 +147,7 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
       if (::lstat(candidate.c_str(), &info) == 0) continue;
       if (::rename(path.c_str(), candidate.c_str()) == 0) {
         *newPath = candidate;
+        ReportChange();
         return FileResult::Ok();
       }
       error = errno;
@@ -150,5 +163,7 @@ FileResult MakeDirectories(const std::string& path) {
   if (ec) return FileResult::Failed("cannot create the directory " + path + ": " + ec.message());
   return FileResult::Ok();
 }
+
+void SetFileChangeListener(std::function<void()> listener) { ChangeListener() = std::move(listener); }
 
 }  // namespace kubrelo

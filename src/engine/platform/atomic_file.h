@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,5 +37,10 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
 
 /// Creates the directory and its missing parents.
 FileResult MakeDirectories(const std::string& path);
+
+/// Runs `listener` after each file WriteFileAtomically replaced or MoveAside kept, once the
+/// change is on the disk (the browser build then copies its files into the page's persistent
+/// storage). One listener a process; an empty one removes it.
+void SetFileChangeListener(std::function<void()> listener);
 
 }  // namespace kubrelo
