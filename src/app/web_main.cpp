@@ -7,8 +7,9 @@
 // the page is hidden.
 //
 // The page address may carry a few of the command line's options for tests and bug reports:
-// ?seed=S&scene=NAME&utc=...&frames=N (N frames of 1/60 s, one a browser frame, then the game
-// holds still), &bot=1 (the bot plays), &balls=N (volleys of at least N balls).
+// ?seed=S&scene=NAME&utc=...&frames=N (N frames of 1/60 s, `pace` of them a browser frame (default
+// one), then the game holds still), &bot=K (the bot plays K games), &balls=N (volleys of at
+// least N balls).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -101,9 +102,11 @@ struct Page {
   Runtime* rt = nullptr;
   Options options;
   bool fixedFrames = false;  // ?frames=N: N steps of 1/60 s, then hold still
+  int pace = 1;              // ?pace=K: K of those steps a browser frame
   int ballsWanted = 0;
   std::unique_ptr<Bot> bot;
   bool botOn = false;
+  int botGames = 1;  // games the bot plays, restarting after each but the last
   bool visible = true;
   double lastFrameAt = -1;
   // The browser build draws on the page's one thread unless the page may use threads.
@@ -161,8 +164,10 @@ void RunFrame(void*) {
   };
   int speed = std::max(p.rt->gameSpeed(), 1);
   if (p.fixedFrames) {
-    int left = p.options.frames - static_cast<int>(p.rt->time().frameCount);
-    if (left > 0) p.rt->RunPresentedFrame(kFrameSeconds, kFrameSeconds, std::min(left, speed), beforeFrame);
+    for (int step = 0; step < p.pace; ++step) {
+      int left = p.options.frames - static_cast<int>(p.rt->time().frameCount);
+      if (left > 0) p.rt->RunPresentedFrame(kFrameSeconds, kFrameSeconds, std::min(left, speed), beforeFrame);
+    }
   } else {
     float real = interval <= 0 ? kFrameSeconds : static_cast<float>(interval / 1000.0);
     p.rt->RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), speed, beforeFrame);
@@ -172,15 +177,18 @@ void RunFrame(void*) {
   p.times.Add(emscripten_get_now() - start, interval);
 }
 
-/// The command line that the page address carries, with --balls and --bot taken out.
+/// The command line that the page address carries, with --balls, --pace and --bot taken out.
 std::vector<std::string> PageArguments(int argc, char** argv, Page& p) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--balls" && i + 1 < argc) {
       p.ballsWanted = std::clamp(std::atoi(argv[++i]), 0, 5000);
-    } else if (a == "--bot") {
-      p.botOn = true;
+    } else if (a == "--pace" && i + 1 < argc) {
+      p.pace = std::clamp(std::atoi(argv[++i]), 1, 60);
+    } else if (a == "--bot" && i + 1 < argc) {
+      p.botGames = std::clamp(std::atoi(argv[++i]), 0, 1000000);
+      p.botOn = p.botGames > 0;
     } else {
       if (a == "--frames") p.fixedFrames = true;
       args.push_back(std::move(a));
@@ -205,7 +213,7 @@ int main(int argc, char** argv) {
   options->headless = false;
   options->dataDir = kSaveDir;
   thePage.options = *options;
-  thePage.bot = std::make_unique<Bot>(options->seed, 1000000);
+  thePage.bot = std::make_unique<Bot>(options->seed, thePage.botGames);
 
   static Runtime rt(options->seed);
   thePage.rt = &rt;
@@ -262,9 +270,11 @@ EMSCRIPTEN_KEEPALIVE void kubrelo_visible(int visible) {
   page->lastFrameAt = -1;
 }
 
-/// The bot plays (1) or stops (0).
-EMSCRIPTEN_KEEPALIVE void kubrelo_bot(int on) {
-  if (page) page->botOn = on != 0;
+/// The bot plays that many games from now on (restarting after each but the last), or stops (0).
+EMSCRIPTEN_KEEPALIVE void kubrelo_bot(int games) {
+  if (!page) return;
+  page->botOn = games > 0;
+  if (games > 0) page->bot = std::make_unique<Bot>(page->options.seed, games);
 }
 
 /// The state dump of the headless runner, as JSON text.

@@ -146,6 +146,17 @@ class Browser:
         self.touch("touchEnd", [])
         time.sleep(0.05)
 
+    def tap_until(self, name, condition, timeout, message):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.tap(name)
+            try:
+                self.wait(condition, 1, message)
+                return
+            except Failure:
+                pass
+        raise Failure(message)
+
     def canvas_png(self):
         url = self.js("return document.getElementById('canvas').toDataURL('image/png');")
         return base64.b64decode(url.split(",", 1)[1])
@@ -240,8 +251,8 @@ def play_in_the_browser(server, out):
         b.wait("kubrelo.dump().scene === 'App_Scene'", 10, "the menu did not open")
         b.screenshot(os.path.join(out, "menu-terms.png"))
 
-        b.tap("TermsToggle")
-        b.wait("kubrelo.dump().widgets.TermsToggle.isOn", 5, "the terms toggle did not turn on")
+        # The menu takes its first seconds to settle (its panel takes no presses meanwhile).
+        b.tap_until("TermsToggle", "kubrelo.dump().widgets.TermsToggle.isOn", 15, "the terms toggle did not turn on")
         b.tap("TermsConfirmButton")
         b.wait("!(kubrelo.widgetCentre('TermsConfirmButton') || {}).active", 5, "the terms panel stayed open")
         time.sleep(0.5)
@@ -264,7 +275,7 @@ def play_in_the_browser(server, out):
                "the touch drag fired no volley (shootCount stayed %d)" % before)
         figures["touch_volley"] = "fired"
 
-        b.js("kubrelo.bot(true);")
+        b.js("kubrelo.bot(1000);")
         turns_at = b.dump()["BlockManager"]["shootCount"]
         deadline = time.monotonic() + 420
         played = 0
@@ -282,19 +293,18 @@ def play_in_the_browser(server, out):
         b.js("kubrelo.bot(false);")
         figures["bot_turns"] = played
         profile = b.dump()["MenuManager"]
-        saved = b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
+        b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
 
         b.driver.refresh()
         b.wait("window.kubrelo && window.kubrelo.ready()", 30, "the page did not come back after the reload")
         b.wait("kubrelo.dump().scene === 'App_Scene'", 10, "the menu did not open after the reload")
         kept = b.dump()["MenuManager"]
+        check(kept.get("isAllowTerms") is True, "after the reload the terms are not accepted: the Profile was not kept")
         terms = b.js("return (kubrelo.widgetCentre('TermsConfirmButton') || {}).active;")
-        check(not terms, "the terms panel came back after the reload: the Profile was not kept")
-        for key in ("bestScore", "coin", "gem", "playCount"):
-            if key in profile:
-                check(kept.get(key) == profile.get(key), "after the reload %s is %r, was %r" % (key, kept.get(key), profile.get(key)))
-        figures["profile_after_reload"] = {k: kept[k] for k in ("bestScore", "coin", "gem", "playCount") if k in kept}
-        del saved
+        check(not terms, "the terms panel came back after the reload")
+        changed = {k: (profile[k], kept[k]) for k in profile if k in kept and profile[k] != kept[k]}
+        check(not changed, "the Profile after the reload differs from the one before it: %s" % changed)
+        figures["profile_after_reload"] = {k: kept[k] for k in ("currency0", "currency1", "isAllowTerms") if k in kept}
     finally:
         b.close()
     return figures
@@ -361,7 +371,8 @@ def phone_screenshots(server, out):
     """A volley on a 390x844 touch phone, and the result panel after a bot game."""
     b = Browser(390, 844, scale=3, touch=True)
     try:
-        b.open(server.url + "?seed=%d&scene=MainScene&bot=1" % SEED)
+        # Ten game frames of 1/60 s a browser frame: the bot's whole game in a minute or so.
+        b.open(server.url + "?seed=%d&scene=MainScene&bot=1&frames=1000000&pace=10" % SEED)
         b.wait("kubrelo.dump().BlockManager.shootCount >= 3 && !kubrelo.dump().BottomWall.isBallStickBottom", 90,
                "the bot fired no third volley")
         time.sleep(0.6)

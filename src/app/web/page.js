@@ -1,7 +1,7 @@
 // The page's side of the browser front end (web_main.cpp is the game's side). Emscripten puts
 // this script ahead of its own, so `Module` and, once the game runs, FS, HEAPU8 and the
 // kubrelo_* calls are in reach. It:
-//   - passes the page address's game options (seed, scene, utc, frames, bot, balls) to main;
+//   - passes the page address's game options (seed, scene, utc, frames, pace, bot, balls) to main;
 //   - keeps the save folder /save in IndexedDB: read before the game starts, written back in one
 //     transaction after every file the game replaces (so a closed tab never leaves half a save);
 //   - sizes the canvas to the game's 9:16 letterbox at the device pixel ratio;
@@ -19,11 +19,10 @@ var kubreloPage = (function () {
 
   var query = new URLSearchParams(window.location.search);
   var args = [];
-  ["seed", "scene", "utc", "frames", "balls"].forEach(function (name) {
+  ["seed", "scene", "utc", "frames", "pace", "bot", "balls"].forEach(function (name) {
     var value = query.get(name);
     if (value !== null && /^[0-9A-Za-z_:.\-]{1,40}$/.test(value)) args.push("--" + name, value);
   });
-  if (query.get("bot") === "1") args.push("--bot");
   Module.arguments = args;
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
@@ -196,7 +195,8 @@ var kubreloPage = (function () {
     },
     worldToClient: function (x, y) { var at = reply(_kubrelo_world_to_canvas(x, y)); return toClient(at[0], at[1]); },
     frameTimes: function (reset) { return reply(_kubrelo_frame_times(reset ? 1 : 0)); },
-    bot: function (on) { _kubrelo_bot(on ? 1 : 0); },
+    /// The bot plays that many games (true: one game; false or 0: it stops).
+    bot: function (games) { _kubrelo_bot(games === true ? 1 : games ? games : 0); },
     persisting: function () { return syncing; },
   };
 
