@@ -368,9 +368,12 @@ def big_volley(server, out, balls=500):
 
 
 def phone_screenshots(server, out):
-    """A volley on a 390x844 touch phone, and the result panel after a bot game."""
+    """The menu, a volley and the result panel after a bot game on a 390x844 touch phone."""
     b = Browser(390, 844, scale=3, touch=True)
     try:
+        b.open(server.url)
+        time.sleep(1)
+        b.screenshot(os.path.join(out, "phone-menu.png"))
         # Ten game frames of 1/60 s a browser frame: the bot's whole game in a minute or so.
         b.open(server.url + "?seed=%d&scene=MainScene&bot=1&frames=1000000&pace=10" % SEED)
         b.wait("kubrelo.dump().BlockManager.shootCount >= 3 && !kubrelo.dump().BottomWall.isBallStickBottom", 90,
