@@ -356,15 +356,18 @@ def big_volley(server, out, balls=500):
         b.wait("kubrelo.dump().TouchContol.shootBallCount >= %d && !kubrelo.dump().BottomWall.isBallStickBottom" % balls,
                20, "no %d-ball volley started" % balls)
         b.js("kubrelo.bot(false); kubrelo.frameTimes(true);")
-        time.sleep(5)
+        in_flight = 0
+        for _ in range(5):  # five looks at how many balls fly (each dump costs the page a little)
+            time.sleep(1)
+            in_flight = max(in_flight, b.js("return kubrelo.dump().balls.length;"))
         times = b.js("return kubrelo.frameTimes(false);")
         b.screenshot(os.path.join(out, "volley-500.png"))
-        in_flight = b.dump()["TouchContol"]
     finally:
         b.close()
-    return {"balls": balls, "work_ms": times["workMs"], "interval_ms": times["intervalMs"],
-            "fps": round(1000.0 / times["intervalMs"]["mean"], 1) if times["intervalMs"].get("mean") else None,
-            "shootBallCount": in_flight.get("shootBallCount")}
+    rounded = {k: {s: round(v, 2) for s, v in times[k].items()} for k in ("workMs", "intervalMs")}
+    return {"balls": balls, "most_in_flight": in_flight, "work_ms": rounded["workMs"],
+            "interval_ms": rounded["intervalMs"],
+            "fps": round(1000.0 / times["intervalMs"]["mean"], 1) if times["intervalMs"].get("mean") else None}
 
 
 def phone_screenshots(server, out):
