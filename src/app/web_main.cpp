@@ -55,8 +55,9 @@ class PageBrowser final : public Browser {
  public:
   bool Open(const std::string& address) override {
     if (!IsWebAddress(address)) return false;
-    return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener,noreferrer") ? 1 : 1; },
-                      address.c_str()) != 0;
+    // With "noopener" the browser hands back no window, so whether the tab opened is not known.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, address.c_str());
+    return true;
   }
 };
 
@@ -137,7 +138,7 @@ void ToCanvasBytes(std::vector<uint32_t>& pixels) {
 
 void Present(Page& p, int width, int height) {
   BuildDrawList(p.rt->activeScene(), width, height, &p.list);
-  p.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));  // Paint clears them
   p.painter.Paint(p.list, p.pixels.data(), width, height, width);
   ToCanvasBytes(p.pixels);
   EM_ASM({ kubreloPage.present($0, $1, $2); }, p.pixels.data(), width, height);

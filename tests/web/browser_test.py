@@ -6,6 +6,7 @@ Chromium through chromedriver (python3-selenium) and the DevTools protocol:
 
   1. cold load to the menu (timed), accept the terms and start a game with touch events, aim and
      fire a volley by a touch drag, let the bot play 20 turns, reload and find the Profile kept;
+     then cut the stored save short and find it kept aside on the next load;
   2. the game scene at a fixed frame against the native headless screenshot of the same state
      (same seed, clock and size): same layout, pixels within a small tolerance;
   3. a 500-ball volley at 540x960, reported from the page's own frame-time counter;
@@ -38,6 +39,38 @@ SEED = 7
 UTC = "2026-03-02T10:00:00Z"
 COMPARE_FRAMES = 120
 TURNS = 20
+
+
+# The page's save folder in IndexedDB: emscripten's IDBFS keeps each file of /save as an entry
+# of the FILE_DATA store of the database "/save", keyed by its path.
+CUT_SAVE_SHORT = """
+var done = arguments[arguments.length - 1];
+var open = indexedDB.open('/save');
+open.onerror = function () { done('cannot open the database'); };
+open.onsuccess = function () {
+  var tx = open.result.transaction(['FILE_DATA'], 'readwrite'), store = tx.objectStore('FILE_DATA');
+  var read = store.get('/save/gamesave.save');
+  read.onsuccess = function () {
+    var entry = read.result;
+    if (!entry) { done('no save stored'); return; }
+    entry.contents = entry.contents.slice(0, 10);
+    entry.timestamp = new Date();
+    store.put(entry, '/save/gamesave.save');
+  };
+  tx.oncomplete = function () { done('ok'); };
+  tx.onerror = function () { done('the write failed'); };
+};
+"""
+STORED_NAMES = """
+var done = arguments[arguments.length - 1];
+var open = indexedDB.open('/save');
+open.onerror = function () { done([]); };
+open.onsuccess = function () {
+  var keys = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getAllKeys();
+  keys.onsuccess = function () { done(keys.result); };
+  keys.onerror = function () { done([]); };
+};
+"""
 
 
 class Failure(Exception):
@@ -305,6 +338,20 @@ def play_in_the_browser(server, out):
         changed = {k: (profile[k], kept[k]) for k in profile if k in kept and profile[k] != kept[k]}
         check(not changed, "the Profile after the reload differs from the one before it: %s" % changed)
         figures["profile_after_reload"] = {k: kept[k] for k in ("currency0", "currency1", "isAllowTerms") if k in kept}
+
+        # A save cut short in storage (as a write torn by a crash would leave it): the page keeps
+        # it aside, says why and starts from a fresh Profile.
+        cut = b.driver.execute_async_script(CUT_SAVE_SHORT)
+        check(cut == "ok", "cannot cut the stored save short: %s" % cut)
+        b.driver.refresh()
+        b.wait("window.kubrelo && window.kubrelo.ready()", 30, "the page did not come back after the save was cut short")
+        b.wait("kubrelo.dump().log.some(function (l) { return l.indexOf('is damaged') >= 0; })", 10,
+               "the page did not report the damaged save")
+        b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
+        names = b.driver.execute_async_script(STORED_NAMES)
+        check("/save/gamesave.save.damaged-1" in names, "the damaged save was not kept aside: %s" % names)
+        check(b.dump()["MenuManager"].get("isAllowTerms") is False, "the damaged save was half-read")
+        figures["damaged_save"] = "kept aside as gamesave.save.damaged-1"
     finally:
         b.close()
     return figures
