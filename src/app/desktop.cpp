@@ -8,7 +8,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string_view>
 
+#include "app/window_fit.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -47,7 +49,8 @@ class Window {
                                std::max(options.width, 1), std::max(options.height, 1),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail("cannot open the window");
-    SDL_SetWindowMinimumSize(window_, 135, 240);
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    FitWindowToScreen();
     SDL_GetWindowSize(window_, &lastW_, &lastH_);
     SetIcon(resources);
     if (options.gpu) {
@@ -63,10 +66,48 @@ class Window {
     return true;
   }
 
-  /// F11: between a window and the desktop's full screen (the game is letterboxed in it).
+  /// F11: between a window and the whole screen (the game is letterboxed in it). With a window
+  /// manager that is the desktop's full screen; without one (a bare X server) nobody would
+  /// honour that request, so the window itself, borderless, covers the screen. Back in a
+  /// window, it has its last windowed place and size, fitted to the screen.
   void ToggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coversScreen_) {
+      coversScreen_ = false;
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      FitWindowToScreen();
+      return;
+    }
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+      SDL_SetWindowFullscreen(window_, 0);
+      FitWindowToScreen();
+      return;
+    }
+    windowed_ = CurrentRect();
+    if (HasWindowManager()) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(DisplayIndex(), &screen) != 0) return;
+    coversScreen_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  }
+
+  /// Keeps the window wholly on its screen (after a resize, or back from the full screen).
+  void FitWindowToScreen() {
+    if (coversScreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(DisplayIndex(), &usable) != 0) return;
+    WindowRect now = CurrentRect();
+    WindowRect fitted = FitToScreen(now, {usable.x, usable.y, usable.w, usable.h});
+    if (fitted.w != now.w || fitted.h != now.h) SDL_SetWindowSize(window_, fitted.w, fitted.h);
+    if (fitted.x != now.x || fitted.y != now.y) SDL_SetWindowPosition(window_, fitted.x, fitted.y);
+    lastW_ = fitted.w;
+    lastH_ = fitted.h;
   }
 
   /// After a resize by the user: gives the window back the game's 9:16 portrait shape, following
@@ -74,28 +115,24 @@ class Window {
   /// windows keep the shape of the screen (the game is letterboxed there).
   void KeepPortraitAspect() {
     Uint32 flags = SDL_GetWindowFlags(window_);
-    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+    if (coversScreen_ || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)))
+      return;
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
     int fromHeight = (h * 9 + 8) / 16, fromWidth = (w * 16 + 4) / 9;
     if (std::abs(fromHeight - w) <= 1) {
       lastW_ = w;
       lastH_ = h;
+      FitWindowToScreen();
       return;
     }
     bool widthDragged = std::abs(w - lastW_) * lastH_ > std::abs(h - lastH_) * lastW_;
-    int nw = widthDragged ? w : fromHeight, nh = widthDragged ? fromWidth : h;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) == 0 &&
-        nh > usable.h && usable.h > 0) {
-      nh = usable.h;
-      nw = (nh * 9 + 8) / 16;
-    }
-    nw = std::max(nw, 135);
-    nh = std::max(nh, 240);
+    int nw = std::max(widthDragged ? w : fromHeight, kMinWindowWidth);
+    int nh = std::max(widthDragged ? fromWidth : h, kMinWindowHeight);
     SDL_SetWindowSize(window_, nw, nh);
     lastW_ = nw;
     lastH_ = nh;
+    FitWindowToScreen();
   }
 
   /// The drawable size in pixels (larger than the window's size on a high-DPI screen).
@@ -174,6 +211,25 @@ class Window {
     }
   }
 
+  int DisplayIndex() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
+
+  WindowRect CurrentRect() const {
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    return r;
+  }
+
+  // A window manager draws frames around windows and reports their size; a bare X server (or
+  // a display without decorations) reports none.
+  // Only X11 lets a window place itself: elsewhere the desktop's full screen is asked for.
+  bool HasWindowManager() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "x11") return true;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top > 0 || left > 0);
+  }
+
   bool Fail(const char* what) {
     std::cerr << "kubrelo: " << what << ": " << SDL_GetError() << "\n";
     return false;
@@ -192,6 +248,9 @@ class Window {
 
   bool started_ = false;
   int lastW_ = 1, lastH_ = 1;
+  // Borderless over the whole screen (F11 without a window manager), and where the window was.
+  bool coversScreen_ = false;
+  WindowRect windowed_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // only with --gpu
   std::unique_ptr<SdlPainter> sdlPainter_;

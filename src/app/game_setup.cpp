@@ -29,6 +29,7 @@
 #include "field/block_look.h"
 #include "game/game_dump.h"
 #include "menu/menu_manager.h"
+#include "scenes/ui_helpers.h"
 #include "scenes/app_scene.h"
 #include "scenes/gallery_scene.h"
 #include "scenes/game_templates.h"
@@ -107,7 +108,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   if (auto settings = Settings::Load(dataDir + "/settings.json", &settingsError)) {
     rt.Install(std::make_unique<Settings>(std::move(*settings)));
   } else {
-    rt.log().Write(settingsError);
+    rt.log().Warn(settingsError);
     rt.Install(std::make_unique<Settings>());
   }
   std::string assets = FindAssetDir(dataDir);
@@ -117,14 +118,14 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   }
   std::string problems;
   RegisterPictures(rt.resources(), assets, &problems);
-  if (!problems.empty()) rt.log().Write(problems);
+  if (!problems.empty()) rt.log().Warn(problems);
   LoadNineSliceBorders(rt, assets);
   LoadAudioClips(rt.resources(), assets, rt.log());
   LoadSkeletons(rt.resources(), assets, rt.log());
   if (auto palette = BlockPalette::Load(assets + "/Blocks/BlockPalette.json")) {
     rt.resources().Add<BlockPalette>("Blocks/BlockPalette", std::move(palette));
   } else {
-    rt.log().Write("The block palette is missing: blocks use the built-in colours");
+    rt.log().Warn("The block palette is missing: blocks use the built-in colours");
   }
   // Silent to begin with; the window sends the mix to the sound device once it shows its first
   // frame (main), headless runs never do.
@@ -136,6 +137,11 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   script.fill = options.ads != "nofill";
   script.adLoadFrames = options.adLoadFrames;
   script.adVideoFrames = options.adVideoFrames;
+  // The services' screens wear the game's panels and buttons (the inks of the scenes' own).
+  script.look.panel = "UI/Panel";
+  script.look.button = "UI/Button_Green";
+  script.look.quietButton = "UI/Button_Grey";
+  script.look.buttonInk = ui::kButtonInk;
   InstallLocalServices(rt, script);
 
   RegisterProjectSettings(rt);

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     std::cerr << "kubrelo: cannot write the log to " << options->logFile << "\n";
     return 1;
   }
-  if (options->headless) rt.log().SetEchoToStderr(false);
+  // Headless runs print nothing; the window prints warnings only, each once (the rest of the
+  // log is in --log and the dump).
+  rt.log().SetEcho(options->headless ? Log::Echo::None : Log::Echo::WarningsOnce);
   if (!InstallGame(rt, *options, &error)) {
     std::cerr << "kubrelo: " << error << "\n";
     return 1;

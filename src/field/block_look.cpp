@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/color_contrast.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/sprite_renderer.h"
@@ -14,15 +15,6 @@
 #include "field/block_default.h"
 
 namespace kubrelo {
-
-namespace {
-
-float Luminance(Color c) {
-  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-
-}  // namespace
 
 std::shared_ptr<BlockPalette> BlockPalette::Load(const std::string& file) {
   std::ifstream in(file);
@@ -82,10 +74,8 @@ Color InkOn(Color background) {
   // The WCAG contrast ratio against black and against white; take the larger. On every colour
   // of the palette one of the two reaches at least 4.5 : 1 (the palette's own suggested dark ink,
   // a deep violet, falls to 4.2 on its middle tones).
-  float l = Luminance(background);
-  float dark = (l + 0.05f) / 0.05f;
-  float light = 1.05f / (l + 0.05f);
-  return dark >= light ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+  Color black{0, 0, 0, 1}, white{1, 1, 1, 1};
+  return ContrastRatio(background, black) >= ContrastRatio(background, white) ? black : white;
 }
 
 Color BlockInk(int hitPoints, const BlockPalette* palette) { return InkOn(BlockColor(hitPoints, palette)); }

@@ -17,6 +17,17 @@ namespace kubrelo {
 namespace {
 // Where a UI element's centre is in the world, worked out on the 1080 x 1920 reference surface
 // (the canvas and the camera letterbox alike, so any surface gives the same point).
+// A ball of the game at scale 1 is this wide, in world units.
+constexpr float kBallWidthAtScaleOne = 0.3f;
+
+// The element's width in world units.
+float WorldWidth(const Object& element) {
+  DrawContext context = MakeDrawContext(&element.scene(), 1080, 1920);
+  UiFrame frame = ComputeUiFrame(element, context);
+  float width = frame.Max().x - frame.Min().x;
+  return frame.screenSpace && context.pixelsPerUnit > 0 ? width / context.pixelsPerUnit : width;
+}
+
 Vec3 WorldCentre(const Object& element) {
   DrawContext context = MakeDrawContext(&element.scene(), 1080, 1920);
   UiFrame frame = ComputeUiFrame(element, context);
@@ -50,6 +61,10 @@ void SkinPreview::Update() {
   }
   if (Object* rig = preview_.get()) {
     rig->SetPosition(WorldCentre(picture->object()));
+    if (fill > 0) {
+      float s = fill * WorldWidth(picture->object()) / kBallWidthAtScaleOne;
+      rig->SetLocalScale({s, s, 1});
+    }
     picture->color.a = 0;
   } else if (picture) {
     picture->color.a = 1;

@@ -21,6 +21,9 @@ class SkinPreview : public Component {
   std::function<int()> skin;
   /// The rig's scale: a ball of the game is 0.3 world units across at scale 1.
   float scale = 5.0f;
+  /// When above 0: the scale follows the picture, the ball's body as wide as this share of it
+  /// (its glow reaches 2.4 times as far: the picture's surroundings must leave room for it).
+  float fill = 0;
 
   void Update() override;
   void OnDestroy() override;

@@ -24,6 +24,7 @@
 #include "items/item_manager.h"
 #include "services/login_manager.h"
 #include "sound/sound_manager.h"
+#include "menu/best_stage.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {
@@ -51,6 +52,8 @@ const Vec3 kBallScale{0.3f, 0.3f, 1};
 constexpr float kBigBallRestY = -3.4f;
 constexpr float kLaunchClamp = 2.5f;
 const Vec3 kFirstBallStart{0, -4.65f, 0};
+// Game over.
+constexpr int kEmptyFieldBonus = 100;
 
 /// (s, 0.25) made unit length, s the sign of x (+1 for x = 0): the shallow launch.
 Vec2 ShallowDirection(float x) { return Vec2{x < 0 ? -1.0f : 1.0f, kLeastUpward}.Normalized(); }
@@ -75,20 +78,31 @@ void TouchContol::Awake() {
   DefineSequence("StartCountDown", &TouchContol::StartCountDown);
   DefineSequence("ShootBall", &TouchContol::ShootBall);
   DefineSequence("DestroyBalls", &TouchContol::DestroyBalls);
+  DefineSequence("ResumeAfterContinue", &TouchContol::ResumeAfterContinue);
   StartSequenceByName("StartCountDown");
 }
 
 Seq TouchContol::StartCountDown() {
+  // In the first game of a Profile (none has ended yet) the hint stays, over the field, until
+  // the first volley is fired; later games fade it out with the veil.
+  const bool keepHint = BestStage::Load(runtime()) == 0;
   for (int i = 0;; ++i) {
     if (i > 50) {
-      if (Text* label = gStartCountText.get()) scene().Destroy(label->object().parent());
+      if (Text* label = gStartCountText.get()) {
+        Object* overlay = label->object().parent();
+        Image* veil = overlay ? overlay->GetComponent<Image>() : nullptr;
+        // The kept hint stays in its place under the pop-ups; its veil neither shows nor takes
+        // presses any more.
+        if (keepHint && veil) veil->SetEnabled(false);
+        else scene().Destroy(overlay);
+      }
       isGameStart = true;
       blockManagerSc->CreateBlockLineAndMove();
       co_return;
     }
     float t = static_cast<float>(i) * 0.02f;
     if (Text* label = gStartCountText.get()) {
-      label->color = Lerp(Color{1, 1, 1, 1}, Color{1, 1, 1, 0}, t);
+      if (!keepHint) label->color = Lerp(Color{1, 1, 1, 1}, Color{1, 1, 1, 0}, t);
       if (Object* overlay = label->object().parent())
         if (Image* image = overlay->GetComponent<Image>()) image->color = Lerp(Color{0, 0, 0, 0.7f}, Color{0, 0, 0, 0}, t);
     }
@@ -99,6 +113,7 @@ Seq TouchContol::StartCountDown() {
 void TouchContol::Start() {
   currency0Text->text = Plain(MenuManager::currency0);
   currency1Text->text = Plain(MenuManager::currency1);
+  if (Text* best = bestStageText.get()) best->text = "BEST " + Plain(BestStage::Load(runtime()));
   runtime().SetTargetFrameRate(60);
   ballLine = object().GetChild(0)->GetComponent<LineRenderer>();
   touchLine = object().GetChild(1)->GetComponent<LineRenderer>();
@@ -210,16 +225,24 @@ Object* TouchContol::MakeEffect(const char* path, Vec3 position) {
 
 Seq TouchContol::ShootBall() {
   const double callOffAt = runtime().time().time + kVolleyTimeLimit;
+  // A game over after the release (the field's last move was still running) calls the volley
+  // off at its next step: no ball fires after it, and the turn does not end.
+  const int gameOversAtRelease = gameOvers;
+  std::vector<Ref<Object>> balls;
+  if (Text* hint = gStartCountText.get()) scene().Destroy(hint->object().parent());
   ballPower = CalcPower();
   Color trail = CalcPowerTrail();
   bottomWallSc->isBallStickBottom = false;
   PlayBallAnimation(firstBallObj.get(), "Ball_on", false, "loop", false);
   co_await WaitSeconds{kFirstShotDelay};
+  if (gameOvers != gameOversAtRelease) {
+    CallOffVolleyAtGameOver(balls);
+    co_return;
+  }
 
   shootBallCount = ballCount;
   int remaining = ballCount;
   notFirstBallList.emplace();
-  std::vector<Ref<Object>> balls;
   if (Object* first = firstBallObj.get()) {
     MakeEffect("Particles/Ef_ball", first->position() + kEffectOffset);
     scene().Destroy(first);
@@ -235,8 +258,10 @@ Seq TouchContol::ShootBall() {
     Object& ball = scene().Instantiate(*ballPrefab, shootPos);
     balls.emplace_back(&ball);
     ball.SetParent(ballGroup.get(), true);
-    if (Object* trailObj = ball.GetChild(1))
-      if (ParticleSystem* ps = trailObj->GetComponent<ParticleSystem>()) ps->trails.colorOverTrail = trail;
+    // At power 1 the trail keeps its skin's colour; a stronger volley shows its power's colour.
+    if (Object* trailObj = ball.GetChild(1); trailObj && ballPower > 1)
+      if (ParticleSystem* ps = trailObj->GetComponent<ParticleSystem>())
+        ps->trails.colorOverTrail = {trail.r, trail.g, trail.b, ps->trails.colorOverTrail.a};
     ball.GetComponent<BallDefault>()->touchControlSc = this;
     if (isBigBallActivate) ball.SetLocalScale(kBigBallScale);
     if (ballCount > 100 && firstBallObj && stickBallCount > 10 && collisionBlockFailCount > 10)
@@ -250,6 +275,10 @@ Seq TouchContol::ShootBall() {
     }
     ball.GetComponent<Rigidbody2D>()->AddForce(shootDirection * kLaunchForce);
     co_await WaitSeconds{kBaseInterval + BallSpeedFactor() * -0.05f};
+    if (gameOvers != gameOversAtRelease) {
+      CallOffVolleyAtGameOver(balls);
+      co_return;
+    }
     remaining -= ballPower;
     shootBallRemainText->text = "x" + FormatN0(remaining);
     RemainBallCount();
@@ -261,7 +290,13 @@ Seq TouchContol::ShootBall() {
   if (shootBallCount / ballPower == 0 && !firstBallObj) RemakeFirstBall();
   Object* field = &blockManagerSc->object();
   Ref<Object> fieldRef = field;
-  co_await WaitUntil{[this, fieldRef, callOffAt] { return VolleyOver(fieldRef) || runtime().time().time >= callOffAt; }};
+  co_await WaitUntil{[this, fieldRef, callOffAt, gameOversAtRelease] {
+    return VolleyOver(fieldRef) || runtime().time().time >= callOffAt || gameOvers != gameOversAtRelease;
+  }};
+  if (gameOvers != gameOversAtRelease) {
+    CallOffVolleyAtGameOver(balls);
+    co_return;
+  }
   if (!VolleyOver(fieldRef)) CallOffVolley();
 
   hitBallCount = 0;
@@ -286,12 +321,24 @@ Seq TouchContol::ShootBall() {
   MakeEffect("Particles/Ef_ball", first->position() + kEffectOffset);
   co_await WaitSeconds{kRecallDelay};
 
+  if (EndTurn(true)) {
+    // Lifting the first ball off the bottom wall ends its contact there, and the wall closes
+    // aiming whenever a contact ends; the end arrives with the next steps. Open aiming again
+    // once it has been delivered, so that the next turn can be aimed.
+    co_await WaitPhysicsStep{};
+    co_await WaitPhysicsStep{};
+    if (!isGameOver) bottomWallSc->isBallStickBottom = true;
+  }
+}
+
+bool TouchContol::EndTurn(bool newLine) {
   BallCountUpdate();
   collisionBlockFailCount = stickBallCount = shootBallCount = 0;
   bottomWallSc->isBallStickBottom = true;
-  if ((field = fieldRef.get()) != nullptr) {
-    for (int i = 0; i < field->childCount(); ++i) {
-      Object* child = field->GetChild(i);
+  if (BlockManager* blocks = blockManagerSc.get()) {
+    Object& field = blocks->object();
+    for (int i = 0; i < field.childCount(); ++i) {
+      Object* child = field.GetChild(i);
       if (child->CompareTag("BonusBall")) continue;
       if (BlockDefault* block = child->GetComponent<BlockDefault>()) block->isBallCollision = false;
     }
@@ -309,19 +356,12 @@ Seq TouchContol::ShootBall() {
   }
   if (isDoubleActivate) {
     isDoubleActivate = false;
-  } else {
+  } else if (newLine) {
     blockManagerSc->CreateBlockLineAndMove();
   }
   itemManagerSc->CheckItemMethod();
   gReturnBtn->interactable = true;
-  if (lifted) {
-    // Lifting the first ball off the bottom wall ends its contact there, and the wall closes
-    // aiming whenever a contact ends; the end arrives with the next steps. Open aiming again
-    // once it has been delivered, so that the next turn can be aimed.
-    co_await WaitPhysicsStep{};
-    co_await WaitPhysicsStep{};
-    if (!isGameOver) bottomWallSc->isBallStickBottom = true;
-  }
+  return lifted;
 }
 
 Seq TouchContol::DestroyBalls(Ref<Object> item) {
@@ -350,6 +390,52 @@ void TouchContol::RemakeFirstBall() {
 void TouchContol::CallOffVolley() {
   SkipShootBall();
   if (!firstBallObj) RemakeFirstBall();  // no ball came back: the launch point stays where it was
+}
+
+void TouchContol::CallOffVolleyAtGameOver(const std::vector<Ref<Object>>& balls) {
+  if (!firstBallObj) RemakeFirstBall();
+  for (const Ref<Object>& b : balls)
+    if (b && b.get() != firstBallObj.get()) scene().Destroy(b.get());
+  firstBallObj->SetActive(false);
+  collisionBlockFailCount = stickBallCount = shootBallCount = hitBallCount = 0;
+  skipButton->interactable = false;
+  BallCountUpdate();
+}
+
+void TouchContol::Continue() {
+  if (!isGameOver) return;
+  itemManagerSc->AdMoveUpFunc();
+  ResultPenalPrefab->SetActive(false);
+  StartSequenceByName("ResumeAfterContinue");
+}
+
+Seq TouchContol::ResumeAfterContinue() {
+  // The field rises first; a volley that the game over overtook calls itself off at its next
+  // step. Nothing moves the field down in the meantime, so no game over can come between.
+  Ref<BlockManager> field = blockManagerSc;
+  co_await WaitUntil{[this, field] {
+    return (!field || field->RunningSequences("MoveUpBlock") == 0) && RunningSequences("ShootBall") == 0;
+  }};
+  if (isGameOver) co_return;
+  // A drag held through the game over fired nothing; its guide is cleared with it.
+  isSwipeEnable = isPassMove = false;
+  fakeBallPrefab->SetActive(false);
+  ballLine->SetPositionCount(0);
+  touchLine->SetPositionCount(0);
+  if (!firstBallObj) RemakeFirstBall();
+  Object* first = firstBallObj.get();
+  first->SetActive(true);
+  PlayBallAnimation(first, "Ball_off", false, "Idle", true);
+  // The ball's return to the wall is reported as a landing in the next steps; the turn's end
+  // clears what it counted.
+  co_await WaitPhysicsStep{};
+  co_await WaitPhysicsStep{};
+  if (isGameOver) co_return;
+  if (EndTurn(false)) {
+    co_await WaitPhysicsStep{};
+    co_await WaitPhysicsStep{};
+  }
+  if (!isGameOver) bottomWallSc->isBallStickBottom = true;
 }
 
 void TouchContol::SkipShootBall() {
@@ -404,14 +490,23 @@ void TouchContol::GameOver() {
   gReturnPenal1->SetActive(false);
   gReturnPenal2->SetActive(false);
   isGameOver = true;
+  ++gameOvers;
   if (Object* fb = firstBallObj.get()) fb->SetActive(false);
-  MenuManager::currency0 += CalcReward();
+  // What the panel shows is what is paid, the empty-field bonus included.
+  const int stage = blockManagerSc->shootCount;
+  const int payout = Payout();
+  MenuManager::currency0 += payout;
   MenuManager::SaveGame(runtime());
+  const bool newBest = BestStage::Record(runtime(), stage);
+  const int best = newBest ? stage : BestStage::Load(runtime());
   currency0Text->text = Plain(MenuManager::currency0);
   currency1Text->text = Plain(MenuManager::currency1);
-  result_LastStageText->text = "STAGE " + Plain(blockManagerSc->shootCount);
-  result_Currency0Text->text = "x " + Plain(CalcReward() + 100 * ballCleanUp);
+  result_LastStageText->text = "STAGE " + Plain(stage);
+  result_Currency0Text->text = "x " + Plain(payout);
   result_Currency1Text->text = Plain(0);
+  if (Text* label = result_BestStageText.get()) label->text = "BEST " + Plain(best);
+  if (Object* mark = result_NewBestMark.get()) mark->SetActive(newBest);
+  if (Text* label = bestStageText.get()) label->text = "BEST " + Plain(best);
   ResultPenalPrefab->SetActive(true);
 }
 
@@ -424,6 +519,8 @@ int TouchContol::CalcReward() const {
   if (s < 500) return 30 * s;
   return 50 * s;
 }
+
+int TouchContol::Payout() const { return CalcReward() + kEmptyFieldBonus * ballCleanUp; }
 
 void TouchContol::ReturnFunc() {
   isPopupOn = true;

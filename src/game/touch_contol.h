@@ -6,7 +6,12 @@
 // Fields are public and named as the scene and the other components know them; the scene fills
 // in every reference marked "scene". A turn, in sequences: StartCountDown (the start overlay,
 // once), then per release ShootBall (fire, wait, recall, end of turn) with one DestroyBalls per
-// recalled ball.
+// recalled ball. After a game over, Continue lifts the field and ResumeAfterContinue ends the
+// turn once it has risen, so that the game goes on.
+//
+// A game over ends the game at the stage it was reached: a volley fired while the field made
+// its last move is called off (no ball fires, or the balls in flight are taken off) and its turn
+// never ends, so no line is added and the stage stays the one shown, paid and reported.
 #pragma once
 
 #include <optional>
@@ -97,7 +102,13 @@ class TouchContol : public Component {
   Ref<Text> result_LastStageText;
   Ref<Text> result_Currency0Text;
   Ref<Text> result_Currency1Text;
+  /// The best stage on the result panel and in the top bar, and the mark of a new best (scene).
+  Ref<Text> result_BestStageText;
+  Ref<Object> result_NewBestMark;
+  Ref<Text> bestStageText;
   bool isGameOver = false;
+  /// Game overs in this scene so far (a continued game can end again).
+  int gameOvers = 0;
   Ref<Object> gReturnPenal1;
   Ref<Object> gReturnPenal2;
   Ref<Button> gReturnBtn;
@@ -118,6 +129,7 @@ class TouchContol : public Component {
   Seq StartCountDown();
   Seq ShootBall();
   Seq DestroyBalls(Ref<Object> item);
+  Seq ResumeAfterContinue();
 
   void HandleTouch(int touchFingerId, Vec3 touchPosition, TouchPhase touchPhase);
   void SkipShootBall();
@@ -131,6 +143,12 @@ class TouchContol : public Component {
   float BallSpeedFactor();
   void GameOver();
   int CalcReward() const;
+  /// What a game over pays in currency0 and the result panel shows: the stage's reward and 100
+  /// for every volley of this game that emptied the field.
+  int Payout() const;
+  /// The result panel's Continue: the field moves up a row, the game over is taken back, and
+  /// once the field has risen the turn ends as any turn does, so that the next volley can fire.
+  void Continue();
   void ReturnFunc();
   void ReturnClose();
   void ReturnToApp();
@@ -159,6 +177,15 @@ class TouchContol : public Component {
   void RemakeFirstBall();
   /// Ends a volley that has run too long, as the skip button does.
   void CallOffVolley();
+  /// Ends a volley overtaken by a game over: its balls are taken off and the first ball (made
+  /// again at the launch point when none came back) stays hidden, as the game over left it.
+  void CallOffVolleyAtGameOver(const std::vector<Ref<Object>>& balls);
+  /// The end of a turn once the first ball rests at the launch point: counters cleared, items
+  /// switched off and offered again, the return button back, and with `newLine` the next line
+  /// (unless the double item holds it). True when the first ball was lifted off the bottom: the
+  /// wall then closes aiming as the contact's end arrives, and the caller opens it again after.
+  bool EndTurn(bool newLine);
+
 };
 
 }  // namespace kubrelo

@@ -32,11 +32,12 @@ class MenuManager : public Component, public Profile {
  public:
   // Item prices in currency1 and the hot-time hours (UTC, from 09:00:00 through 12:59:59).
   static constexpr int kItemPrices[5] = {1000, 400, 150, 160, 100};
+  /// The items' names, as the shop and the game show them.
+  static constexpr const char* kItemNames[5] = {"Move Up", "Pierce", "Double", "Big Ball", "Re-Aim"};
   static constexpr int kHottimeFirstHour = 9;
   static constexpr int kHottimeLastHour = 12;
   static constexpr int kDailyReward = 10;
   static constexpr int kHottimeReward = 10;
-  static constexpr int kAdViewReward = 30;
   /// Settings keys of the two terms documents.
   static constexpr const char* kTermsOfServiceKey = "termsOfServiceUrl";
   static constexpr const char* kPushTermsKey = "pushTermsUrl";
@@ -91,8 +92,10 @@ class MenuManager : public Component, public Profile {
   Seq StartFade();
 
   // Rewards, popups, game start (menu_startup.cpp).
-  /// Pays one watched rewarded video: 30 currency1, one more view today.
+  /// Pays one watched rewarded video (30 currency1), counted towards the UTC day on which it
+  /// started (today when not given), and shows the reward popup.
   void AdViewRewardMethod();
+  void AdViewRewardMethod(int startDay, int startMonth);
   void CloseDailyReward();
   void CloseHottimeReward();
   void CloseAdViewReward();

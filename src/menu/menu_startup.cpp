@@ -157,10 +157,11 @@ void MenuManager::Start() {
 
 void MenuManager::AdViewRewardMethod() {
   UtcTime now = NowUtc();
-  viewAdDay = now.day;
-  viewAdMonth = now.month;
-  viewAdCount += 1;
-  currency1 += kAdViewReward;
+  AdViewRewardMethod(now.day, now.month);
+}
+
+void MenuManager::AdViewRewardMethod(int startDay, int startMonth) {
+  PayAdView(startDay, startMonth);
   if (popup_AdViewReward) popup_AdViewReward->SetActive(true);
   SetItemCountText();
 }

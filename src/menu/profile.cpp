@@ -4,6 +4,19 @@
 
 namespace kubrelo {
 
+bool Profile::AdViewAllowed(int day, int month) {
+  if (day != viewAdDay || month != viewAdMonth) viewAdCount = 0;
+  return viewAdCount < kDailyPaidViews;
+}
+
+void Profile::PayAdView(int day, int month) {
+  if (day != viewAdDay || month != viewAdMonth) viewAdCount = 0;
+  viewAdDay = day;
+  viewAdMonth = month;
+  viewAdCount += 1;
+  currency1 += kAdViewReward;
+}
+
 Save Profile::CreateSaveGameObject() {
   Save save;
   save.CountItem1 = CountItem1;

@@ -83,6 +83,18 @@ class Profile {
   /// reset Profile is saved when there is no save file yet, then LoadGame.
   static void EnsureProfileLoaded(Runtime& runtime);
 
+  /// What one watched rewarded video pays in currency1, and how many are paid per UTC day (in the
+  /// menu and in the game alike).
+  static constexpr int kAdViewReward = 30;
+  static constexpr int kDailyPaidViews = 10;
+  /// Whether one more paid video may start on that UTC day. A day other than the last paid
+  /// view's (day of month or month differ; the year is not compared) starts its count at 0.
+  static bool AdViewAllowed(int day, int month);
+  /// Pays one watched video and counts it towards the UTC day on which it started, even when it
+  /// ends after midnight: that day becomes the last paid view's, with one view more (the first of
+  /// its count when it is another day). The caller saves.
+  static void PayAdView(int day, int month);
+
   /// The Profile's 20 fields by name, the skin list as an array of booleans (the state dump).
   static nlohmann::json DumpProfile();
 

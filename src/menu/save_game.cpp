@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/notifications.h"
 #include "engine/platform/storage.h"
+#include "menu/best_stage.h"
 #include "menu/profile.h"
 #include "menu/save_codec.h"
 
@@ -31,18 +32,18 @@ Kept KeepDamagedSave(const Storage& storage) {
 void Profile::SaveGame(Runtime& runtime) {
   Storage* storage = runtime.Find<Storage>();
   if (!storage) {
-    runtime.log().Write("SaveGame: there is no data directory; the Profile is not saved");
+    runtime.log().Warn("SaveGame: there is no data directory; the Profile is not saved");
     return;
   }
   std::vector<uint8_t> bytes = EncodeSave(CreateSaveGameObject());
   if (FileResult written = storage->WriteAtomically(kSaveFileName, bytes); !written)
-    runtime.log().Write("SaveGame failed, the previous save is kept: " + written.error);
+    runtime.log().Warn("SaveGame failed, the previous save is kept: " + written.error);
 }
 
 void Profile::LoadGame(Runtime& runtime) {
   Storage* storage = runtime.Find<Storage>();
   if (!storage) {
-    runtime.log().Write("LoadGame: there is no data directory; the Profile stays as it is");
+    runtime.log().Warn("LoadGame: there is no data directory; the Profile stays as it is");
     return;
   }
   if (!storage->Exists(kSaveFileName)) {
@@ -61,7 +62,7 @@ void Profile::LoadGame(Runtime& runtime) {
   const std::string path = storage->PathOf(kSaveFileName);
   if (!problem.empty()) {
     Kept kept = KeepDamagedSave(*storage);
-    runtime.log().Write("The save file " + path + " is damaged: " + problem + ". " + kept.sentence +
+    runtime.log().Warn("The save file " + path + " is damaged: " + problem + ". " + kept.sentence +
                         " The game goes on with a reset Profile.");
     ResetFields(runtime);
     // Saving over a damaged file that could not be kept would destroy it; the next save will.
@@ -72,7 +73,7 @@ void Profile::LoadGame(Runtime& runtime) {
   int count = record.isHaveSkinList->Count();
   if (count < kSkinCount) {
     Kept kept = KeepDamagedSave(*storage);
-    runtime.log().Write("The save file " + path + " has " + std::to_string(count) +
+    runtime.log().Warn("The save file " + path + " has " + std::to_string(count) +
                         " skins where the game has " + std::to_string(kSkinCount) + ". " + kept.sentence +
                         " The game goes on with its Profile and the missing skins not owned.");
     Adopt(std::move(record));
@@ -104,6 +105,7 @@ void Profile::ResetProfileAndSave(Runtime& runtime) {
   ResetFields(runtime);
   if (NotificationService* notifications = runtime.Find<NotificationService>())
     notifications->CancelAll();
+  BestStage::Reset(runtime);
   SaveGame(runtime);
 }
 

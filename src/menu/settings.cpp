@@ -59,10 +59,10 @@ void MenuManager::OpenDocument(const char* key) {
   std::string address = SettingOrEmpty(key);
   Browser* browser = runtime().Find<Browser>();
   if (address.empty() || !browser) {
-    log().Write(std::string("The settings give no address for ") + key);
+    log().Warn(std::string("The settings give no address for ") + key);
     return;
   }
-  if (!browser->Open(address)) log().Write("Could not open " + address);
+  if (!browser->Open(address)) log().Warn("Could not open " + address);
 }
 
 void MenuManager::OpenTermsOfService() { OpenDocument(kTermsOfServiceKey); }

@@ -13,6 +13,7 @@
 #include "engine/ui/number_format.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "fx/toast.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {
@@ -74,6 +75,7 @@ void MenuManager::BuyItem(int item) {
   *counts[item - 1] += 1;
   currency1 -= prices[item - 1];
   SetItemCountText();
+  ShowToast(runtime(), std::string("+1 ") + kItemNames[item - 1]);
 }
 
 void MenuManager::BuyItem1() { BuyItem(1); }
@@ -119,6 +121,7 @@ void MenuManager::BuySkin() {
   isHaveSkinList->Set(i, true);
   SetItemCountText();
   SelectSkin();
+  ShowToast(runtime(), "Skin No." + std::to_string(i + 1) + " is yours");
 }
 
 void MenuManager::EquipSkin() {

@@ -14,6 +14,7 @@
 #include "scenes/app_scene.h"
 
 #include "scenes/services_parts.h"
+#include "scenes/ui_helpers.h"
 
 #include <memory>
 #include <string>
@@ -37,10 +38,13 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "fx/counter_pulse.h"
 #include "fx/dev_overlay.h"
 #include "fx/key_shortcut.h"
 #include "fx/skin_preview.h"
+#include "fx/toast.h"
 #include "menu/menu_manager.h"
+#include "services/ad_banner.h"
 
 namespace kubrelo {
 
@@ -55,7 +59,9 @@ constexpr Vec2 kCenter{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 
-const char* const kItemNames[5] = {"Move Up", "Pierce", "Double", "Big Ball", "Re-Aim"};
+// The top bar of balances: its middle below the top of the screen, and its height.
+constexpr float kTopBarMiddle = 110, kTopBarHeight = 130;
+
 const char* const kItemHints[5] = {"Lift the field one row", "Balls go through blocks",
                                    "No advance this turn", "Bigger, heavier balls",
                                    "Move the launch point"};
@@ -155,7 +161,8 @@ class Builder {
                      float fontSize) {
     Image& image = Img(name, parent, anchor, position, size, art);
     Button& button = image.object().AddComponent<Button>();
-    Label(labelName, image.object(), kCenter, {0, 6}, size, label, fontSize, TextAnchor::MiddleCenter, kWhite, true)
+    Label(labelName, image.object(), kCenter, {0, 6}, size, label, fontSize, TextAnchor::MiddleCenter,
+          ui::ButtonLabelColor(art), true)
         .wrap = false;
     return button;
   }
@@ -252,12 +259,6 @@ void BuildMenu(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
            {1, 1, 1, 0.13f});
   }
 
-  Object& bar = b.Ui("TopBar", canvas, kTop, {0, -110}, {1040, 130});
-  mm.currency0Text = &CurrencyPill(b, "Currency0", bar, -310, "UI/Coin");
-  mm.currency1Text = &CurrencyPill(b, "Currency1", bar, 110, "UI/Gem");
-  Button& settings = b.IconButton("SettingsButton", bar, kCenter, {440, 0}, 124, "UI/Icon_settings");
-  settings.onClick.AddListener([&mm] { mm.CreditsOpen(); });
-
   b.Label("TitleText", canvas, kTop, {0, -430}, {1000, 190}, "KUBRELO", 170, TextAnchor::MiddleCenter, kGold, true)
       .wrap = false;
   b.Label("TaglineText", canvas, kTop, {0, -560}, {1000, 70}, "Aim. Fire. Break every block.", 46,
@@ -271,8 +272,20 @@ void BuildMenu(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
   Button& shop = b.MakeButton("ShopButton", canvas, kBottom, {0, 400}, {500, 150}, "UI/Button_Orange",
                               "ShopLabel", "SHOP", 66);
   shop.onClick.AddListener([&mm] { mm.ShopOpen(); });
-  b.Label("VersionText", canvas, kBottom, {0, 70}, {1000, 50}, "Kubrelo 0.1", 30, TextAnchor::MiddleCenter,
+  // Above the banner's strip.
+  b.Label("VersionText", canvas, kBottom, {0, 172}, {1000, 36}, "Kubrelo 0.1", 26, TextAnchor::MiddleCenter,
           {0.5f, 0.52f, 0.7f, 1});
+}
+
+// The balances and the settings button. Built after the shop, so that they stay in view over
+// its dim: a purchase shows on them at once.
+void BuildTopBar(Builder& b, Object& canvas, MenuManager& mm) {
+  Object& bar = b.Ui("TopBar", canvas, kTop, {0, -kTopBarMiddle}, {1040, kTopBarHeight});
+  mm.currency0Text = &CurrencyPill(b, "Currency0", bar, -310, "UI/Coin");
+  mm.currency1Text = &CurrencyPill(b, "Currency1", bar, 110, "UI/Gem");
+  for (Text* balance : {mm.currency0Text.get(), mm.currency1Text.get()}) balance->object().AddComponent<CounterPulse>();
+  Button& settings = b.IconButton("SettingsButton", bar, kCenter, {440, 0}, 124, "UI/Icon_settings");
+  settings.onClick.AddListener([&mm] { mm.CreditsOpen(); });
 }
 
 void BuildItemTab(Builder& b, Object& window, MenuManager& mm) {
@@ -287,7 +300,7 @@ void BuildItemTab(Builder& b, Object& window, MenuManager& mm) {
     entry.object().AddComponent<ShopItem>().ItemCount = k;
     // Child 0: the icon, with the name and the price.
     Image& icon = b.Icon("ItemIcon" + n, entry.object(), {-375, 0}, {170, 170}, "UI/Item_" + n);
-    b.Label("ItemName" + n, icon.object(), kCenter, {315, 42}, {440, 70}, kItemNames[k - 1], 52,
+    b.Label("ItemName" + n, icon.object(), kCenter, {315, 42}, {440, 70}, MenuManager::kItemNames[k - 1], 52,
             TextAnchor::MiddleLeft, kWhite, true);
     b.Label("ItemHint" + n, icon.object(), kCenter, {315, -8}, {440, 44}, kItemHints[k - 1], 30,
             TextAnchor::MiddleLeft, kSoftText);
@@ -322,8 +335,9 @@ void BuildSkinTab(Builder& b, Object& window, MenuManager& mm, AppSceneLook& loo
 
   // Child 0: the preview of the selected skin, with its price and the buy and equip buttons.
   Object& inspector = b.Ui("SkinInspector", panel, kCenter, {0, 510}, {1000, 440});
-  b.Img("SkinPreviewFrame", inspector, kCenter, {-290, 0}, {380, 380}, "UI/Slot_Selected");
-  Image& preview = b.Icon("SkinPreview", inspector, {-290, 0}, {300, 300}, SkinIconPath(1));
+  // Far enough from the window's edge for the animated preview's glow.
+  b.Img("SkinPreviewFrame", inspector, kCenter, {-240, 0}, {380, 380}, "UI/Slot_Selected");
+  Image& preview = b.Icon("SkinPreview", inspector, {-240, 0}, {300, 300}, SkinIconPath(1));
   Text& price = b.Label("SkinPriceText", inspector, kCenter, {250, 95}, {380, 100}, "300", 72,
                         TextAnchor::MiddleCenter, kGold, true);
   price.wrap = false;
@@ -381,15 +395,21 @@ void BuildSkinTab(Builder& b, Object& window, MenuManager& mm, AppSceneLook& loo
 void BuildShop(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) {
   Object& shop = b.Stretched("ShopPanel", canvas);
   b.Dim("ShopDim", shop);
-  Object& window = b.Img("ShopWindow", shop, kCenter, {0, -20}, {1040, 1780}, "UI/Panel").object();
-  b.Label("ShopTitle", window, kCenter, {0, 800}, {600, 110}, "SHOP", 84, TextAnchor::MiddleCenter, kGold, true);
-  Button& close = b.IconButton("ShopCloseButton", window, kCenter, {440, 800}, 112, "UI/Icon_close");
+  // The window fits between the top bar (the balances stay in view) and the banner.
+  constexpr float windowTop = 1920 - kTopBarMiddle - kTopBarHeight / 2 - 20, windowBottom = 165;
+  Object& window = b.Img("ShopWindow", shop, kCenter, {0, (windowTop + windowBottom) / 2 - 960}, {1040, windowTop - windowBottom},
+                         "UI/Panel")
+                       .object();
+  float titleY = (windowTop - windowBottom) / 2 - 80;
+  b.Label("ShopTitle", window, kCenter, {0, titleY}, {600, 110}, "SHOP", 84, TextAnchor::MiddleCenter, kGold, true);
+  Button& close = b.IconButton("ShopCloseButton", window, kCenter, {440, titleY}, 112, "UI/Icon_close");
   close.onClick.AddListener([&mm] { mm.ShopClose(); });
 
-  Button& itemTab = b.MakeButton("ItemTabButton", window, kCenter, {-250, 670}, {470, 116}, "UI/Tab", "ItemTabLabel",
+  float tabY = titleY - 125;
+  Button& itemTab = b.MakeButton("ItemTabButton", window, kCenter, {-250, tabY}, {470, 116}, "UI/Tab", "ItemTabLabel",
                                  "ITEMS", 52);
   itemTab.onClick.AddListener([&mm] { mm.ToggleItem(); });
-  Button& skinTab = b.MakeButton("SkinTabButton", window, kCenter, {250, 670}, {470, 116}, "UI/Tab_Off",
+  Button& skinTab = b.MakeButton("SkinTabButton", window, kCenter, {250, tabY}, {470, 116}, "UI/Tab_Off",
                                  "SkinTabLabel", "SKINS", 52);
   skinTab.onClick.AddListener([&mm] { mm.ToggleSkin(); });
   look.itemTab = itemTab.object().GetComponent<Image>();
@@ -399,6 +419,13 @@ void BuildShop(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
 
   BuildItemTab(b, window, mm);
   BuildSkinTab(b, window, mm, look);
+  // The tabs' contents are laid out on 1000 x 1480: scaled to the room under the tabs.
+  float room = tabY - 58 - 12 + (windowTop - windowBottom) / 2 - 14;
+  float scale = room / 1480;
+  for (Object* panel : {mm.shop_ItemPanelPrefab.get(), mm.shop_SkinPanelPrefab.get()}) {
+    panel->SetLocalScale({scale, scale, 1});
+    UiRect(*panel).SetAnchoredPosition({0, tabY - 58 - 12 - room / 2});
+  }
   look.itemPanel = mm.shop_ItemPanelPrefab;
   look.skinPanel = mm.shop_SkinPanelPrefab;
 
@@ -547,6 +574,7 @@ void AddMenuPresentation(Scene& scene, MenuManager& mm) {
   if (Image* picture = mm.shop_SkinInspectorPreview.get()) {
     SkinPreview& preview = scene.CreateObject("SkinPreviewHolder").AddComponent<SkinPreview>();
     preview.anchor = picture;
+    preview.fill = 0.75f;
     Ref<MenuManager> owner = &mm;
     preview.skin = [owner] {
       MenuManager* m = owner.get();
@@ -593,10 +621,18 @@ void BuildAppScene(Scene& scene) {
   // The banner and the rewarded video ("ViewAdButton"), under the panels that open over the menu.
   AddMenuAds(scene, canvas, mm);
   BuildShop(b, canvas, mm, look);
+  BuildTopBar(b, canvas, mm);
   BuildSettings(b, canvas, mm);
   BuildTerms(b, canvas, mm, look);
   BuildPopups(b, canvas, mm);
+  AddToast(scene, canvas, 300);
   BuildFade(b, canvas, mm);
+  // The banner waits for the start splash to fade: nothing draws over the logo.
+  if (Object* banner = scene.Find("AdBanner"))
+    if (AdBanner* ad = banner->GetComponent<AdBanner>()) {
+      Ref<Image> splash = mm.blackLayer;
+      ad->holdWhile = [splash] { return static_cast<bool>(splash); };
+    }
 
   // The menu music: a quiet loop, its volume set by the start-up from the Profile.
   Object& track = scene.CreateObject("BgmTrack");

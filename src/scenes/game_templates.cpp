@@ -59,8 +59,8 @@ void BuildBall(Object& root, int skin) {
   visual.AddComponent<SkeletonAnimation>(data);
   visual.AddComponent<SkeletonRenderer>().sortingLayerName = "Balls";
 
-  // Child 1: the trail, a ribbon of the volley's one colour left behind in the world, tapering
-  // to nothing. The particles only carry the ribbon's points: they are invisible themselves
+  // Child 1: the trail, a ribbon in the skin's own colour left behind in the world, tapering
+  // and fading to nothing. The particles only carry the ribbon's points: they are invisible themselves
   // (drawing hundreds of balls' worth of dots cost far more than the ribbons).
   Object& trailObj = scene.CreateObject("Trail", &root);
   ParticleSystem& trail = trailObj.AddComponent<ParticleSystem>();
@@ -78,7 +78,9 @@ void BuildBall(Object& root, int skin) {
   trail.sizeOverLifetime.size = {1, 0.3f};
   trail.trails.enabled = true;
   trail.trails.mode = ParticleTrailMode::Ribbon;
-  trail.trails.colorOverTrail = {0, 0.05f, 1, 1};
+  Color accent = data ? data->accentColor : Color{1, 1, 1, 1};
+  trail.trails.colorOverTrail = {accent.r, accent.g, accent.b, 0.7f};
+  trail.trails.alphaOverTrail = {1, 0};
   trail.trails.widthOverTrail = {1, 0};
   trail.trails.inheritParticleColor = false;
 }

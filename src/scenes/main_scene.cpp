@@ -19,6 +19,8 @@
 #include "fx/dev_overlay.h"
 #include "fx/key_shortcut.h"
 #include "fx/on_button.h"
+#include "fx/counter_pulse.h"
+#include "fx/toast.h"
 #include "game/fast_forward.h"
 #include "game/bottom_wall.h"
 #include "game/touch_contol.h"
@@ -31,6 +33,7 @@
 #include "scenes/services_parts.h"
 #include "scenes/ui_helpers.h"
 #include "services/login_manager.h"
+#include "services/test2.h"
 #include "sound/sound_manager.h"
 
 namespace kubrelo {
@@ -38,6 +41,9 @@ namespace kubrelo {
 namespace {
 
 using namespace ui;
+
+// A return pop-up: its title and, right under it, its two buttons.
+constexpr float kReturnPopupHeight = 380;
 
 // Canvas pixels of a world height (the camera maps 12 units onto 1920 pixels).
 constexpr float kPixelsPerUnit = 1920.0f / (2 * tuning::kViewHalfHeight);
@@ -69,7 +75,33 @@ class ItemStockBadge : public Component {
   int item_;
 };
 
-/// Keeps the ball-count label just above the launch point, wherever the first ball rests.
+/// Shows a gold frame around an item's button while the item is in force this turn (pierce,
+/// double, big ball, re-aim; move-up acts at once and shows on the field itself).
+class ItemActiveMark : public Component {
+ public:
+  ItemActiveMark(TouchContol& controller, int item) : controller_(&controller), item_(item) {}
+  void Update() override {
+    TouchContol* c = controller_.get();
+    bool active = false;
+    if (c) {
+      switch (item_) {
+        case 2: active = c->isPierceActivate; break;
+        case 3: active = c->isDoubleActivate; break;
+        case 4: active = c->isBigBallActivate; break;
+        case 5: active = c->isReaimActivate; break;
+        default: break;
+      }
+    }
+    if (Object* frame = object().GetChild(0); frame && frame->activeSelf() != active) frame->SetActive(active);
+  }
+
+ private:
+  Ref<TouchContol> controller_;
+  int item_;
+};
+
+/// Keeps the ball-count label just above the launch point, wherever the first ball rests, and
+/// clear of it however large it is (the big ball doubles it).
 class FollowLaunchPoint : public Component {
  public:
   FollowLaunchPoint(TouchContol& controller, float pixelsPerUnit, float cameraY)
@@ -78,13 +110,34 @@ class FollowLaunchPoint : public Component {
     Object* first = controller_ ? controller_->firstBallObj.get() : nullptr;
     if (!first) return;
     Vec3 p = first->position();
+    float above = tuning::kBallLocalRadius * first->localScale().y + kLabelGap;
     // Anchored at the bottom centre of the canvas.
-    UiRect(object()).SetAnchoredPosition({p.x * pixelsPerUnit_, 960 + (p.y + 0.42f - cameraY_) * pixelsPerUnit_});
+    UiRect(object()).SetAnchoredPosition({p.x * pixelsPerUnit_, 960 + (p.y + above - cameraY_) * pixelsPerUnit_});
+  }
+
+ private:
+  // From the ball's top to the label's middle, in world units.
+  static constexpr float kLabelGap = 0.27f;
+  Ref<TouchContol> controller_;
+  float pixelsPerUnit_, cameraY_;
+};
+
+/// The game's video button is for play: it is gone while the game is over (the result panel is
+/// up) and cannot be pressed while a return pop-up is open, so no video opens over either.
+class VideoButtonGate : public Component {
+ public:
+  VideoButtonGate(TouchContol& controller, Object& button) : controller_(&controller), button_(&button) {}
+  void Update() override {
+    TouchContol* c = controller_.get();
+    Object* button = button_.get();
+    if (!c || !button) return;
+    button->SetActive(!c->isGameOver);
+    if (Button* b = button->GetComponent<Button>()) b->interactable = !c->popupOn();
   }
 
  private:
   Ref<TouchContol> controller_;
-  float pixelsPerUnit_, cameraY_;
+  Ref<Object> button_;
 };
 
 /// A pop-up: a dimmed screen with a panel in the middle; returns the panel.
@@ -92,7 +145,8 @@ Object& Popup(Scene& scene, Object& canvas, const std::string& name, const std::
   Object& root = Fill(scene, canvas, name);
   root.AddComponent<Image>().color = {0, 0, 0, 0.6f};
   Image& panel = MakeImage(scene, root, name + "Panel", {kCenter, {0, 0}, {860, height}}, "UI/Panel", kWhite, true);
-  MakeText(scene, panel.object(), name + "Title", {kTop, {0, -80}, {780, 100}}, title, 64, kInk,
+  // The panel's picture is a deep navy: its words are in light ink.
+  MakeText(scene, panel.object(), name + "Title", {kTop, {0, -80}, {780, 100}}, title, 64, kPanelTitle,
            TextAnchor::MiddleCenter, true);
   root.SetActive(false);
   return panel.object();
@@ -100,7 +154,7 @@ Object& Popup(Scene& scene, Object& canvas, const std::string& name, const std::
 
 // --- Presentation: the hover probe, fast-forward, the developer overlay, Escape ----------------
 // Kept apart from the scene's layout above so that the two change independently.
-void AddPresentation(Scene& scene, Object& canvas, Object& controllerObj, TouchContol& controller) {
+void AddPresentation(Scene& scene, Object& topBar, Object& controllerObj, TouchContol& controller) {
   // The hover probe over the item bar (canvas 1602..1752 high, x -470..350 from the centre):
   // a trigger child of the controller's object, in front of the top wall so the pointer finds
   // it first. Balls never rise above the top wall's face, so nothing but the pointer meets it.
@@ -112,16 +166,15 @@ void AddPresentation(Scene& scene, Object& canvas, Object& controllerObj, TouchC
   area.SetIsTrigger(true);
   hover.AddComponent<onButton>();
 
-  // Fast-forward: at the right edge of the field, low, out of the way of the new lines; hidden
-  // until a volley has run long enough.
+  // Fast-forward: in the top band between the video button and the stage, never over the field
+  // nor near the launch point's ball count; hidden until a volley has run long enough. Its
+  // speed reads under it, above the item bar. Orange, so it never reads as the blue skip button.
   Object& ffObj = scene.CreateObject("FastForward");
   FastForward& ff = ffObj.AddComponent<FastForward>();
-  Button& ffButton = MakeButton(scene, canvas, "FastForwardButton", {kBottom, {2.55f * kPixelsPerUnit, CanvasY(-3.55f)}, {120, 120}},
-                                "UI/Button_Round", "", 0, [&ff] { ff.Press(); });
-  // Amber, so it never reads as the blue skip button of the top band.
-  ffButton.object().GetComponent<Image>()->color = {1, 0.72f, 0.25f, 1};
-  MakeImage(scene, ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {66, 66}}, "UI/Icon_skip");
-  Text& ffSpeed = MakeText(scene, ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -26}, {120, 40}}, "", 32,
+  Button& ffButton = MakeButton(scene, topBar, "FastForwardButton", {kTopLeft, {428, -62}, {100, 100}},
+                                "UI/Button_Orange", "", 0, [&ff] { ff.Press(); });
+  MakeImage(scene, ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {56, 56}}, "UI/Icon_skip");
+  Text& ffSpeed = MakeText(scene, ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -22}, {120, 34}}, "", 30,
                            kGold, TextAnchor::MiddleCenter, true);
   ff.touchContolSc = &controller;
   ff.button = &ffButton.object();
@@ -247,6 +300,8 @@ void BuildMainScene(Scene& scene) {
   MakeText(scene, topBar, "StageCaption", {kTop, {0, -22}, {300, 40}}, "STAGE", 30, kDim);
   Text& stageText = MakeText(scene, topBar, "StageText", {kTop, {0, -80}, {400, 80}}, "0", 72, kWhite,
                              TextAnchor::MiddleCenter, true);
+  Text& bestStage = MakeText(scene, topBar, "BestStageText", {kTop, {0, -136}, {400, 34}}, "BEST 0", 28, kGold,
+                             TextAnchor::MiddleCenter, true);
   MakeImage(scene, topBar, "Currency0Icon", {kTopRight, {-250, -45}, {48, 48}}, "UI/Coin");
   Text& currency0 = MakeText(scene, topBar, "Currency0Text", {kTopRight, {-130, -45}, {170, 50}}, "0", 38, kGold,
                              TextAnchor::MiddleLeft, true);
@@ -254,6 +309,18 @@ void BuildMainScene(Scene& scene) {
   Text& currency1 = MakeText(scene, topBar, "Currency1Text", {kTopRight, {-130, -100}, {170, 50}}, "0", 38,
                              {0.6f, 0.85f, 1, 1}, TextAnchor::MiddleLeft, true);
 
+  // The marks of the items in force: a gold frame around the button (drawn under it, so the
+  // item's picture stays in view).
+  Object& marks = Element(scene, topBar, "ItemActiveMarks", {kBottom, {-60, 2}, {820, 150}, {0.5f, 0}});
+  for (int k = 1; k <= 5; ++k) {
+    Object& holder = Element(scene, marks, "ItemActive" + std::to_string(k),
+                             {kLeft, {82 + 164.0f * static_cast<float>(k - 1), 0}, {140, 140}});
+    MakeImage(scene, holder, "ItemActiveFrame" + std::to_string(k), {kCenter, {0, 0}, {178, 178}}, "UI/Slot_Selected",
+              kGold, true)
+        .object()
+        .SetActive(false);
+    holder.AddComponent<ItemActiveMark>(controller, k);
+  }
   // The item bar: five buttons in the order move-up, pierce, double, big ball, re-aim.
   Object& itemBar = Element(scene, topBar, "ItemBar", {kBottom, {-60, 2}, {820, 150}, {0.5f, 0}});
   ItemManager& items = itemBar.AddComponent<ItemManager>();
@@ -266,7 +333,8 @@ void BuildMainScene(Scene& scene) {
                            [&items, handler] { (items.*handler)(); });
     MakeImage(scene, b.object(), "Icon", {kCenter, {0, 6}, {100, 100}}, "UI/Item_" + std::to_string(k));
     Image& badge = MakeImage(scene, b.object(), "Badge", {kBottomRight, {-18, 18}, {56, 44}}, "UI/Button_Orange", kWhite, true);
-    MakeText(scene, badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, kWhite, TextAnchor::MiddleCenter, true)
+    MakeText(scene, badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, kButtonInk, TextAnchor::MiddleCenter,
+             true)
         .object()
         .AddComponent<ItemStockBadge>(k);
   }
@@ -284,6 +352,20 @@ void BuildMainScene(Scene& scene) {
                              kWhite, TextAnchor::MiddleCenter, true);
   ballCount.object().AddComponent<FollowLaunchPoint>(controller, kPixelsPerUnit, tuning::kCameraY);
 
+  // The banner at the bottom, the rewarded video beside the return button (made before the
+  // overlays, so that every pop-up and the result panel cover them).
+  Test2& video = AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
+  video.currency1Text = &currency1;
+  if (Object* videoButton = scene.Find("GameViewAdButton")) {
+    // A compact button beside the return button: the top band has no room for more.
+    UiRect(*videoButton).sizeDelta = {220, 96};
+    if (Text* caption = videoButton->GetComponentInChildren<Text>(true)) {
+      caption->text = "Video";
+      caption->fontSize = 36;
+    }
+    video.object().AddComponent<VideoButtonGate>(controller, *videoButton);
+  }
+
   // The start overlay: a dark veil with a hint that fades out as play opens.
   Object& overlay = Fill(scene, canvas, "StartOverlay");
   overlay.AddComponent<Image>().color = {0, 0, 0, 0.7f};
@@ -291,22 +373,19 @@ void BuildMainScene(Scene& scene) {
                              "Drag to aim\nRelease to fire", 64, kWhite, TextAnchor::MiddleCenter, true);
 
   // The return pop-ups: during play (leave or resume) and after game over (back to the menu).
-  Object& popup2 = Popup(scene, canvas, "ReturnPopup2", "Leave this game?", 520);
+  Object& popup2 = Popup(scene, canvas, "ReturnPopup2", "Leave this game?", kReturnPopupHeight);
   MakeButton(scene, popup2, "ReturnMenuButton", {kBottom, {-190, 110}, {320, 130}}, "UI/Button_Orange", "Menu", 48,
              [&controller] { controller.ReturnToApp(); });
   MakeButton(scene, popup2, "ReturnResumeButton", {kBottom, {190, 110}, {320, 130}}, "UI/Button_Green", "Resume", 48,
              [&controller] { controller.ReturnClose(); });
-  Object& popup1 = Popup(scene, canvas, "ReturnPopup1", "Back to the menu?", 520);
+  Object& popup1 = Popup(scene, canvas, "ReturnPopup1", "Back to the menu?", kReturnPopupHeight);
   MakeButton(scene, popup1, "ReturnMenuButton2", {kBottom, {-190, 110}, {320, 130}}, "UI/Button_Orange", "Menu", 48,
              [&controller] { controller.ReturnToApp(); });
   MakeButton(scene, popup1, "ReturnCloseButton", {kBottom, {190, 110}, {320, 130}}, "UI/Button_Grey", "Close", 48,
              [&controller] { controller.ReturnClose(); });
 
-  // The result panel.
-  // The panel's picture is a deep navy: its words are in light ink, the stage brightest.
+  // The result panel: the stage brightest.
   Object& result = Popup(scene, canvas, "ResultPanel", "GAME OVER", 1100);
-  if (Object* title = result.FindChild("ResultPanelTitle"))
-    if (Text* text = title->GetComponent<Text>()) text->color = {0.72f, 0.76f, 1, 1};
   Text& resultStage = MakeText(scene, result, "ResultStageText", {kTop, {0, -220}, {780, 120}}, "STAGE 0", 96, kWhite,
                                TextAnchor::MiddleCenter, true);
   MakeImage(scene, result, "ResultCoin", {kTop, {-140, -380}, {80, 80}}, "UI/Coin");
@@ -315,11 +394,15 @@ void BuildMainScene(Scene& scene) {
   MakeImage(scene, result, "ResultGem", {kTop, {-140, -490}, {80, 80}}, "UI/Gem");
   Text& resultC1 = MakeText(scene, result, "ResultCurrency1Text", {kTop, {60, -490}, {300, 90}}, "0", 64,
                             {0.45f, 0.72f, 1, 1}, TextAnchor::MiddleLeft, true);
+  Text& resultBest = MakeText(scene, result, "ResultBestStageText", {kTop, {0, -575}, {780, 60}}, "BEST 0", 44, kGold,
+                              TextAnchor::MiddleCenter, true);
+  // The mark of a new best: dark ink on the orange tag, between the title and the stage.
+  Image& newBest = MakeImage(scene, result, "ResultNewBest", {kTop, {0, -142}, {300, 56}}, "UI/Button_Orange", kWhite, true);
+  MakeText(scene, newBest.object(), "ResultNewBestText", {kCenter, {0, 0}, {300, 56}}, "NEW BEST!", 34, kInk,
+           TextAnchor::MiddleCenter, true);
+  newBest.object().SetActive(false);
   MakeButton(scene, result, "ContinueButton", {kBottom, {0, 420}, {640, 140}}, "UI/Button_Green", "Continue", 56,
-             [&items, &result] {
-               items.AdMoveUpFunc();
-               result.parent()->SetActive(false);
-             });
+             [&controller] { controller.Continue(); });
   MakeButton(scene, result, "RestartButton", {kBottom, {-200, 240}, {360, 140}}, "UI/Button_Orange", "Restart", 52,
              [&controller] { controller.NewGame(); });
   MakeButton(scene, result, "HomeButton", {kBottom, {200, 240}, {360, 140}}, "UI/Button", "Menu", 52,
@@ -327,17 +410,12 @@ void BuildMainScene(Scene& scene) {
   MakeButton(scene, result, "RankingButton", {kBottom, {0, 80}, {640, 120}}, "UI/Button_Grey", "Ranking", 48,
              [&controller] { controller.Ranking(); });
 
-  // The banner at the bottom, the rewarded video beside the return button, the game services.
-  AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
-  if (Object* video = scene.Find("GameViewAdButton")) {
-    // A compact button beside the return button: the top band has no room for more.
-    UiRect(*video).sizeDelta = {220, 96};
-    if (Text* caption = video->GetComponentInChildren<Text>(true)) {
-      caption->text = "Video";
-      caption->fontSize = 36;
-    }
-  }
+  // The game services.
   LoginManager& login = AddLoginManager(scene);
+  // Messages over everything, low in the field: under the pop-ups' and the result panel's
+  // buttons, above the launch point's ball count.
+  AddToast(scene, canvas, 348);
+  for (Text* balance : {&currency0, &currency1}) balance->object().AddComponent<CounterPulse>();
 
   // --- References -----------------------------------------------------------------------------
   controller.ballGroup = &ballGroup;
@@ -359,6 +437,9 @@ void BuildMainScene(Scene& scene) {
   controller.result_LastStageText = &resultStage;
   controller.result_Currency0Text = &resultC0;
   controller.result_Currency1Text = &resultC1;
+  controller.result_BestStageText = &resultBest;
+  controller.result_NewBestMark = &newBest.object();
+  controller.bestStageText = &bestStage;
   controller.gReturnPenal1 = popup1.parent();
   controller.gReturnPenal2 = popup2.parent();
   controller.gReturnBtn = &returnButton;
@@ -370,7 +451,7 @@ void BuildMainScene(Scene& scene) {
   items.touchContolSc = &controller;
   reaim.touchContolSc = &controller;
 
-  AddPresentation(scene, canvas, controllerObj, controller);
+  AddPresentation(scene, topBar, controllerObj, controller);
 }
 
 }  // namespace

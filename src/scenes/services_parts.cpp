@@ -4,11 +4,14 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/render/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "scenes/ui_helpers.h"
 #include "services/ad_banner.h"
 #include "services/login_manager.h"
 #include "services/test.h"
@@ -24,14 +27,18 @@ void AdButton(Object& canvas, const std::string& name, const std::string& label,
   RectTransform& r = UiRect(button);
   r.sizeDelta = {520, 140};
   r.SetAnchoredPosition(position);
-  button.AddComponent<Image>().color = {0.95f, 0.55f, 0.2f, 1};
+  Image& face = button.AddComponent<Image>();
+  face.sprite = LoadPicture(canvas.scene().runtime().resources(), "UI/Button_Orange");
+  face.type = ImageType::Sliced;
   button.AddComponent<Button>().onClick.AddListener(std::move(onClick));
   Object& text = canvas.scene().CreateObject(name + "Label", &button);
   UiRect(text).Stretch();
   Text& t = text.AddComponent<Text>();
   t.text = label;
-  t.fontSize = 52;
+  t.fontSize = 44;  // "Watch a video: +30" fits the button in bold
+  t.fontStyle = FontStyle::Bold;
   t.alignment = TextAnchor::MiddleCenter;
+  t.color = ui::ButtonLabelColor("UI/Button_Orange");
 }
 
 }  // namespace

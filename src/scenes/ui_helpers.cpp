@@ -11,6 +11,10 @@
 
 namespace kubrelo::ui {
 
+Color ButtonLabelColor(const std::string& picture) {
+  return picture == "UI/Button_Green" || picture == "UI/Button_Orange" ? kButtonInk : kWhite;
+}
+
 Object& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
   Object& canvas = scene.CreateObject(name);
   canvas.AddComponent<Canvas>().sortingOrder = sortingOrder;
@@ -75,6 +79,7 @@ Button& MakeButton(Scene& scene, Object& parent, const std::string& name, const 
     t.alignment = TextAnchor::MiddleCenter;
     t.fontStyle = FontStyle::Bold;
     t.wrap = false;
+    t.color = ButtonLabelColor(picture);
   }
   return button;
 }

@@ -38,6 +38,13 @@ inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kInk{0.08f, 0.09f, 0.16f, 1};
 inline constexpr Color kGold{1.0f, 0.82f, 0.3f, 1};
 inline constexpr Color kDim{0.75f, 0.78f, 0.9f, 1};
+/// The titles of the game's panels, on their deep navy picture.
+inline constexpr Color kPanelTitle{0.72f, 0.76f, 1, 1};
+
+/// The ink of words on a button picture: dark on the bright green and orange faces, white on
+/// the deep blue and grey ones.
+inline constexpr Color kButtonInk{0.07f, 0.06f, 0.16f, 1};
+Color ButtonLabelColor(const std::string& picture);
 
 /// A screen-space canvas at the root of the scene.
 Object& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder = 0);

@@ -9,6 +9,11 @@ void AdBanner::Start() {
   Ads* ads = runtime().Find<Ads>();
   if (!ads) return;
   ads->Initialize(ServiceSetting(runtime(), AdIds::kAppIdKey));
+  if (!holdWhile || !holdWhile()) RequestBanner();
+}
+
+void AdBanner::Update() {
+  if (bannerView || !holdWhile || holdWhile()) return;
   RequestBanner();
 }
 

@@ -1,6 +1,7 @@
 // The banner at the bottom of the screen, on the menu and the game scene.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -13,9 +14,13 @@ class AdBanner : public Component {
   /// The banner handle made at start-up, kept for the component's life: the banner stays on
   /// screen while it lives and goes with the scene.
   std::unique_ptr<BannerView> bannerView;
+  /// While this says so (the menu's start splash is up), the banner waits; null: never.
+  std::function<bool()> holdWhile;
 
-  /// Initialises the ad network with the app identifier, then RequestBanner.
+  /// Initialises the ad network with the app identifier, then RequestBanner unless held.
   void Start() override;
+  /// Requests the banner once the hold is over.
+  void Update() override;
   /// Creates the standard-size banner at the bottom for the banner unit and loads it.
   void RequestBanner();
 };

@@ -12,7 +12,7 @@ std::string ServiceSetting(Runtime& runtime, const char* key) {
   if (settings && settings->Has(key)) return settings->Get(key);
   static std::set<std::string> reported;
   if (reported.insert(key).second)
-    runtime.log().Write(std::string("The setting ") + key + " is missing from the settings file");
+    runtime.log().Warn(std::string("The setting ") + key + " is missing from the settings file");
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/game_services.h"
+#include "fx/toast.h"
 #include "services/game_service_ids.h"
 
 namespace kubrelo {
@@ -13,7 +14,7 @@ GameServices* Provider(Runtime& runtime) {
   static bool reported = false;
   if (!gs && !reported) {
     reported = true;
-    runtime.log().Write("No game-services provider is installed");
+    runtime.log().Warn("No game-services provider is installed");
   }
   return gs;
 }
@@ -42,9 +43,15 @@ void SignInOrName(Runtime& runtime, const AppendText& append) {
     Outcome(log, append, gs->UserName(), "name : " + gs->UserName() + "\n");
     return;
   }
-  gs->SignIn([log, append, gs](bool success) {
-    if (success) Outcome(log, append, gs->UserName(), "name : " + gs->UserName() + "\n");
-    else Outcome(log, append, "Login Fail", "Login Fail\n");
+  Runtime* rt = &runtime;
+  gs->SignIn([rt, log, append, gs](bool success) {
+    if (success) {
+      Outcome(log, append, gs->UserName(), "name : " + gs->UserName() + "\n");
+      return;
+    }
+    // Failed or cancelled: the player is told on whatever screen is up by then.
+    Outcome(log, append, "Login Fail", "Login Fail\n");
+    ShowToast(*rt, "Sign-in failed");
   });
 }
 

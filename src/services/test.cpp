@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/clock.h"
+#include "fx/toast.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
 
@@ -15,33 +16,60 @@ void Test::Start() {
   appId = ServiceSetting(runtime(), AdIds::kAppIdKey);
   ads->Initialize(appId);
   ad = &ads->RewardBasedVideo();
-  Log* log = &runtime().log();
-  SubscribeRewardedVideo(*ad, this, [log](const AdReward& reward) { OnAdRewarded(*log, reward); });
-  // Part of the class-wide reward handling: a new view may earn its own reward.
-  ad->OnAdOpening.Subscribe([] { viewRewarded_ = false; });
+  SubscribeRewardedVideo(*ad, this, [](const AdReward&) {});
+  SubscribeRewardHandling(*ad, runtime().log());
   LoadAd();
 }
 
-void Test::Update() {
+void Test::SubscribeRewardHandling(RewardBasedVideoAd& ad, Log& log) {
+  Log* to = &log;
+  ad.OnAdRewarded.Subscribe([to](const AdReward& reward) { OnAdRewarded(*to, reward); });
+  // A new view may earn its own reward.
+  ad.OnAdOpening.Subscribe([] { viewRewarded_ = false; });
+}
+
+void Test::ShowPaidVideo(Runtime& runtime, RewardBasedVideoAd& ad, const std::function<void()>& load) {
+  UtcTime now = NowUtc(runtime);
+  bool allowed = MenuManager::AdViewAllowed(now.day, now.month);
+  if (!ad.IsLoaded()) {
+    ShowToast(runtime, "No video right now");
+    load();
+    return;
+  }
+  if (!allowed) {
+    runtime.log().Write("Reward Limited");
+    ShowToast(runtime, "Come back tomorrow");
+    return;
+  }
+  viewStartDay_ = now.day;
+  viewStartMonth_ = now.month;
+  ad.Show();
+}
+
+bool Test::TakeEarnedReward(Runtime& runtime, int* day, int* month) {
   // The flag is taken and cleared in one step, so a reward event that arrives meanwhile (from
-  // a network thread) is paid next frame rather than lost. Without a menu controller the flag
-  // waits for one.
-  if (!sMenuManager || !callbackCalled.load()) return;
-  if (callbackCalled.exchange(false)) sMenuManager->AdViewRewardMethod();
+  // a network thread) is paid next frame rather than lost.
+  if (!callbackCalled.load() || !callbackCalled.exchange(false)) return false;
+  if (viewStartMonth_ == 0) {
+    UtcTime now = NowUtc(runtime);
+    *day = now.day;
+    *month = now.month;
+  } else {
+    *day = viewStartDay_;
+    *month = viewStartMonth_;
+  }
+  viewStartDay_ = viewStartMonth_ = 0;
+  return true;
+}
+
+void Test::Update() {
+  // Without a menu controller the flag waits for one.
+  int day = 0, month = 0;
+  if (sMenuManager && TakeEarnedReward(runtime(), &day, &month)) sMenuManager->AdViewRewardMethod(day, month);
 }
 
 void Test::OnBtnViewAdClicked() {
-  if (!ad) return;
-  UtcTime now = NowUtc(runtime());
-  // A new UTC day (day of month or month differ; the year is not compared) starts a new count.
-  if (now.day != MenuManager::viewAdDay || now.month != MenuManager::viewAdMonth)
-    MenuManager::viewAdCount = 0;
-  if (!ad->IsLoaded()) {
-    LoadAd();
-    return;
-  }
-  if (MenuManager::viewAdCount < kDailyPaidViews) ad->Show();
-  else log().Write("Reward Limited");
+  if (ad) ShowPaidVideo(runtime(), *ad, [this] { LoadAd(); });
 }
 
 void Test::LoadAd() {

@@ -1,10 +1,12 @@
 // The menu's rewarded-video controller. Its button shows a video, at most ten paid views per UTC
-// day; a video watched to the end earns the menu's ad-view reward, which the next frame pays.
+// day (the game scene's button, Test2, shares the limit); a video watched to the end earns the
+// ad-view reward, which the next frame pays.
 //
 // The reward handler is class-wide: it sets `callbackCalled` and nothing else, whatever thread
-// the network calls it on, and it stays subscribed after the menu is gone, so a video watched
-// from the game scene is paid by the menu on its first frame after the player returns. Only the
-// per-frame check, on the main thread, reads and clears the flag and pays.
+// the network calls it on, and it stays subscribed after its scene is gone. Only the per-frame
+// check of the scene that is running (this one in the menu, Test2's in the game), on the main
+// thread, takes the flag and pays, so a view is paid once, where it was watched. A view counts
+// towards the UTC day on which it was started, also when it ends after midnight.
 //
 // One view pays at most once: the flag is a boolean (two reward events before a frame pay once),
 // and a second reward event for the same view (before the next video opens) is ignored. A video
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -23,7 +26,7 @@ namespace kubrelo {
 
 class Test : public Component {
  public:
-  static constexpr int kDailyPaidViews = 10;
+  static constexpr int kDailyPaidViews = MenuManager::kDailyPaidViews;
 
   /// The app-wide rewarded-video object (owned by the ad network, which outlives every scene).
   RewardBasedVideoAd* ad = nullptr;
@@ -51,12 +54,26 @@ class Test : public Component {
   void OnAdStarted();
   /// Class-wide: sets callbackCalled (once per view), then logs.
   static void OnAdRewarded(Log& log, const AdReward& reward);
+
+  // The class-wide part, shared with the game scene's controller.
+  /// Subscribes the class-wide reward handler, and the opening of a view that lets it earn.
+  static void SubscribeRewardHandling(RewardBasedVideoAd& ad, Log& log);
+  /// Either button: on a new UTC day the count starts again at 0; with no video ready only
+  /// asks for one (`load`); at the daily limit logs "Reward Limited"; else notes the day the
+  /// view starts on and shows it.
+  static void ShowPaidVideo(Runtime& runtime, RewardBasedVideoAd& ad, const std::function<void()>& load);
+  /// Takes the reward earned since the last call, once; false when there is none. *day and
+  /// *month get the UTC day on which its view started (today's when no button started it).
+  static bool TakeEarnedReward(Runtime& runtime, int* day, int* month);
   void OnAdClosed();
   void OnAdLeavingApplication();
 
  private:
   // The current view has already earned its reward; cleared when the next video opens.
   static inline std::atomic<bool> viewRewarded_{false};
+  // The UTC day and month on which the showing view started; 0 when no button started one.
+  static inline int viewStartDay_ = 0;
+  static inline int viewStartMonth_ = 0;
   friend struct TestAccess;
 };
 

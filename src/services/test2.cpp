@@ -1,9 +1,14 @@
 #include "services/test2.h"
 
+#include <string>
+
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/text.h"
+#include "menu/menu_manager.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
+#include "services/test.h"
 
 namespace kubrelo {
 
@@ -17,13 +22,20 @@ void Test2::Start() {
   SubscribeRewardedVideo(*ad, this, [self](const AdReward& reward) {
     if (Test2* t = self.get()) t->OnAdRewarded(reward);
   });
+  Test::SubscribeRewardHandling(*ad, runtime().log());
   LoadAd();
 }
 
+void Test2::Update() {
+  int day = 0, month = 0;
+  if (!Test::TakeEarnedReward(runtime(), &day, &month)) return;
+  MenuManager::PayAdView(day, month);
+  MenuManager::SaveGame(runtime());
+  if (Text* label = currency1Text.get()) label->text = std::to_string(MenuManager::currency1);
+}
+
 void Test2::OnBtnViewAdClicked() {
-  if (!ad) return;
-  if (ad->IsLoaded()) ad->Show();
-  else LoadAd();
+  if (ad) Test::ShowPaidVideo(runtime(), *ad, [this] { LoadAd(); });
 }
 
 void Test2::LoadAd() {

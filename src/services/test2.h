@@ -1,14 +1,18 @@
 // The game scene's rewarded-video controller: the same shape as the menu's, with its own app
-// and (test) unit identifiers, no daily limit, and a reward event that grants nothing. (The
-// menu's class-wide reward handler, when the menu has run, still sees this video's reward.)
+// and (test) unit identifiers. Its videos are paid under the menu's daily limit, by the menu's
+// class-wide reward handling (Test), but here, on the game's next frame: the game's own counter
+// shows the reward at once and the Profile is saved.
 #pragma once
 
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/platform/ads.h"
 
 namespace kubrelo {
+
+class Text;
 
 class Test2 : public Component {
  public:
@@ -16,9 +20,13 @@ class Test2 : public Component {
   RewardBasedVideoAd* ad = nullptr;
   std::string appId;
   std::string unitId;
+  /// The game scene's currency1 counter, set in the scene.
+  Ref<Text> currency1Text;
 
   void Start() override;
-  /// Shows a ready video, or asks for one.
+  /// Pays the reward earned since the last frame.
+  void Update() override;
+  /// Shows a ready video below the daily limit, or asks for one (as the menu's button does).
   void OnBtnViewAdClicked();
   void LoadAd();
 
@@ -26,7 +34,7 @@ class Test2 : public Component {
   void OnAdFailedToLoad(const AdFailedToLoadArgs& args);
   void OnAdOpening();
   void OnAdStarted();
-  /// Grants nothing.
+  /// Grants nothing itself: the class-wide handling pays.
   void OnAdRewarded(const AdReward& reward);
   void OnAdClosed();
   void OnAdLeavingApplication();

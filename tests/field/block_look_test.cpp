@@ -4,20 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/color_contrast.h"
 #include "field/block_look.h"
 
 namespace kubrelo {
 namespace {
 
-float Luminance(Color c) {
-  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-
-float Contrast(Color a, Color b) {
-  float la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
+float Contrast(Color a, Color b) { return ContrastRatio(a, b); }
 
 TEST(BlockLookTest, EveryBlockNumberContrastsAtLeastFourAndAHalfToOne) {
   auto palette = BlockPalette::Load(KUBRELO_BUILD_DATA_DIR "/assets/Blocks/BlockPalette.json");

@@ -618,7 +618,9 @@ class RewardTest : public FieldTest {
   }
 };
 
-TEST_F(RewardTest, GameOverPaysTheStageRewardAndShowsTheEmptyFieldBonusOnTop) {
+// The panel pays what it shows: the stage's reward and 100 for every volley that emptied the
+// field (stage 150 after two: 750 + 200).
+TEST_F(RewardTest, GameOverPaysAndShowsTheStageRewardWithTheEmptyFieldBonus) {
   OpenPlay();
   EmptyFieldVolley();
   EmptyFieldVolley();
@@ -627,8 +629,8 @@ TEST_F(RewardTest, GameOverPaysTheStageRewardAndShowsTheEmptyFieldBonusOnTop) {
     int stage, paid, shown;
   };
   // Each game after the first is the continued one: it is paid again, in full.
-  for (Case c : {Case{150, 750, 950}, {12, 12, 212}, {99, 99, 299}, {100, 500, 700}, {199, 995, 1195},
-                 {200, 2000, 2200}, {500, 25000, 25200}}) {
+  for (Case c : {Case{150, 950, 950}, {12, 212, 212}, {99, 299, 299}, {100, 700, 700}, {199, 1195, 1195},
+                 {200, 2200, 2200}, {500, 25200, 25200}}) {
     SCOPED_TRACE("stage " + std::to_string(c.stage));
     int before = MenuManager::currency0;
     EndGameAtStage(c.stage);

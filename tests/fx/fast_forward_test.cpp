@@ -22,7 +22,7 @@ namespace {
 using testing::GameHarness;
 
 constexpr float kFrame = 1.0f / 60.0f;
-const Vec2 kButton{2.55f, -3.55f};  // the fast-forward button, in world units
+const Vec2 kButton{-0.7f, 5.76f};  // the fast-forward button in the top band, in world units
 
 /// A player at the window: input lands on presented frames, the game runs at its speed.
 class Player {

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
 #include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_data.h"
 #include "fx/anim_control_test.h"
 #include "fx/log_callback.h"
 #include "fx/skin_preview.h"
@@ -131,6 +132,31 @@ TEST(EscapeKeyTest, ClosesTheOpenPanelInTheMenu) {
     PressKey(h, Key::Escape);
     EXPECT_FALSE(h.scene().Find(panel)->activeSelf());
     EXPECT_EQ(h.scene().name(), "App_Scene");
+  }
+}
+
+// A ball's trail is its skin's colour and fades out towards its tail.
+TEST(EffectTemplatesTest, ABallsTrailTakesItsSkinsColourAndFades) {
+  GameHarness h;
+  h.Load("MainScene");
+  h.Frames(2);
+  Color previous{-1, -1, -1, -1};
+  for (int skin : {1, 7, 19}) {
+    SCOPED_TRACE(skin);
+    std::string n = std::to_string(skin);
+    Object& ball = h.scene().Instantiate(*h.rt().resources().LoadTemplate("Prefabs/Balls/Ball_" + n), {0, 0, 0});
+    auto rig = h.rt().resources().Load<SkeletonData>("Balls/Ball_" + n);
+    ASSERT_NE(rig, nullptr);
+    const auto& trails = ball.GetChild(1)->GetComponent<ParticleSystem>()->trails;
+    EXPECT_FLOAT_EQ(trails.colorOverTrail.r, rig->accentColor.r);
+    EXPECT_FLOAT_EQ(trails.colorOverTrail.g, rig->accentColor.g);
+    EXPECT_FLOAT_EQ(trails.colorOverTrail.b, rig->accentColor.b);
+    EXPECT_FALSE(trails.colorOverTrail.r == previous.r && trails.colorOverTrail.g == previous.g &&
+                 trails.colorOverTrail.b == previous.b);
+    EXPECT_GT(trails.alphaOverTrail.Evaluate(0), 0.5f);
+    EXPECT_EQ(trails.alphaOverTrail.Evaluate(1), 0.0f);
+    previous = trails.colorOverTrail;
+    h.scene().Destroy(&ball);
   }
 }
 

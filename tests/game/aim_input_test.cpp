@@ -13,6 +13,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/turn_fixture.h"
+#include "items/item_manager.h"
+#include "menu/best_stage.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {
@@ -55,6 +57,11 @@ class AimTest : public TurnFixture {
 };
 
 TEST_F(AimTest, TouchesAreIgnoredWhileTheOverlayFadesAndTheFirstLineComesWhenItIsGone) {
+  // A Profile that has played a game before: the hint fades out with the veil.
+  BestStage::Record(game.rt(), 5);
+  game.Load("MainScene");
+  controller = game.Find<TouchContol>();
+  field = game.Find<BlockManager>();
   Text* label = controller->gStartCountText.get();
   ASSERT_NE(label, nullptr);
   Image* veil = label->object().parent()->GetComponent<Image>();
@@ -88,6 +95,29 @@ TEST_F(AimTest, TouchesAreIgnoredWhileTheOverlayFadesAndTheFirstLineComesWhenItI
   game.Frames(1);
   EXPECT_EQ(game.scene().Find("StartOverlay"), nullptr);
   EXPECT_GT(fieldObject().childCount(), 0);
+}
+
+// In the first game of a Profile the hint stays, at full strength, until the first volley is
+// fired; the veil fades and goes as in every game, so play opens on time.
+TEST_F(AimTest, TheFirstGamesHintStaysUntilTheFirstVolleyIsFired) {
+  ASSERT_EQ(BestStage::Load(game.rt()), 0);
+  Ref<Text> hint = controller->gStartCountText;
+  ASSERT_TRUE(game.FramesUntil([&] { return controller->isGameStart; }, 120));
+  game.Frames(60 * 5);
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->object().parent()->GetComponent<Image>()->enabled()) << "the veil is gone";
+  // The item bar under the overlay takes a click of the mouse (the double item's button).
+  MenuManager::CountItem3 = 1;
+  controller->itemManagerSc->CheckItemMethod();
+  Tap({-0.375f, 4.63f});
+  EXPECT_TRUE(controller->isDoubleActivate);
+  EXPECT_TRUE(hint->object().activeInHierarchy());
+  EXPECT_FLOAT_EQ(hint->color.a, 1);
+  EXPECT_TRUE(bottom->isBallStickBottom);
+  FireUp();
+  game.Frames(1);
+  EXPECT_FALSE(hint) << "gone with the first volley";
+  EXPECT_EQ(game.scene().Find("StartOverlay"), nullptr);
 }
 
 struct SkinCase {

@@ -1,6 +1,7 @@
 // Turn play through the real game scene and the player's input path.
 #include <gtest/gtest.h>
 
+#include "engine/ui/image.h"
 #include "field/block_manager.h"
 #include "game/bottom_wall.h"
 #include "game/game_harness.h"
@@ -42,7 +43,10 @@ TEST_F(TurnPlayTest, TheOverlayFadesBeforePlayOpensAndTheFirstLineComesWithIt) {
   EXPECT_EQ(field->shootCount, 0);
   OpenPlay();
   EXPECT_EQ(field->shootCount, 1);
-  EXPECT_EQ(game.scene().Find("StartOverlay"), nullptr);
+  // The veil is gone; in the first game of a Profile the hint stays until the first volley.
+  Object* overlay = game.scene().Find("StartOverlay");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->GetComponent<Image>()->enabled());
 }
 
 TEST_F(TurnPlayTest, AFiredVolleyComesBackAndTheNextTurnOpens) {

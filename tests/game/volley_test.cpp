@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/skeleton_data.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/render/line_renderer.h"
@@ -33,8 +34,10 @@ class VolleyTest : public TurnFixture {
     const auto& lines = game.rt().log().lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
+  // The trail's colour, opaque (its opacity is the template's, faded along the trail).
   Color TrailOf(Object* ball) const {
-    return ball->GetChild(1)->GetComponent<ParticleSystem>()->trails.colorOverTrail;
+    Color c = ball->GetChild(1)->GetComponent<ParticleSystem>()->trails.colorOverTrail;
+    return {c.r, c.g, c.b, 1};
   }
 };
 
@@ -91,8 +94,10 @@ TEST_F(VolleyTest, PowerAndTrailColourFollowTheStage) {
     std::vector<std::string> labels;  // after each shot, then at the turn's end
   };
   const Color blue{0, 0.05f, 1, 1}, yellow{1, 1, 0.05f, 1}, orange{1, 0.2f, 0.05f, 1}, red{0.95f, 0, 0, 1};
+  // At power 1 the trail is the equipped skin's own colour.
+  Color skin = game.rt().resources().Load<SkeletonData>("Balls/Ball_" + std::to_string(MenuManager::skinNum))->accentColor;
   const Case cases[] = {
-      {99, 1, blue, {"x6", "x5", "x4", "x3", "x2", "x1", "x0", "x7"}},
+      {99, 1, skin, {"x6", "x5", "x4", "x3", "x2", "x1", "x0", "x7"}},
       {100, 2, yellow, {"x5", "x3", "x1", "x7"}},
       {199, 2, yellow, {"x5", "x3", "x1", "x7"}},
       {200, 3, orange, {"x4", "x1", "x7"}},

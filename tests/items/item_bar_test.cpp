@@ -274,7 +274,7 @@ TEST(ItemBarTest, AdMoveUpAfterGameOverLiftsTheFieldAndSpendsNothing) {
     }
     EXPECT_EQ(g.Stock(), stock);
     EXPECT_EQ(FileBytes(savePath), saved);  // not saved
-    EXPECT_EQ(g.Enabled(), "00000");         // the bar is off until the next volley ends
+    EXPECT_EQ(g.Enabled(), "11111");         // the field has risen: the turn has ended, the bar is back
     for (int k = 1; k <= 5; ++k) EXPECT_FALSE(g.items->used(k));
   }
 }
@@ -361,6 +361,36 @@ TEST(ItemBarTest, BigBallGrowsTheFirstBallAtOnceAndEveryBallOfTheVolley) {
   ASSERT_NE(g.controller->firstBallObj, nullptr);
   EXPECT_EQ(g.controller->firstBallObj->localScale(), (Vec3{0.3f, 0.3f, 1}));
   EXPECT_FALSE(g.controller->isBigBallActivate);
+}
+
+// An item in force shows a gold frame over its button until the turn ends; the big ball's
+// first ball never covers the ball count above it.
+TEST(ItemBarTest, AnItemInForceIsMarkedAndTheBigBallLeavesTheCountInView) {
+  ItemGame g({0, 1, 0, 1, 0});
+  g.OpenPlay();
+  auto marked = [&](int k) { return g.game.scene().Find("ItemActiveFrame" + std::to_string(k))->activeInHierarchy(); };
+  auto countClear = [&] {
+    g.game.Frames(1);
+    Vec3 ball = g.controller->firstBallObj->position();
+    float top = ball.y + 0.5f * g.controller->firstBallObj->localScale().y;
+    return g.WorldBox("BallCountText").first.y >= top - 1e-3f;
+  };
+  EXPECT_TRUE(countClear());
+  for (int k = 1; k <= 5; ++k) EXPECT_FALSE(marked(k)) << k;
+  g.PressItem(2);
+  g.game.Frames(1);
+  EXPECT_TRUE(marked(2));
+  EXPECT_FALSE(marked(4));
+  g.Fire();
+  ASSERT_TRUE(g.FinishTurn());
+  g.game.Frames(30);
+  EXPECT_FALSE(marked(2));
+
+  ASSERT_TRUE(g.game.FramesUntil([&] { return g.ItemButton(4).interactable; }, 600));
+  g.PressItem(4);
+  g.game.Frames(1);
+  EXPECT_TRUE(marked(4));
+  EXPECT_TRUE(countClear()) << "the big first ball covers the ball count";
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "services/test2.h"
 
+#include "engine/platform/storage.h"
+#include "engine/platform/temp_directory.h"
+#include "engine/ui/text.h"
+#include "menu/menu_manager.h"
+#include "menu/save_codec.h"
 #include "services/ad_banner.h"
 #include "services_fixture.h"
+#include "test_access.h"
 
 namespace kubrelo {
 namespace {
@@ -9,18 +15,31 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct Test2Test : ServicesFixture {
+  TempDirectory dir{"kubrelo-services"};
   Test2* test2 = nullptr;
+  Text* counter = nullptr;
+  void SetUp() override {
+    TestAccess::Reset();
+    MenuManager::currency1 = 0;
+    MenuManager::viewAdDay = 23;
+    MenuManager::viewAdMonth = 12;
+    MenuManager::viewAdCount = 0;
+  }
+  void TearDown() override { TestAccess::Reset(); }
   void BootGame(LocalAds::Script script = {true, 30, 300}) {
     Boot({}, script);
+    rt->Install(std::make_unique<Storage>(dir.path()));
     Load("MainScene", [this](Scene& s) {
       Object& o = s.CreateObject("AdManager");
       test2 = &o.AddComponent<Test2>();
       o.AddComponent<AdBanner>();
+      counter = &s.CreateObject("Currency1Text").AddComponent<Text>();
+      test2->currency1Text = counter;
     });
   }
 };
 
-TEST_F(Test2Test, AWatchedVideoLogsItsEventsPaysNothingAndRequestsTheNext) {
+TEST_F(Test2Test, AWatchedVideoLogsItsEventsIsPaidInTheGameAndRequestsTheNext) {
   BootGame();
   Frames(1);
   EXPECT_EQ(test2->appId, "local-app-2");
@@ -33,8 +52,16 @@ TEST_F(Test2Test, AWatchedVideoLogsItsEventsPaysNothingAndRequestsTheNext) {
   test2->OnBtnViewAdClicked();
   Frames(301);
   EXPECT_TRUE(ads->videoCompleted());
-  EXPECT_EQ(GameLines(), (Lines{"OnAdLoaded", "OnAdOpening", "OnAdStarted"}))
-      << "the game scene's reward logs and grants nothing";
+  EXPECT_EQ(GameLines(), (Lines{"OnAdLoaded", "OnAdOpening", "OnAdStarted", "OnAdRewarded"}));
+  EXPECT_EQ(MenuManager::currency1, 30);
+  EXPECT_EQ(MenuManager::viewAdCount, 1);
+  EXPECT_EQ(counter->text, "30");
+  Save saved;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(rt->Find<Storage>()->Read(Profile::kSaveFileName, 1 << 16, &bytes));
+  std::string error;
+  ASSERT_TRUE(DecodeSave(bytes, &saved, &error)) << error;
+  EXPECT_EQ(saved.currency1, 30) << "the payment is saved";
   ads->PressClose();
   Frames(1);
   EXPECT_EQ(GameLines().back(), "OnAdClosed");
@@ -67,7 +94,9 @@ TEST_F(Test2Test, HandlersOfAControllerWhoseSceneIsGoneDoNothing) {
   EXPECT_TRUE(ads->videoShowing()) << "the video plays on over the new scene";
   ads->PressClose();
   Frames(20);
-  EXPECT_TRUE(GameLines(from).empty());
+  EXPECT_EQ(GameLines(from), (Lines{"OnAdRewarded"})) << "only the class-wide handling saw the reward";
+  EXPECT_TRUE(kubrelo::Test::callbackCalled) << "it waits for the next controller to pay it";
+  EXPECT_EQ(MenuManager::currency1, 0);
   EXPECT_FALSE(ads->RewardBasedVideo().IsLoaded()) << "nobody asked for another video";
 }
 

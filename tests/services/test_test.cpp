@@ -5,18 +5,12 @@
 
 #include "engine/platform/storage.h"
 #include "engine/platform/temp_directory.h"
+#include "engine/ui/text.h"
 #include "services/test2.h"
 #include "services_fixture.h"
+#include "test_access.h"
 
 namespace kubrelo {
-
-struct TestAccess {
-  static void Reset() {
-    kubrelo::Test::callbackCalled = false;
-    kubrelo::Test::viewRewarded_ = false;
-  }
-};
-
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -180,23 +174,90 @@ TEST_F(MenuAdTest, RewardEventsOfOneViewPayOnce) {
   EXPECT_EQ(MenuManager::viewAdCount, 1);
 }
 
-TEST_F(MenuAdTest, AVideoWatchedInTheGameSceneIsPaidByTheMenuOnItsFirstFrameBack) {
-  BootMenu({true, 1, 1});
-  Frames(2);
+// The game scene's video button: paid there at once (its counter shows it), once, and under
+// the menu's daily limit.
+struct GameAdTest : MenuAdTest {
   Test2* test2 = nullptr;
-  Load("MainScene", [&](Scene& s) { test2 = &s.CreateObject("RewardedVideo").AddComponent<Test2>(); });
-  Frames(3);
-  test2->OnBtnViewAdClicked();
-  while (!ads->videoCompleted()) Frames(1);
-  ads->PressClose();
-  Frames(2);
-  EXPECT_TRUE(kubrelo::Test::callbackCalled) << "the menu's class-wide handler saw the reward";
-  EXPECT_EQ(MenuManager::currency1, 0);
-  rt->LoadScene("App_Scene");
-  Frames(1);
-  EXPECT_FALSE(kubrelo::Test::callbackCalled);
+  Text* counter = nullptr;
+  void BootGame() {
+    BootMenu({true, 1, 1});
+    Frames(2);
+    Load("MainScene", [&](Scene& s) {
+      test2 = &s.CreateObject("RewardedVideo").AddComponent<Test2>();
+      counter = &s.CreateObject("Currency1Text").AddComponent<Text>();
+      test2->currency1Text = counter;
+    });
+    Frames(3);
+  }
+  void WatchInGame() {
+    while (!ads->RewardBasedVideo().IsLoaded()) Frames(1);
+    test2->OnBtnViewAdClicked();
+    if (!ads->videoShowing()) return;
+    while (!ads->videoCompleted()) Frames(1);
+    ads->PressClose();
+    Frames(2);
+  }
+};
+
+TEST_F(GameAdTest, AVideoWatchedInTheGameIsPaidThereAtOnceAndNotAgainByTheMenu) {
+  BootGame();
+  WatchInGame();
   EXPECT_EQ(MenuManager::currency1, 30);
   EXPECT_EQ(MenuManager::viewAdCount, 1);
+  EXPECT_EQ(counter->text, "30") << "the game's counter shows the reward as soon as it is paid";
+  EXPECT_FALSE(kubrelo::Test::callbackCalled);
+  rt->LoadScene("App_Scene");
+  Frames(3);
+  EXPECT_EQ(MenuManager::currency1, 30) << "the menu pays nothing more";
+  EXPECT_EQ(MenuManager::viewAdCount, 1);
+}
+
+TEST_F(GameAdTest, AtTheDailyLimitTheGamesVideosAreRefusedAsTheMenusAre) {
+  MenuManager::viewAdCount = 10;
+  BootGame();
+  size_t from = LogSize();
+  WatchInGame();
+  WatchInGame();
+  EXPECT_EQ(GameLines(from), (Lines{"Reward Limited", "Reward Limited"}));
+  rt->LoadScene("App_Scene");
+  Frames(3);
+  EXPECT_EQ(MenuManager::currency1, 0);
+  EXPECT_EQ(MenuManager::viewAdCount, 10);
+}
+
+// A view counts towards the UTC day on which it started: one started at 23:59:58 with nine paid
+// that day is the tenth of that day, and the new day starts at 0.
+TEST_F(MenuAdTest, AVideoThatEndsAfterMidnightCountsTowardsTheDayItStartedOn) {
+  for (bool inGame : {false, true}) {
+    SCOPED_TRACE(inGame ? "the game's button" : "the menu's button");
+    SetUp();
+    MenuManager::viewAdCount = 9;
+    BootMenu({true, 1, 300}, {2026, 12, 23, 23, 59, 50});
+    Test2* test2 = nullptr;
+    if (inGame) Load("MainScene", [&](Scene& s) { test2 = &s.CreateObject("RewardedVideo").AddComponent<Test2>(); });
+    Loaded();
+    while (NowUtc(*rt).second < 58) Frames(1);
+    ASSERT_EQ(NowUtc(*rt).ToString(), "2026-12-23 23:59:58");
+    auto press = [&] { inGame ? test2->OnBtnViewAdClicked() : test->OnBtnViewAdClicked(); };
+    press();
+    ASSERT_TRUE(ads->videoShowing());
+    while (!ads->videoCompleted()) Frames(1);
+    ads->PressClose();
+    Frames(2);
+    EXPECT_EQ(NowUtc(*rt).day, 24);
+    EXPECT_EQ(MenuManager::currency1, 30);
+    EXPECT_EQ(MenuManager::viewAdDay, 23);
+    EXPECT_EQ(MenuManager::viewAdMonth, 12);
+    EXPECT_EQ(MenuManager::viewAdCount, 10);
+    Loaded();
+    size_t from = LogSize();
+    press();
+    EXPECT_TRUE(ads->videoShowing()) << "the first press of the new day is not refused";
+    EXPECT_EQ(MenuManager::viewAdCount, 0);
+    EXPECT_EQ(GameLines(from), (Lines{})) << "no \"Reward Limited\"";
+    ads->PressClose();
+    Frames(1);
+  }
 }
 
 }  // namespace

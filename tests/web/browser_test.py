@@ -282,10 +282,10 @@ def play_in_the_browser(server, out):
         figures["cold_load_ms"] = b.js("return kubrelo.firstFrameAt();")
         figures["cold_load_wall_ms"] = (time.monotonic() - started) * 1000
         b.wait("kubrelo.dump().scene === 'App_Scene'", 10, "the menu did not open")
-        b.screenshot(os.path.join(out, "menu-terms.png"))
 
         # The menu takes its first seconds to settle (its panel takes no presses meanwhile).
         b.tap_until("TermsToggle", "kubrelo.dump().widgets.TermsToggle.isOn", 15, "the terms toggle did not turn on")
+        b.screenshot(os.path.join(out, "menu-terms.png"))
         b.tap("TermsConfirmButton")
         b.wait("!(kubrelo.widgetCentre('TermsConfirmButton') || {}).active", 5, "the terms panel stayed open")
         time.sleep(0.5)
@@ -422,7 +422,7 @@ def phone_screenshots(server, out):
     b = Browser(390, 844, scale=3, touch=True)
     try:
         b.open(server.url)
-        time.sleep(1)
+        time.sleep(4)  # past the title card, the menu with its terms panel
         b.screenshot(os.path.join(out, "phone-menu.png"))
         # Ten game frames of 1/60 s a browser frame: the bot's whole game in a minute or so.
         b.open(server.url + "?seed=%d&scene=MainScene&bot=1&frames=1000000&pace=10" % SEED)

@@ -651,6 +651,7 @@ void MakeBalls(AssetSet& set) {
     nlohmann::ordered_json j = ToJson(rig);
     auto channel = [&](int shift) { return std::round(((s.glow >> shift) & 255) / 255.0 * 1000) / 1000; };
     j["skin"] = {{"number", n}, {"name", s.name}, {"glowColor", {channel(16), channel(8), channel(0)}}};
+    j["accentColor"] = {channel(16), channel(8), channel(0)};
     set.data["Balls/Ball_" + std::to_string(n)] = j;
     set.rigs.push_back(std::move(rig));
     set.AddImage("Icon/C_icon_" + std::to_string(n), Icon(n));

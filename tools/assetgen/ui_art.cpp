@@ -31,7 +31,7 @@ Image Button(int w, int h, uint32_t top, uint32_t bottom, uint32_t lip, float ra
     c = Over(c, Fill(face, px, Lerp(Hex(top), Hex(bottom), t)));
     // Gloss over the upper half and a bright inner rim.
     float gloss = SdBox(p - V2{0, faceHalf.y * 0.5f + 2}, V2{faceHalf.x - 6, faceHalf.y * 0.45f}, radius * 0.7f);
-    c = Over(c, Fill(gloss, px * 6, Hex(0xFFFFFF, 0.16f)));
+    c = Over(c, Fill(gloss, px * 6, Hex(0xFFFFFF, 0.08f)));
     c = Over(c, Fill(std::fabs(face + 2.0f) - 1.2f, px, Hex(0xFFFFFF, 0.35f * Smooth(-10.0f, 10.0f, p.y))));
     return c;
   });
@@ -442,11 +442,13 @@ Image AppIcon(const AssetSet& set) {
 
 void MakeUiArt(AssetSet& set) {
   set.AddImage("UI/Panel", Panel());
-  set.AddImage("UI/Button", Button(192, 96, 0x5B8CFF, 0x3A56E0, 0x23318F, 30));
+  // Blue and grey carry white words, green and orange dark ones: each face is deep or bright
+  // enough for its words to read at 4.5:1 or more, gloss included.
+  set.AddImage("UI/Button", Button(192, 96, 0x3A5BE0, 0x2C46C4, 0x1C2A80, 30));
   set.AddImage("UI/Button_Green", Button(192, 96, 0x5EE07A, 0x23A84A, 0x146B2C, 30));
   set.AddImage("UI/Button_Orange", Button(192, 96, 0xFFC24A, 0xF08A1C, 0xA85208, 30));
-  set.AddImage("UI/Button_Grey", Button(192, 96, 0x8A8FA8, 0x62667E, 0x3A3D52, 30));
-  set.AddImage("UI/Button_Round", Button(128, 128, 0x5B8CFF, 0x3A56E0, 0x23318F, 58));
+  set.AddImage("UI/Button_Grey", Button(192, 96, 0x5E6480, 0x474C66, 0x2E3142, 30));
+  set.AddImage("UI/Button_Round", Button(128, 128, 0x3A5BE0, 0x2C46C4, 0x1C2A80, 58));
   set.AddImage("UI/Tab", Tab(true));
   set.AddImage("UI/Tab_Off", Tab(false));
   set.AddImage("UI/Slot", Slot(false));

@@ -67,6 +67,8 @@ struct SkeletonData {
   std::string defaultAnimation;
   /// The resolution the pictures were drawn at, for the renderer's choice of filtering.
   float pixelsPerUnit = 0;
+  /// The rig's own colour for what goes with it (a ball's trail); white when it names none.
+  Color accentColor{1, 1, 1, 1};
   std::vector<SkeletonPart> parts;
   std::vector<Animation> animations;
 

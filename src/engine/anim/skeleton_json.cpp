@@ -141,6 +141,7 @@ std::shared_ptr<SkeletonData> FromJson(const json& root, std::string* error) {
     data->defaultAnimation = OptionalString(root, "defaultAnimation", "the rig");
     if (auto it = root.find("pixelsPerUnit"); it != root.end())
       data->pixelsPerUnit = Number(*it, "pixelsPerUnit");
+    if (auto it = root.find("accentColor"); it != root.end()) data->accentColor = ReadColor(*it, "accentColor");
     if (auto it = root.find("parts"); it != root.end()) {
       if (!it->is_array()) throw Malformed("parts must be a list");
       for (const json& p : *it) {
@@ -216,7 +217,7 @@ int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& 
   std::vector<fs::path> files;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec) && HasExtension(it->path(), ".json")) files.push_back(it->path());
-  if (ec) log.Write("Cannot list the rigs in " + root.string() + ": " + ec.message());
+  if (ec) log.Warn("Cannot list the rigs in " + root.string() + ": " + ec.message());
   std::sort(files.begin(), files.end());
   int loaded = 0;
   for (const fs::path& file : files) {
@@ -226,7 +227,7 @@ int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& 
     if (parsed && !IsRig(*parsed)) continue;  // another kind of data file
     auto data = parsed ? FromJson(*parsed, &error) : nullptr;
     if (!data) {
-      log.Write("Rig " + path + " could not be loaded: " + error);
+      log.Warn("Rig " + path + " could not be loaded: " + error);
       continue;
     }
     resources.Add<SkeletonData>(path, std::move(data));

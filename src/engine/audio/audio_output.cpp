@@ -64,7 +64,7 @@ AudioOutput& EnsureAudioOutput(Runtime& runtime) {
 bool StartAudioRecording(Runtime& runtime, const std::filesystem::path& path) {
   AudioOutput& output = EnsureAudioOutput(runtime);
   if (output.StartRecording(path)) return true;
-  runtime.log().Write("Cannot write the sound recording to " + path.string());
+  runtime.log().Warn("Cannot write the sound recording to " + path.string());
   return false;
 }
 
@@ -72,7 +72,7 @@ bool FinishAudioRecording(Runtime& runtime) {
   AudioOutput* output = runtime.Find<AudioOutput>();
   if (!output || !output->recording()) return false;
   if (output->FinishRecording(runtime.time().time)) return true;
-  runtime.log().Write("Writing the sound recording failed");
+  runtime.log().Warn("Writing the sound recording failed");
   return false;
 }
 

@@ -30,7 +30,7 @@ int LoadAudioClips(Resources& resources, const std::filesystem::path& root, Log&
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_regular_file(ec) && IsWav(it->path())) files.push_back(it->path());
   }
-  if (ec) log.Write("Cannot list the sounds in " + root.string() + ": " + ec.message());
+  if (ec) log.Warn("Cannot list the sounds in " + root.string() + ": " + ec.message());
   std::sort(files.begin(), files.end());
 
   int loaded = 0;
@@ -42,7 +42,7 @@ int LoadAudioClips(Resources& resources, const std::filesystem::path& root, Log&
     fs::path relative = file.lexically_relative(root);
     std::string path = relative.replace_extension().generic_string();
     if (!clip) {
-      log.Write("Sound " + path + " could not be loaded: " + error);
+      log.Warn("Sound " + path + " could not be loaded: " + error);
       continue;
     }
     resources.Add(path, std::move(clip));

@@ -1,6 +1,7 @@
 #include "engine/audio/sdl_audio_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <vector>
 
@@ -9,6 +10,8 @@
 namespace kubrelo {
 
 namespace {
+
+void IgnoreAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
 
 // The queue kept ahead of the speakers. Game time and the sound card's clock drift apart a
 // little, and a frame may stall: when the queue has run dry, a short lead of silence goes first
@@ -41,9 +44,27 @@ class SdlAudioDevice final : public AudioDevice {
   std::vector<float> lead_;
 };
 
+// ALSA's library prints its own diagnostics on standard error (eight lines when the machine has
+// no sound card) whatever its caller does with the failure. SDL loads the library at run time;
+// loading it first and giving it a silent handler keeps those lines off the console, and the
+// failure is still reported once, through the log. Without the library there is nothing to do.
+void SilenceAlsaDiagnostics() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(&IgnoreAlsaDiagnostic);
+  // The library stays loaded for SDL, which opens the same copy.
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
+  SilenceAlsaDiagnostics();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -69,7 +90,7 @@ AudioOutput& OpenDesktopAudio(Runtime& runtime) {
   AudioOutput& output = EnsureAudioOutput(runtime);
   std::string error;
   std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice(&error);
-  if (!device) runtime.log().Write("Sound output unavailable, playing silently: " + error);
+  if (!device) runtime.log().Warn("Sound output unavailable, playing silently: " + error);
   output.SetDevice(std::move(device));
   return output;
 }

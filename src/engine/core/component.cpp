@@ -27,7 +27,7 @@ void Component::StartSequence(std::string name, Seq seq) {
 void Component::StartSequenceByName(std::string_view name, std::any argument) {
   auto it = routines_.find(std::string(name));
   if (it == routines_.end()) {
-    log().Write("No sequence named " + std::string(name) + " on " + object_->name());
+    log().Warn("No sequence named " + std::string(name) + " on " + object_->name());
     return;
   }
   StartSequence(it->first, it->second(std::move(argument)));

@@ -4,9 +4,14 @@
 
 namespace kubrelo {
 
-void Log::Write(std::string_view line) {
+void Log::Write(std::string_view line) { Add(line, false); }
+
+void Log::Warn(std::string_view line) { Add(line, true); }
+
+void Log::Add(std::string_view line, bool warning) {
   lines_.emplace_back(line);
-  if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  bool echo = echo_ == Echo::All || (echo_ == Echo::WarningsOnce && warning && warned_.emplace(line).second);
+  if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   if (file_.is_open()) file_ << line << '\n' << std::flush;
   // A subscriber may unsubscribe itself (or another) while being told: iterate over a snapshot.
   std::vector<Entry> snapshot = subscribers_;

@@ -20,7 +20,7 @@ void Runtime::RegisterScene(std::string name, SceneBuilder builder) {
 
 bool Runtime::LoadScene(const std::string& name) {
   if (!builders_.count(name)) {
-    log_.Write("Scene '" + name + "' couldn't be loaded because it has not been registered");
+    log_.Warn("Scene '" + name + "' couldn't be loaded because it has not been registered");
     return false;
   }
   pendingLoad_ = name;

@@ -88,8 +88,28 @@ int SequenceScheduler::Count(const Component& owner) const {
   }));
 }
 
+// Counts a resume pass for as long as it runs, however it ends: a sequence's exception leaves the
+// pass through Resume, and a depth left raised would keep stopped sequences for good.
+class SequenceScheduler::PassScope {
+ public:
+  explicit PassScope(int& depth) : depth_(depth) { ++depth_; }
+  ~PassScope() { --depth_; }
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
 void SequenceScheduler::ResumePhysicsWaiters() {
-  ++passDepth_;
+  {
+    PassScope pass(passDepth_);
+    ResumePhysicsWaitersInPass();
+  }
+  DestroyStopped();
+}
+
+void SequenceScheduler::ResumePhysicsWaitersInPass() {
   uint64_t step = scene_.runtime().time().physicsStepCount;
   // Only the sequences that existed when the pass began; later ones already ran to their wait.
   size_t count = tasks_.size();
@@ -97,12 +117,17 @@ void SequenceScheduler::ResumePhysicsWaiters() {
     SequenceTask& t = *tasks_[i];
     if (!t.stopped && t.wait == WaitKind::PhysicsStep && t.stepMark < step) Resume(t);
   }
-  --passDepth_;
-  DestroyStopped();
 }
 
 void SequenceScheduler::ResumeFrameWaiters() {
-  ++passDepth_;
+  {
+    PassScope pass(passDepth_);
+    ResumeFrameWaitersInPass();
+  }
+  DestroyStopped();
+}
+
+void SequenceScheduler::ResumeFrameWaitersInPass() {
   const Time& clock = scene_.runtime().time();
   size_t count = tasks_.size();
   for (size_t i = 0; i < count; ++i) {
@@ -117,8 +142,6 @@ void SequenceScheduler::ResumeFrameWaiters() {
     }
     if (due && !t.stopped) Resume(t);
   }
-  --passDepth_;
-  DestroyStopped();
 }
 
 void SequenceScheduler::DestroyStopped() {
@@ -135,11 +158,10 @@ void SequenceScheduler::DestroyStopped() {
 
 void SequenceScheduler::Clear() {
   for (auto& t : tasks_) t->stopped = true;
-  ++passDepth_;  // nothing may resume while frames go
+  PassScope pass(passDepth_);  // nothing may resume while frames go
   std::vector<std::unique_ptr<SequenceTask>> all;
   all.swap(tasks_);
   for (auto& t : all) t->handle.destroy();
-  --passDepth_;
 }
 
 }  // namespace kubrelo

@@ -141,7 +141,10 @@ class SequenceScheduler {
   void Clear();
 
  private:
+  class PassScope;
   void Resume(SequenceTask& task);
+  void ResumePhysicsWaitersInPass();
+  void ResumeFrameWaitersInPass();
 
   Scene& scene_;
   std::vector<std::unique_ptr<SequenceTask>> tasks_;

@@ -120,7 +120,7 @@ uint64_t PhysicsWorld::PairKey(const Collider2D* a, const Collider2D* b) const {
 void PhysicsWorld::LogOnce(bool& flag, const std::string& line) {
   if (flag) return;
   flag = true;
-  scene_.runtime().log().Write(line);
+  scene_.runtime().log().Warn(line);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -538,7 +538,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     c.rawLayer_ = o.layer();
     c.layer_ = c.rawLayer_ >= 0 && c.rawLayer_ < kMaxPhysicsLayers ? c.rawLayer_ : 0;
     if (c.layer_ != c.rawLayer_)
-      scene_.runtime().log().Write("Object " + o.name() + " has layer " + std::to_string(c.rawLayer_) +
+      scene_.runtime().log().Warn("Object " + o.name() + " has layer " + std::to_string(c.rawLayer_) +
                                    ", outside 0..31: its collider acts on layer 0");
     if (c.fixture_) c.fixture_->Refilter();
   }

@@ -69,7 +69,7 @@ void LocalGameServices::LoadFiles() {
       }
     } else {
       // Kept on disk as it is until the next report rewrites it.
-      log_.Write(std::string(kDebugPrefix) + "the leaderboard file is not readable; starting empty");
+      log_.Warn(std::string(kDebugPrefix) + "the leaderboard file is not readable; starting empty");
     }
   }
 }
@@ -122,7 +122,7 @@ void LocalGameServices::EndSignIn(bool success, const std::string& name) {
       rememberedName_ = name;
       if (files_.write &&
           !files_.write(kUserFile, nlohmann::json{{"userName", name}}.dump(2) + "\n"))
-        log_.Write(std::string(kDebugPrefix) + "could not remember the user name");
+        log_.Warn(std::string(kDebugPrefix) + "could not remember the user name");
     }
     Debug("signed in as " + name);
   } else {

@@ -4,10 +4,12 @@
 #include <functional>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/platform/local_ads.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/storage.h"
+#include "engine/render/picture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -27,6 +29,9 @@ const Color kPanel{0.13f, 0.15f, 0.24f, 1};
 const Color kButton{0.29f, 0.55f, 0.95f, 1};
 const Color kHouse{1.0f, 0.84f, 0.25f, 1};
 const Color kDark{0.08f, 0.08f, 0.1f, 1};
+const Color kField{0.93f, 0.94f, 1, 1};
+// The progress bar's margin inside the video poster's rim.
+constexpr float kProgressInset = 30;
 
 Object& Rect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
   Object& o = parent.scene().CreateObject(name, &parent);
@@ -50,21 +55,39 @@ Image& Fill(Object& o, Color color) {
   return image;
 }
 
-Text& Label(Object& o, const std::string& text, float size, TextAnchor alignment, Color color = {}) {
+// The game's picture when it has one (nine-sliced), else a flat colour.
+Image& Face(Object& o, const std::string& picture, Color fallback) {
+  Image& image = o.AddComponent<Image>();
+  PicturePtr art = picture.empty() ? nullptr : LoadPicture(o.scene().runtime().resources(), picture);
+  if (art && art->width() > 0) {
+    image.sprite = art;
+    if (!art->border.empty()) image.type = ImageType::Sliced;
+  } else {
+    image.color = fallback;
+  }
+  return image;
+}
+
+Text& Label(Object& o, const std::string& text, float size, TextAnchor alignment, Color color = {},
+            bool bold = false) {
   Text& t = o.AddComponent<Text>();
   t.text = text;
   t.fontSize = size;
   t.alignment = alignment;
   t.color = color;
+  if (bold) t.fontStyle = FontStyle::Bold;
   return t;
 }
 
 Object& MakeButton(Object& parent, const std::string& name, const std::string& text, Vec2 anchor,
-                   Vec2 position, Vec2 size, std::function<void()> onClick) {
+                   Vec2 position, Vec2 size, const std::string& picture, Color ink,
+                   std::function<void()> onClick) {
   Object& o = Rect(parent, name, anchor, position, size);
-  Fill(o, kButton);
+  Face(o, picture, kButton);
   o.AddComponent<Button>().onClick.AddListener(std::move(onClick));
-  Label(Stretched(o, name + "Label"), text, 52, TextAnchor::MiddleCenter);
+  Object& label = Stretched(o, name + "Label");
+  UiRect(label).Stretch(8, 8, 8, 8);
+  Label(label, text, 52, TextAnchor::MiddleCenter, ink, true).wrap = false;
   return o;
 }
 
@@ -92,6 +115,18 @@ std::string LocalServicesScreens::LeaderboardRows(const LocalGameServices& gs,
   return out;
 }
 
+std::string LocalServicesScreens::LeaderboardSummary(const LocalGameServices& gs,
+                                                     const std::string& leaderboardId,
+                                                     const std::string& player) {
+  if (player.empty()) return "Sign in to see your rank";
+  auto entries = gs.Entries(leaderboardId);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].name == player)
+      return "You: rank " + std::to_string(i + 1) + " of " + std::to_string(entries.size()) + ",  best stage " +
+             std::to_string(entries[i].score);
+  return "You have no score here yet";
+}
+
 void LocalServicesScreens::Build(Scene& scene) {
   scene.BeginConstruction();
   Object& root = scene.CreateObject(kOverlayName);
@@ -107,64 +142,79 @@ void LocalServicesScreens::Build(Scene& scene) {
                        TextAnchor::MiddleCenter, kDark);
   banner_ = &banner;
 
-  // The sign-in screen.
+  // The sign-in screen: the game's panel, a title, the name and two buttons.
+  const LocalServicesLook& look = look_;
   Object& signIn = Stretched(root, "SignInScreen");
   Fill(signIn, kDim);
-  Object& signPanel = Rect(signIn, "SignInPanel", {0.5f, 0.5f}, {0, 0}, {900, 700});
-  Fill(signPanel, kPanel);
-  Label(Rect(signPanel, "SignInTitle", {0.5f, 1}, {0, -40}, {820, 200}),
-        "Local Game Services\nSign in with a name", 56, TextAnchor::UpperCenter);
-  Object& field = Rect(signPanel, "SignInNameField", {0.5f, 0.5f}, {0, 20}, {760, 120});
-  Fill(field, {1, 1, 1, 1});
+  Object& signPanel = Rect(signIn, "SignInPanel", {0.5f, 0.5f}, {0, 0}, {900, 760});
+  Face(signPanel, look.panel, kPanel);
+  Label(Rect(signPanel, "SignInTitle", {0.5f, 1}, {0, -50}, {820, 110}), "SIGN IN", 76, TextAnchor::MiddleCenter,
+        look.title, true);
+  Label(Rect(signPanel, "SignInHint", {0.5f, 1}, {0, -165}, {820, 70}), "Pick a name for the leaderboard", 40,
+        TextAnchor::MiddleCenter, look.soft);
+  Object& field = Rect(signPanel, "SignInNameField", {0.5f, 0.5f}, {0, 10}, {760, 120});
+  Fill(field, kField);
   InputField& input = field.AddComponent<InputField>();
   input.characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes);
   Object& nameText = Stretched(field, "SignInNameText");
   UiRect(nameText).Stretch(24, 0, 24, 0);
-  input.textComponent = &Label(nameText, "", 56, TextAnchor::MiddleLeft, kDark);
+  input.textComponent = &Label(nameText, "", 56, TextAnchor::MiddleLeft, kDark, true);
   nameField_ = &input;
-  MakeButton(signPanel, "SignInOkButton", "Sign in", {0, 0}, {60, 60}, {360, 130}, [this] {
-    if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
-  });
-  MakeButton(signPanel, "SignInCancelButton", "Cancel", {1, 0}, {-60, 60}, {360, 130}, [this] {
-    if (gs_) gs_->CancelSignIn();
-  });
+  MakeButton(signPanel, "SignInOkButton", "Sign in", {0, 0}, {60, 60}, {360, 130}, look.button, look.buttonInk,
+             [this] {
+               if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
+             });
+  MakeButton(signPanel, "SignInCancelButton", "Cancel", {1, 0}, {-60, 60}, {360, 130}, look.quietButton,
+             look.quietButtonInk, [this] {
+               if (gs_) gs_->CancelSignIn();
+             });
   signIn_ = &signIn;
 
-  // The leaderboard screen.
+  // The leaderboard screen: the player's rank and best over the ranked rows; the panel fits
+  // the rows it shows.
   Object& board = Stretched(root, "LeaderboardScreen");
   Fill(board, kDim);
   Object& boardPanel = Rect(board, "LeaderboardPanel", {0.5f, 0.5f}, {0, 0}, {960, 1400});
-  Fill(boardPanel, kPanel);
-  Label(Rect(boardPanel, "LeaderboardTitle", {0.5f, 1}, {0, -40}, {880, 120}), "Leaderboard - all time",
-        64, TextAnchor::UpperCenter, kHouse);
-  rows_ = &Label(Rect(boardPanel, "LeaderboardRowsText", {0.5f, 1}, {0, -190}, {880, 1000}), "", 50,
-                 TextAnchor::UpperLeft);
-  MakeButton(boardPanel, "LeaderboardCloseButton", "Close", {0.5f, 0}, {0, 50}, {400, 130}, [this] {
-    if (gs_) gs_->CloseLeaderboard();
-  });
+  Face(boardPanel, look.panel, kPanel);
+  Label(Rect(boardPanel, "LeaderboardTitle", {0.5f, 1}, {0, -50}, {880, 110}), "LEADERBOARD", 76,
+        TextAnchor::MiddleCenter, look.title, true);
+  summary_ = &Label(Rect(boardPanel, "LeaderboardRankText", {0.5f, 1}, {0, -165}, {880, 70}), "", 44,
+                    TextAnchor::MiddleCenter, look.text, true);
+  rows_ = &Label(Rect(boardPanel, "LeaderboardRowsText", {0.5f, 1}, {0, -260}, {820, 1000}), "", 46,
+                 TextAnchor::UpperLeft, look.soft);
+  MakeButton(boardPanel, "LeaderboardCloseButton", "Close", {0.5f, 0}, {0, 60}, {400, 130}, look.button,
+             look.buttonInk, [this] {
+               if (gs_) gs_->CloseLeaderboard();
+             });
+  boardPanel_ = &boardPanel;
   board_ = &board;
 
-  // The rewarded-video overlay: the whole screen, a countdown, skip before it ends, close after.
+  // The rewarded-video overlay: the whole screen, the house ad on the game's panel, a
+  // countdown, skip before it ends, close after.
   Object& video = Stretched(root, "AdVideoOverlay");
   Fill(video, kDark);
   Object& poster = Rect(video, "AdVideoPoster", {0.5f, 0.5f}, {0, 0}, {900, 900});
-  Fill(poster, kHouse);
-  Label(Stretched(poster, "AdVideoPosterText"), "HOUSE AD\n\nKubrelo\n\nBreak every block!", 80,
-        TextAnchor::MiddleCenter, kDark);
+  Face(poster, look.panel, kPanel);
+  Label(Rect(poster, "AdVideoPosterTitle", {0.5f, 1}, {0, -120}, {820, 120}), "HOUSE AD", 84,
+        TextAnchor::MiddleCenter, look.title, true);
+  Label(Rect(poster, "AdVideoPosterText", {0.5f, 0.5f}, {0, -40}, {820, 400}), "Kubrelo\n\nBreak every block!", 72,
+        TextAnchor::MiddleCenter, look.text, true);
   countdown_ = &Label(Rect(video, "AdCountdownText", {0.5f, 1}, {0, -190}, {900, 100}), "", 60,
-                      TextAnchor::MiddleCenter);
-  // The video's progress, along the bottom of the poster.
-  Object& progress = Rect(poster, "AdProgressBar", {0, 0}, {0, 0}, {0, 24});
-  Fill(progress, kButton);
+                      TextAnchor::MiddleCenter, look.text, true);
+  // The video's progress, along the bottom of the poster inside its rim.
+  Object& progress = Rect(poster, "AdProgressBar", {0, 0}, {kProgressInset, kProgressInset}, {0, 20});
+  Fill(progress, look.title);
   progress_ = &progress;
-  skip_ = &MakeButton(video, "AdSkipButton", "Skip", {0, 1}, {40, -40}, {260, 120}, [this] {
-    if (ads_) ads_->PressSkip();
-  });
-  close_ = &MakeButton(video, "AdCloseButton", "X  Close", {1, 1}, {-40, -40}, {300, 120}, [this] {
-    if (ads_) ads_->PressClose();
-  });
+  skip_ = &MakeButton(video, "AdSkipButton", "Skip", {0, 1}, {40, -40}, {260, 120}, look.quietButton,
+                      look.quietButtonInk, [this] {
+                        if (ads_) ads_->PressSkip();
+                      });
+  close_ = &MakeButton(video, "AdCloseButton", "X  Close", {1, 1}, {-40, -40}, {300, 120}, look.button,
+                       look.buttonInk, [this] {
+                         if (ads_) ads_->PressClose();
+                       });
   learnMore_ = &MakeButton(video, "AdLearnMoreButton", "Learn more", {0.5f, 0}, {0, 120}, {460, 130},
-                           [this] {
+                           look.quietButton, look.quietButtonInk, [this] {
                              if (ads_) ads_->PressLearnMore();
                            });
   video_ = &video;
@@ -197,8 +247,13 @@ void LocalServicesScreens::Sync() {
   Show(signIn_, signInOn);
 
   bool boardOn = gs_ && gs_->leaderboardShown();
-  if (boardOn && !boardWasShown_ && rows_)
+  if (boardOn && !boardWasShown_ && rows_) {
     rows_->text = LeaderboardRows(*gs_, gs_->shownLeaderboardId(), gs_->UserName());
+    if (summary_) summary_->text = LeaderboardSummary(*gs_, gs_->shownLeaderboardId(), gs_->UserName());
+    int lines = static_cast<int>(std::count(rows_->text.begin(), rows_->text.end(), '\n')) + 1;
+    if (auto* r = boardPanel_ ? boardPanel_->GetComponent<RectTransform>() : nullptr)
+      r->sizeDelta.y = std::clamp(470.0f + 58.0f * static_cast<float>(lines), 800.0f, 1400.0f);
+  }
   boardWasShown_ = boardOn;
   Show(board_, boardOn);
 
@@ -210,7 +265,7 @@ void LocalServicesScreens::Sync() {
     Show(close_, done);
     if (auto* r = progress_ ? progress_->GetComponent<RectTransform>() : nullptr) {
       int total = std::max(ads_->videoFrames(), 1);
-      r->sizeDelta.x = 900.0f * static_cast<float>(total - ads_->countdownFramesLeft()) / static_cast<float>(total);
+      r->sizeDelta.x = (900.0f - 2 * kProgressInset) * static_cast<float>(total - ads_->countdownFramesLeft()) / static_cast<float>(total);
     }
     if (countdown_)
       countdown_->text = done ? "Reward earned!" : "Reward in " + std::to_string(ads_->countdownSeconds()) + " s";
@@ -231,7 +286,7 @@ void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script) {
       runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{}, gsScript)));
   auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(
       std::make_unique<LocalAds>(LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
-  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(&gs, &ads));
+  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(&gs, &ads, script.look));
   runtime.AddRuntimeSystem(&gs);
   runtime.AddRuntimeSystem(&ads);
   runtime.AddRuntimeSystem(&screens);

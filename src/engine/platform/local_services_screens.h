@@ -15,7 +15,9 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/local_game_services.h"
@@ -28,6 +30,20 @@ class LocalGameServices;
 class Object;
 class Text;
 
+/// The screens' look, given by the game so that they wear its panels and buttons: the names of
+/// its pictures (nine-sliced; empty, or a picture that is missing, draws a flat colour instead)
+/// and its inks.
+struct LocalServicesLook {
+  std::string panel;
+  std::string button;       // the main action (sign in, close)
+  std::string quietButton;  // the other (cancel, skip, learn more)
+  Color title{1, 0.84f, 0.35f, 1};
+  Color text{1, 1, 1, 1};
+  Color soft{0.78f, 0.8f, 0.96f, 1};
+  Color buttonInk{1, 1, 1, 1};
+  Color quietButtonInk{1, 1, 1, 1};
+};
+
 /// How the local services answer (the command line's --signin, --ads, --ad-load-frames,
 /// --ad-video-frames).
 struct LocalServicesScript {
@@ -37,6 +53,7 @@ struct LocalServicesScript {
   bool fill = true;
   int adLoadFrames = 30;
   int adVideoFrames = 300;
+  LocalServicesLook look;
 };
 /// "ok", "fail" or "cancel"; nullopt otherwise.
 std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text);
@@ -56,8 +73,8 @@ class LocalServicesScreens final : public RuntimeSystem {
   static constexpr int kShownRows = 10;
 
   /// Either provider may be null (not installed, or not a local one).
-  LocalServicesScreens(LocalGameServices* gameServices, LocalAds* ads)
-      : gs_(gameServices), ads_(ads) {}
+  LocalServicesScreens(LocalGameServices* gameServices, LocalAds* ads, LocalServicesLook look = {})
+      : gs_(gameServices), ads_(ads), look_(std::move(look)) {}
 
   void BeginFrame(Runtime& runtime) override;
 
@@ -65,6 +82,10 @@ class LocalServicesScreens final : public RuntimeSystem {
   /// added below the top rows when it is further down).
   static std::string LeaderboardRows(const LocalGameServices& gs, const std::string& leaderboardId,
                                      const std::string& player);
+  /// The line over the rows: the player's rank and best score (the best stage), or what is
+  /// missing for them.
+  static std::string LeaderboardSummary(const LocalGameServices& gs, const std::string& leaderboardId,
+                                        const std::string& player);
 
  private:
   void Build(Scene& scene);
@@ -72,8 +93,10 @@ class LocalServicesScreens final : public RuntimeSystem {
 
   LocalGameServices* gs_;
   LocalAds* ads_;
+  LocalServicesLook look_;
   Ref<Object> root_, banner_, signIn_, board_, video_, skip_, close_, learnMore_, progress_;
-  Ref<Text> bannerText_, countdown_, rows_;
+  Ref<Text> bannerText_, countdown_, rows_, summary_;
+  Ref<Object> boardPanel_;
   Ref<InputField> nameField_;
   bool signInWasShown_ = false;
   bool boardWasShown_ = false;

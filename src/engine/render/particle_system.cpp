@@ -233,7 +233,9 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
         const Particle& p = particles_[i];
         float along = particles_.size() > 1 ? 1 - static_cast<float>(i) / static_cast<float>(particles_.size() - 1) : 0;
         float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
-        strip.push_back({context.WorldToScreen(ToWorld(p.position)), width, trailColor(p), 0});
+        Color color = trailColor(p);
+        color.a *= trails.alphaOverTrail.Evaluate(along);
+        strip.push_back({context.WorldToScreen(ToWorld(p.position)), width, color, 0});
       }
       AppendStrip(list, mesh, strip, false);
     } else {

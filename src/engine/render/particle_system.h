@@ -111,8 +111,10 @@ class ParticleSystem : public Renderer {
     float minVertexDistance = 0.1f;
     /// Width as a multiple of the particle's size, from the particle (start) to the tail (end).
     LinearCurve widthOverTrail{1, 0};
-    /// The one colour of the whole trail.
+    /// The colour of the whole trail.
     Color colorOverTrail;
+    /// The trail's opacity from its head (0) to its tail (1): a fade when it ends below 1.
+    LinearCurve alphaOverTrail{1, 1};
     /// Multiplies the trail colour by the particle's colour.
     bool inheritParticleColor = false;
   } trails;

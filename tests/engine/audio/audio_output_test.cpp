@@ -116,6 +116,20 @@ TEST(SdlAudioDevice, OpensAndTakesTheMixOnTheDummyDriver) {
   EXPECT_NE(OpenSdlAudioDevice(&error), nullptr) << "closes cleanly and opens again";
 }
 
+// ALSA's library keeps its own diagnostics to itself: opening the device through ALSA prints
+// nothing on standard error, whether a sound card is there or not (the outcome is the caller's
+// to report, once).
+TEST(SdlAudioDevice, OpeningThroughAlsaPrintsNothing) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::testing::internal::CaptureStderr();
+  std::string error;
+  auto device = OpenSdlAudioDevice(&error);
+  device.reset();
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+}
+
 }  // namespace
 }  // namespace kubrelo
 

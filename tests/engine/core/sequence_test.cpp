@@ -1,6 +1,7 @@
 // Timed sequences: what each wait counts, start and stop by name, and the end with the owner.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ class Runner : public Component {
   Seq Until(bool* flag) {
     co_await WaitUntil{[flag] { return *flag; }};
     events.push_back("condition met at frame " + std::to_string(time().frameCount));
+  }
+  Seq Throws() {
+    co_await WaitFrame{};
+    throw std::runtime_error("a sequence's fault");
   }
   Seq StopsItself() {
     events.push_back("before stop");
@@ -120,6 +125,16 @@ TEST_F(SequenceTest, ASequenceMayStopItself) {
   runner->StartSequence("self", runner->StopsItself());
   Frames(3);
   EXPECT_EQ(runner->events, std::vector<std::string>{"before stop"});
+  EXPECT_EQ(runner->RunningSequences(), 0);
+}
+
+TEST_F(SequenceTest, AnExceptionFromASequenceLeavesStoppedSequencesToBeRemoved) {
+  runner->StartSequence("Forever", runner->Forever("x"));
+  runner->StartSequence("throws", runner->Throws());
+  EXPECT_THROW(Frames(1), std::runtime_error);
+  runner->StopSequence("Forever");
+  Frames(1);
+  EXPECT_EQ(runner->liveLocals, 0) << "the stopped sequence was destroyed after the next pass";
   EXPECT_EQ(runner->RunningSequences(), 0);
 }
 

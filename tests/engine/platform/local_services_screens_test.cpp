@@ -98,6 +98,7 @@ TEST_F(LocalServicesScreensTest, TheLeaderboardScreenMarksThePlayerAndClosesWith
   Frames(21);
   ASSERT_TRUE(Shown("LeaderboardScreen"));
   EXPECT_EQ(Find("LeaderboardRowsText")->GetComponent<Text>()->text, "> 1.  Ann   15   (you)\n");
+  EXPECT_EQ(Find("LeaderboardRankText")->GetComponent<Text>()->text, "You: rank 1 of 1,  best stage 15");
   Press("LeaderboardCloseButton");
   Frames(2);
   EXPECT_EQ(events, (std::vector<std::string>{"Closed"}));
@@ -158,6 +159,11 @@ TEST(LeaderboardRowsTest, RanksBestFirstAndAddsThePlayerBelowTheTopRows) {
   EXPECT_NE(rows.find("  10.  P9   91\n  ...\n> 12.  P11   89   (you)\n"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("P10"), std::string::npos);
   EXPECT_EQ(LocalServicesScreens::LeaderboardRows(board, "other", "P1"), "No scores yet");
+  // The line over the rows: the player's rank and best, or what is missing for them.
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", "P11"), "You: rank 12 of 12,  best stage 89");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", "P0"), "You: rank 1 of 12,  best stage 100");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "other", "P1"), "You have no score here yet");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", ""), "Sign in to see your rank");
 }
 
 }  // namespace
