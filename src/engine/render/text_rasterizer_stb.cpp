@@ -1,7 +1,7 @@
 // The browser build's text: the game's font (packed into its data at build time) rasterised with
 // stb_truetype, laid out the way the desktop's SDL_ttf lays it out: the font's em at the item's
 // pixel size, lines one line skip apart, words wrapped at the wrap width, each line aligned left,
-// centred or right within the widest, kerning on, bold drawn by widening each glyph.
+// centred or right within the widest, kerning on, bold drawn by thickening each stroke.
 #include "engine/render/text_rasterizer.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -83,14 +83,14 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
   int descent = static_cast<int>(std::floor(static_cast<float>(descentUnits) * scale));
   int lineHeight = ascent - descent;
   int lineSkip = std::max(lineHeight, static_cast<int>(std::lround(static_cast<float>(ascentUnits - descentUnits + gapUnits) * scale)));
-  int boldExtra = item.bold ? std::max(1, pixels / 24) : 0;
+  int boldExtra = item.bold ? std::max(1, pixels / 14) : 0;
 
   auto advance = [&](uint32_t cp, uint32_t next) {
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&font, static_cast<int>(cp), &adv, &lsb);
     float a = static_cast<float>(adv);
     if (next) a += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, static_cast<int>(cp), static_cast<int>(next)));
-    return a * scale + static_cast<float>(boldExtra);
+    return a * scale;
   };
   auto widthOf = [&](const std::vector<uint32_t>& line) {
     float w = 0;
@@ -138,8 +138,8 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
     widths.push_back(widthOf(line));
     widest = std::max(widest, widths.back());
   }
-  int width = std::max(1, static_cast<int>(std::ceil(widest)));
-  int height = lineHeight + lineSkip * static_cast<int>(lines.size() - 1);
+  int width = std::max(1, static_cast<int>(std::ceil(widest)) + boldExtra);
+  int height = lineHeight + lineSkip * static_cast<int>(lines.size() - 1) + boldExtra;
   if (lines.size() == 1 && lines[0].empty()) return nullptr;
 
   std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(std::max(height, 1)), 0);
@@ -164,11 +164,17 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
           for (int gx = 0; gx < gw; ++gx) {
             uint8_t v = glyph[static_cast<size_t>(gy * gw + gx)];
             if (!v) continue;
-            for (int b = 0; b <= boldExtra; ++b) {
-              int px = left + gx + b;
-              if (px < 0 || px >= width) continue;
-              uint8_t& dst = coverage[static_cast<size_t>(py * width + px)];
-              dst = static_cast<uint8_t>(std::min(255, dst + v));
+            // Bold widens every stroke by boldExtra pixels to the right and downwards, as the
+            // desktop's emboldened outlines do (the advances stay those of the regular face).
+            for (int by = 0; by <= boldExtra; ++by) {
+              int qy = py + by;
+              if (qy >= height) continue;
+              for (int bx = 0; bx <= boldExtra; ++bx) {
+                int px = left + gx + bx;
+                if (px < 0 || px >= width) continue;
+                uint8_t& dst = coverage[static_cast<size_t>(qy * width + px)];
+                dst = std::max(dst, v);
+              }
             }
           }
         }
