@@ -23,3 +23,13 @@ endif()
 
 # Tests and tools find the shared reference data and the project root through this.
 set(KUBRELO_SOURCE_ROOT "${PROJECT_SOURCE_DIR}")
+
+# Debian's hardening for everything built: fortified libc calls (in optimised builds, where
+# _FORTIFY_SOURCE works), the stack protector, and full RELRO with symbols bound at start.
+# Sanitizer builds do without (the sanitizers replace the same calls).
+option(KUBRELO_HARDENING "Build with Debian's hardening flags" ON)
+if(KUBRELO_HARDENING AND NOT KUBRELO_SANITIZE)
+  add_compile_options(-fstack-protector-strong
+                      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>")
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()

@@ -8,9 +8,12 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/window_fit.h"
+#include "app/window_placement.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -43,15 +46,37 @@ class Window {
     // The game draws its own pixels into the window's surface: SDL must not put a graphics
     // renderer of its own behind that surface (starting one takes a tenth of a second).
     if (!options.gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay();
     started_ = true;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options.width, 1), std::max(options.height, 1),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Without a display SDL may fall back on a driver that shows nothing (offscreen, dummy): an
+    // invisible game nobody can play. Say so and stop instead.
+    if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) return NoDisplay();
+    // Game controllers are a bonus: the game plays without them when the system has none.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      std::cerr << "kubrelo: no game controller support: " << SDL_GetError() << "\n";
+    // The window opens as the player left it: its size, its place when that is still on one of
+    // the screens (else centred), full screen if it was.
+    std::optional<WindowPlacement> kept = LoadWindowPlacement(options.placementFile);
+    int width = std::max(options.width, 1), height = std::max(options.height, 1);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (kept) {
+      if (!options.sizeGiven) {
+        width = kept->width;
+        height = kept->height;
+      }
+      if (OnSomeScreen(kept->x, kept->y, width, height)) {
+        x = kept->x;
+        y = kept->y;
+      }
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     FitWindowToScreen();
+    placementFile_ = options.placementFile;
+    NotePlacement();
     SDL_GetWindowSize(window_, &lastW_, &lastH_);
+    if (kept && kept->fullScreen) ToggleFullScreen();
     SetIcon(resources);
     if (options.gpu) {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -64,6 +89,26 @@ class Window {
     }
     SDL_StartTextInput();
     return true;
+  }
+
+  /// Remembers the windowed size and place (after a move or resize), for keeping them at the end
+  /// and for going back from full screen; full-screen and maximised sizes are not the window's own.
+  void NotePlacement() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (coversScreen_ ||
+        (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+      return;
+    SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+  }
+
+  /// Writes where the window is to the placement file (a failure is only reported).
+  void KeepPlacement() {
+    if (placementFile_.empty() || !window_) return;
+    placement_.fullScreen = coversScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    std::string error;
+    if (!SaveWindowPlacement(placementFile_, placement_, &error))
+      std::cerr << "kubrelo: cannot keep the window's place: " << error << "\n";
   }
 
   /// F11: between a window and the whole screen (the game is letterboxed in it). With a window
@@ -211,6 +256,30 @@ class Window {
     }
   }
 
+  /// Whether a window at (x, y) of this size would show at least a corner of itself on a screen.
+  static bool OnSomeScreen(int x, int y, int w, int h) {
+    SDL_Rect window{x, y, w, h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds, overlap;
+      if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+          overlap.w >= 64 && overlap.h >= 64)
+        return true;
+    }
+    return false;
+  }
+
+  static bool ShowsOnScreen(const char* driver) {
+    if (!driver) return false;
+    std::string name = driver;
+    return name != "offscreen" && name != "dummy";
+  }
+
+  static bool NoDisplay() {
+    std::cerr << "kubrelo: no display found (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
+                 "use --headless to run without a window\n";
+    return false;
+  }
+
   int DisplayIndex() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
 
   WindowRect CurrentRect() const {
@@ -248,6 +317,8 @@ class Window {
 
   bool started_ = false;
   int lastW_ = 1, lastH_ = 1;
+  std::string placementFile_;
+  WindowPlacement placement_;
   // Borderless over the whole screen (F11 without a window manager), and where the window was.
   bool coversScreen_ = false;
   WindowRect windowed_;
@@ -291,12 +362,39 @@ bool EditingKey(SDL_Keycode code, Key* key) {
   }
 }
 
+// The game controllers plugged in, by SDL's instance id. Their buttons all feed the one pad the
+// game reads.
+class Controllers {
+ public:
+  ~Controllers() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  }
+  void Open(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
+      pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+  }
+  /// True when it was one of ours.
+  bool Close(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return false;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+    return true;
+  }
+
+ private:
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+};
+
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.KeepPortraitAspect();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+        window.NotePlacement();
       return e.window.event != SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -334,8 +432,29 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers) 
       }
       Key key;
       if (EditingKey(e.key.keysym.sym, &key)) input.QueueKey(key);
+      if (!e.key.repeat) input.QueueKeyState(SDL_GetKeyName(e.key.keysym.sym), true);
       return true;
     }
+    case SDL_KEYUP:
+      input.QueueKeyState(SDL_GetKeyName(e.key.keysym.sym), false);
+      return true;
+    // A game controller through SDL's game-controller API (its mapping database names every
+    // known pad's buttons alike); plugged in or out at any time.
+    case SDL_CONTROLLERDEVICEADDED:
+      controllers.Open(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controllers.Close(e.cdevice.which)) input.QueuePadRemoved();
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+        input.QueuePadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
+        input.QueuePadAxis(name, static_cast<float>(e.caxis.value) / 32767.0f);
+      return true;
     default: return true;
   }
 }
@@ -354,6 +473,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   Window window;
   if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
+  Controllers controllers;  // SDL reports the pads already plugged in as added, at the first poll
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   bool first = true;
@@ -361,7 +481,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers) && open;
+    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, controllers) && open;
     if (!open) break;
     window.DrawableSize(&screen->width, &screen->height);
 
@@ -386,6 +506,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
+  window.KeepPlacement();
   return 0;
 }
 

@@ -24,6 +24,11 @@ struct DesktopOptions {
   /// Runs once the first frame is on screen (unless it was the last): slow start-up work that
   /// the first picture need not wait for, such as opening the sound device.
   std::function<void()> afterFirstFrame;
+  /// Where the window's size, place and full-screen choice are kept between runs ("" : not kept).
+  /// The window opens as it was left, and the file is written when the window closes.
+  std::string placementFile;
+  /// The size came from the command line: it wins over the kept one (the place still applies).
+  bool sizeGiven = false;
 };
 
 /// Opens the window and runs the frame loop until the window closes, the game quits or

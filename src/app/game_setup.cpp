@@ -23,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/picture.h"
 #include "engine/render/picture_loader.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/render_demo.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
@@ -160,6 +161,10 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   dump.Add("labels", DumpLabels);
   dump.Add("widgets", [](Runtime& r) -> nlohmann::json {
     return r.activeScene() ? DumpWidgets(*r.activeScene()) : nlohmann::json(nullptr);
+  });
+  // The control the keys and the controller have the focus on ("" when none).
+  dump.Add("focus", [](Runtime& r) -> nlohmann::json {
+    return r.activeScene() ? FocusedName(*r.activeScene()) : std::string();
   });
   return true;
 }

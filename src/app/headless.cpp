@@ -45,6 +45,9 @@ bool Apply(Runtime& rt, const ScriptEvent& e, const WidgetScripting& widgets, st
     case ScriptEvent::Kind::MouseUp: input->QueueMouseButton(false, ScriptWorldToScreen(rt, e.world)); return true;
     case ScriptEvent::Kind::MouseMove: input->QueueMouseMove(ScriptWorldToScreen(rt, e.world)); return true;
     case ScriptEvent::Kind::Touch: input->QueueTouch(e.fingerId, e.phase, ScriptWorldToScreen(rt, e.world)); return true;
+    case ScriptEvent::Kind::Key: input->QueueNamedKey(e.name, e.down); return true;
+    case ScriptEvent::Kind::PadButton: input->QueuePadButton(e.name, e.down); return true;
+    case ScriptEvent::Kind::PadAxis: input->QueuePadAxis(e.name, e.axis); return true;
     case ScriptEvent::Kind::Click:
     case ScriptEvent::Kind::Set: {
       Scene& scene = *rt.activeScene();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace kubrelo {
@@ -29,6 +30,18 @@ std::optional<TouchPhase> ToPhase(const std::string& s) {
 }
 
 }  // namespace
+
+bool IsPadButtonName(const std::string& name) {
+  static const char* const names[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+                                      "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
+                                      "misc1", "paddle1", "paddle2", "paddle3", "paddle4", "touchpad"};
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+bool IsPadAxisName(const std::string& name) {
+  static const char* const names[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
 
 std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text, std::string* error) {
   std::vector<ScriptEvent> events;
@@ -81,8 +94,30 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
       std::getline(words, rest);
       size_t start = rest.find_first_not_of(" \t");
       e.value = start == std::string::npos ? "" : rest.substr(start);
+    } else if (verb == "key") {
+      // The key's name may have spaces in it (Left Shift); the last word says down or up.
+      std::vector<std::string> rest;
+      for (std::string w; words >> w;) rest.push_back(w);
+      if (rest.size() < 2 || (rest.back() != "down" && rest.back() != "up")) return fail("key takes NAME down|up");
+      e.kind = ScriptEvent::Kind::Key;
+      e.down = rest.back() == "down";
+      rest.pop_back();
+      for (const std::string& w : rest) e.name += (e.name.empty() ? "" : " ") + w;
+    } else if (verb == "pad") {
+      std::string state, extra;
+      if (!(words >> e.name >> state) || (words >> extra)) return fail("pad takes BUTTON down|up or AXIS VALUE");
+      if (IsPadAxisName(e.name)) {
+        e.kind = ScriptEvent::Kind::PadAxis;
+        if (!ToFloat(state, &e.axis) || e.axis < -1 || e.axis > 1) return fail("pad " + e.name + " takes a value from -1 to 1");
+      } else if (IsPadButtonName(e.name)) {
+        e.kind = ScriptEvent::Kind::PadButton;
+        if (state != "down" && state != "up") return fail("pad " + e.name + " takes down or up");
+        e.down = state == "down";
+      } else {
+        return fail("'" + e.name + "' is no game controller button or axis (a, b, x, y, start, dpup, leftx, ...)");
+      }
     } else {
-      return fail("unknown event '" + verb + "' (down, move, up, touch, click, set)");
+      return fail("unknown event '" + verb + "' (down, move, up, touch, click, set, key, pad)");
     }
     events.push_back(std::move(e));
   }

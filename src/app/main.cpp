@@ -1,4 +1,5 @@
 // kubrelo: the game, its headless runner and its save tool.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "app/options.h"
 #include "app/save_tool.h"
 #include "app/screenshot.h"
+#include "app/window_placement.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/build_info.h"
 #include "engine/platform/settings.h"
 #include "engine/ui/widget_scripting.h"
 
@@ -30,6 +33,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << UsageText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "kubrelo " << BuildVersion() << " (commit " << BuildCommit() << ")\n";
     return 0;
   }
 
@@ -77,8 +84,13 @@ int main(int argc, char** argv) {
   if (options->width > 0) {
     desktop.width = options->width;
     desktop.height = options->height;
+    desktop.sizeGiven = true;
   }
   if (args.end() != std::find(args.begin(), args.end(), "--frames")) desktop.frames = options->frames;
+  // The player's window opens where it was left; a scripted run (--frames: tests, benchmarks,
+  // screenshots) starts the same everywhere and leaves the kept place alone.
+  bool scripted = args.end() != std::find(args.begin(), args.end(), "--frames");
+  if (!scripted) desktop.placementFile = WindowPlacementFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   desktop.screenshotFile = options->screenshotFile;
   desktop.gpu = options->gpu;
   desktop.afterFirstFrame = [&rt] { OpenDesktopAudio(rt); };

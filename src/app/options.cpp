@@ -49,6 +49,7 @@ Options:
   --bot                 headless: a bot plays one game in the game scene to game over, then
                         the run idles to its last frame
   --bot-games K         headless: the bot plays K games, pressing Restart after each game over
+  --version             print the version and the commit the game was built from
   --help                this text
 )";
 }
@@ -70,6 +71,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--frames") {
       if (!value(&v)) return std::nullopt;
       if (!ParseNumber(v, &o.frames) || o.frames < 0) {

@@ -30,6 +30,7 @@ struct Options {
   int botGames = 1;   // --bot-games K: games it plays, restarting after each game over
   bool gpu = false;   // --gpu: the window draws with the graphics card
   bool help = false;
+  bool version = false;  // --version: print the version and the commit built from
 };
 
 /// Parses argv (without the program name). On error returns nullopt and sets *error.

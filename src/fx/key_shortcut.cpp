@@ -9,6 +9,8 @@ void KeyShortcut::Update() {
   if (!input || !action_) return;
   for (const KeyEvent& e : input->keyEvents())
     if (e.key == key_) action_();
+  for (const std::string& button : padButtons_)
+    if (input->padButtons().pressed(button)) action_();
 }
 
 }  // namespace kubrelo

@@ -208,6 +208,41 @@ void TouchContol::HandleTouch(int touchFingerId, Vec3 /*touchPosition*/, TouchPh
   }
 }
 
+bool TouchContol::AimingOpen() const {
+  return bottomWallSc && bottomWallSc->isBallStickBottom && !isReaimActivate && !isGameOver && isGameStart &&
+         !isPopupOn && !isSwipeEnable;
+}
+
+void TouchContol::ShowAim(Vec2 along) {
+  if (!AimingOpen()) return;
+  if (!fakeBallPrefab->activeSelf()) {
+    shootPos = firstBallObj->position();
+    soundManagerSc->SoundReset();
+  }
+  ballLine->SetPositionCount(2);
+  ballLine->material.mainTextureOffset.x += kGuideScroll;
+  fakeBallPrefab->SetActive(true);
+  direction = along.Normalized();
+  if (direction.y <= kLeastUpward) direction = Vec2{direction.x < 0 ? -1.0f : 1.0f, kLeastUpward * 1.01f}.Normalized();
+  AimAt(direction);
+  shootDirection = direction;
+}
+
+void TouchContol::HideAim() {
+  fakeBallPrefab->SetActive(false);
+  ballLine->SetPositionCount(0);
+  touchLine->SetPositionCount(0);
+}
+
+void TouchContol::FireAim() {
+  if (!AimingOpen() || !fakeBallPrefab->activeSelf() || shootDirection == Vec2{}) return;
+  HideAim();
+  itemManagerSc->DeActivateItems();
+  gReturnBtn->interactable = false;
+  isPassMove = false;
+  StartSequenceByName("ShootBall");
+}
+
 void TouchContol::AimAt(Vec2 along) {
   const uint32_t mask = PhysicsLayers::Of(runtime()).GetMask({"Block", "Block02", "Wall"});
   RaycastHit2D hit = scene().GetSystem<PhysicsWorld>().CircleCast(shootPos.xy(), kPreviewRadius, along,

@@ -132,6 +132,16 @@ class TouchContol : public Component {
   Seq ResumeAfterContinue();
 
   void HandleTouch(int touchFingerId, Vec3 touchPosition, TouchPhase touchPhase);
+  // Aiming without a pointer (keys, a game controller: see KeyAim), through the same guide and
+  // volley as a drag.
+  /// Aiming is open: between volleys, in play, with no item, pop-up or drag owning the input.
+  bool AimingOpen() const;
+  /// Shows the guide and the preview ball along a direction, as a drag that way would.
+  void ShowAim(Vec2 along);
+  /// Fires the volley along the direction last shown, as a release would.
+  void FireAim();
+  /// Hides the guide and the preview ball (an item took the turn over).
+  void HideAim();
   void SkipShootBall();
   void BallCountUpdate();
   void RemainBallCount();

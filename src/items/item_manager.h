@@ -42,6 +42,8 @@ class ItemManager : public Component {
   void AdMoveUpFunc();
 
   bool used(int item) const;
+  /// The item bar's buttons, in bar order (keys and the controller press them).
+  const std::vector<Ref<Button>>& itemButtons() const { return itemButtonList; }
 
  private:
   void MoveFieldUp();

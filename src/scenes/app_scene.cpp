@@ -11,6 +11,7 @@
 //  - the preview's parent: child 2 is the price label;
 //  - the equip button: child 0 is its label;
 //  - the terms panel: child 0 the confirm button, child 2 the terms toggle, child 4 the push toggle.
+#include "engine/ui/focus_navigator.h"
 #include "scenes/app_scene.h"
 
 #include "scenes/services_parts.h"
@@ -583,7 +584,8 @@ void AddMenuPresentation(Scene& scene, MenuManager& mm) {
     };
   }
   Ref<MenuManager> menu = &mm;
-  scene.CreateObject("MenuKeys").AddComponent<KeyShortcut>(Key::Escape, [menu] {
+  Object& menuKeys = scene.CreateObject("MenuKeys");
+  menuKeys.AddComponent<KeyShortcut>(Key::Escape, [menu] {
     MenuManager* m = menu.get();
     if (!m) return;
     auto open = [](const Ref<Object>& panel) { return panel && panel->activeInHierarchy(); };
@@ -598,7 +600,9 @@ void AddMenuPresentation(Scene& scene, MenuManager& mm) {
     } else if (open(m->settingPrefab) || open(m->shopPrefab)) {
       m->ShopClose();
     }
-  });
+  }, std::vector<std::string>{"b"});
+  // Arrows or the d-pad move a focus between the controls of the menu or of the open panel.
+  menuKeys.AddComponent<FocusNavigator>();
 }
 
 void BuildAppScene(Scene& scene) {

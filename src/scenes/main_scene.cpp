@@ -29,6 +29,8 @@
 #include "items/reaim_control.h"
 #include "menu/menu_manager.h"
 #include "scenes/game_tuning.h"
+#include "engine/ui/focus_navigator.h"
+#include "game/key_aim.h"
 #include "scenes/project_settings.h"
 #include "scenes/services_parts.h"
 #include "scenes/ui_helpers.h"
@@ -193,7 +195,24 @@ void AddPresentation(Scene& scene, Object& topBar, Object& controllerObj, TouchC
     } else if (Button* ret = c->gReturnBtn.get(); ret && ret->interactable && ret->object().activeInHierarchy()) {
       c->ReturnFunc();
     }
+  }, std::vector<std::string>{"start"});
+  // B closes the return pop-up (as Escape does); it opens nothing.
+  keys.AddComponent<KeyShortcut>(std::vector<std::string>{"b"}, [ctl] {
+    if (TouchContol* c = ctl.get(); c && c->popupOn()) c->ReturnClose();
   });
+
+  // Keys and a game controller: the focus moves between the controls of a panel (the return
+  // pop-up, the result panel) while one is up; otherwise they aim and fire.
+  FocusNavigator& navigator = keys.AddComponent<FocusNavigator>();
+  navigator.isOpen = [ctl] {
+    TouchContol* c = ctl.get();
+    return c && (c->popupOn() || c->isGameOver);
+  };
+  KeyAim& aim = keys.AddComponent<KeyAim>();
+  aim.touchContolSc = &controller;
+  aim.itemManagerSc = controller.itemManagerSc;
+  aim.fastForwardSc = &ff;
+  aim.navigator = &navigator;
 }
 
 void BuildMainScene(Scene& scene) {

@@ -46,12 +46,37 @@ TEST(InputScriptTest, RefusesMalformedLinesWithTheirLineNumber) {
       {"5 click", "line 1: click takes one object name"},
       {"5 click A B", "line 1: click takes one object name"},
       {"5 jump", "line 1: unknown event 'jump'"},
+      {"5 key Space", "line 1: key takes NAME down|up"},
+      {"5 key down", "line 1: key takes NAME down|up"},
+      {"5 pad a", "line 1: pad takes BUTTON down|up or AXIS VALUE"},
+      {"5 pad a pressed", "line 1: pad a takes down or up"},
+      {"5 pad leftx 1.5", "line 1: pad leftx takes a value from -1 to 1"},
+      {"5 pad leftx down", "line 1: pad leftx takes a value from -1 to 1"},
+      {"5 pad select down", "line 1: 'select' is no game controller button or axis"},
   };
   for (const auto& [text, message] : cases) {
     std::string error;
     EXPECT_FALSE(ParseInputScript(text, &error)) << text;
     EXPECT_EQ(error.rfind(message, 0), 0u) << text << " gave: " << error;
   }
+}
+
+TEST(InputScriptTest, KeysByTheirSdlNamesAndThePadsButtonsAndAxes) {
+  std::string error;
+  auto events = ParseInputScript("3 key Left Shift down\n3 key Return up\n4 pad dpdown down\n4 pad righttrigger 0.75\n",
+                                 &error);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 4u);
+  const ScriptEvent& shift = (*events)[0];
+  EXPECT_EQ(shift.kind, ScriptEvent::Kind::Key);
+  EXPECT_EQ(shift.name, "Left Shift");
+  EXPECT_TRUE(shift.down);
+  EXPECT_EQ((*events)[1].name, "Return");
+  EXPECT_FALSE((*events)[1].down);
+  EXPECT_EQ((*events)[2].kind, ScriptEvent::Kind::PadButton);
+  EXPECT_EQ((*events)[2].name, "dpdown");
+  EXPECT_EQ((*events)[3].kind, ScriptEvent::Kind::PadAxis);
+  EXPECT_FLOAT_EQ((*events)[3].axis, 0.75f);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include "app/options.h"
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 namespace kubrelo {
 namespace {
 
@@ -56,6 +60,21 @@ TEST(OptionsTest, ParsesTheOnlineServicesScripting) {
            {"--ad-video-frames", "ten"}, {"--signin"}}) {
     EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
   }
+}
+
+TEST(OptionsTest, TheManPageListsEveryOptionOfTheHelp) {
+  std::ifstream in(std::string(KUBRELO_SOURCE_ROOT) + "/packaging/kubrelo.6.in");
+  ASSERT_TRUE(in);
+  std::string man((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::regex option("--[a-z][a-z-]*");
+  std::string usage = UsageText();
+  int listed = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it, ++listed) {
+    std::string roff = std::regex_replace(it->str(), std::regex("-"), "\\-");
+    EXPECT_NE(man.find(roff), std::string::npos) << it->str() << " is missing from the man page";
+  }
+  EXPECT_GT(listed, 15);
+  EXPECT_NE(man.find("@PROJECT_VERSION@"), std::string::npos) << "the man page takes its version from the build";
 }
 
 }  // namespace

@@ -19,7 +19,43 @@ void Input::QueueMouseButton(bool down, Vec2 screenPosition) {
 
 void Input::QueueMouseMove(Vec2 screenPosition) { mouseEvents_.push_back({false, false, screenPosition}); }
 
+bool EditingKeyNamed(const std::string& name, Key* key) {
+  static const std::pair<const char*, Key> keys[] = {
+      {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left},     {"Right", Key::Right},
+      {"Home", Key::Home},           {"End", Key::End},       {"Return", Key::Return}, {"Keypad Enter", Key::Return},
+      {"Escape", Key::Escape},       {"F3", Key::F3}};
+  for (const auto& [n, k] : keys) {
+    if (name == n) {
+      *key = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Input::QueueNamedKey(const std::string& name, bool down) {
+  QueueKeyState(name, down);
+  Key key;
+  if (down && EditingKeyNamed(name, &key)) QueueKey(key);
+}
+
+float Input::padAxis(const std::string& name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::QueuePadRemoved() {
+  padButtons_.ReleaseAll();
+  queuedAxes_.clear();
+  for (const auto& [name, value] : axes_) queuedAxes_.emplace_back(name, 0.0f);
+}
+
 void Input::BeginFrame(Runtime&) {
+  keys_.BeginFrame();
+  padButtons_.BeginFrame();
+  // An axis is where it was last put: the latest value of the frame counts.
+  for (const auto& [name, value] : queuedAxes_) axes_[name] = std::clamp(value, -1.0f, 1.0f);
+  queuedAxes_.clear();
   touches_.clear();
   // Keys are not rationed like buttons: text typed within one frame all arrives in that frame.
   keyEvents_.clear();

@@ -8,14 +8,20 @@
 // release arrive within one frame is reported as pressed in this frame and released in the next,
 // so that a reader who asks "pressed? else held? else released?" sees both. A finger that is down
 // and has no event in a frame reports stationary.
+//
+// Keys and a game controller are also read as buttons by name (see ButtonStates): keys as SDL
+// names them ("Left", "Space", "Return", "Left Shift", "1"), the controller's buttons and axes as
+// SDL's game-controller API does ("a", "dpup", "leftshoulder"; "leftx", "righttrigger").
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
+#include "engine/input/button_states.h"
 
 namespace kubrelo {
 
@@ -30,6 +36,9 @@ struct KeyEvent {
   Key key = Key::Text;
   std::string text;
 };
+
+/// The editing key of a key's SDL name ("Return", "Escape", "Left", ...); false for other keys.
+bool EditingKeyNamed(const std::string& name, Key* key);
 
 struct Touch {
   int fingerId = 0;
@@ -54,12 +63,27 @@ class Input final : public RuntimeSystem {
   /// This frame's keyboard events, in the order they were typed.
   const std::vector<KeyEvent>& keyEvents() const { return keyEvents_; }
 
+  /// Keys by name: held, or pressed / released in this frame.
+  const ButtonStates& keys() const { return keys_; }
+  /// The game controller's buttons by name.
+  const ButtonStates& padButtons() const { return padButtons_; }
+  /// A controller axis by name: sticks -1 (left, up) to 1, triggers 0 to 1; 0 when untouched.
+  float padAxis(const std::string& name) const;
+
   // What front ends feed.
   void QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPosition);
   void QueueMouseButton(bool down, Vec2 screenPosition);
   void QueueMouseMove(Vec2 screenPosition);
   void QueueText(std::string utf8) { queuedKeys_.push_back({Key::Text, std::move(utf8)}); }
   void QueueKey(Key key) { queuedKeys_.push_back({key, {}}); }
+  void QueueKeyState(const std::string& name, bool down) { keys_.Queue(name, down); }
+  /// A key by name as a keyboard gives it: its state, and on a press the editing key it stands
+  /// for (Return, Escape, the arrows: for text fields and shortcuts).
+  void QueueNamedKey(const std::string& name, bool down);
+  void QueuePadButton(const std::string& name, bool down) { padButtons_.Queue(name, down); }
+  void QueuePadAxis(const std::string& name, float value) { queuedAxes_.emplace_back(name, value); }
+  /// The controller went away: its buttons go up and its axes back to rest.
+  void QueuePadRemoved();
 
   /// Applies the queued events: this frame's touches and button state.
   void BeginFrame(Runtime& runtime) override;
@@ -84,6 +108,9 @@ class Input final : public RuntimeSystem {
   bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
   Vec2 pointer_;
   std::vector<KeyEvent> keyEvents_, queuedKeys_;
+  ButtonStates keys_, padButtons_;
+  std::map<std::string, float> axes_;
+  std::vector<std::pair<std::string, float>> queuedAxes_;
 };
 
 }  // namespace kubrelo

@@ -76,11 +76,13 @@ std::string ProgramFile(const std::string& argv0, const std::string& path) {
   return {};
 }
 
-std::string DataDirBeside(const std::string& executable) {
+std::string InstalledDataDir() { return KUBRELO_INSTALLED_DATA_DIR; }
+
+std::string DataDirBeside(const std::string& executable, const std::string& installed) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path dir = fs::path(executable).parent_path();
-  for (fs::path candidate : {dir / "data", dir / ".." / "share" / "kubrelo"}) {
+  for (fs::path candidate : {dir / "data", dir / installed}) {
     if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
   }
   return (dir / "data").string();

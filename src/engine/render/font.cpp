@@ -16,6 +16,8 @@ std::string FindFontFile() {
 #ifdef KUBRELO_FONT_FILE
   if (fs::is_regular_file(KUBRELO_FONT_FILE, ec)) return KUBRELO_FONT_FILE;
 #endif
+  const char* debian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (fs::is_regular_file(debian, ec)) return debian;
   return {};
 }
 

@@ -173,5 +173,43 @@ TEST_F(InputTest, ATouchMovesThePointer) {
   EXPECT_FALSE(input->mouseButton());  // the touch list carries the touch, not the button
 }
 
+TEST_F(InputTest, KeysAndPadButtonsByNameChangeOncePerFrameAndAnUnpluggedPadLetsGo) {
+  // A key tapped within one frame: pressed in this frame, released in the next.
+  input->QueueNamedKey("Space", true);
+  input->QueueNamedKey("Space", false);
+  input->QueuePadButton("a", true);
+  input->QueuePadAxis("leftx", -0.25f);
+  input->QueuePadAxis("leftx", 0.6f);  // the frame's latest value counts
+  input->QueuePadAxis("lefttrigger", 3.0f);
+  Frame();
+  EXPECT_TRUE(input->keys().pressed("Space"));
+  EXPECT_TRUE(input->keys().held("Space"));
+  EXPECT_TRUE(input->padButtons().pressed("a"));
+  EXPECT_FLOAT_EQ(input->padAxis("leftx"), 0.6f);
+  EXPECT_FLOAT_EQ(input->padAxis("lefttrigger"), 1.0f);
+  EXPECT_FLOAT_EQ(input->padAxis("righty"), 0.0f);
+  Frame();
+  EXPECT_FALSE(input->keys().held("Space"));
+  EXPECT_TRUE(input->keys().released("Space"));
+  EXPECT_TRUE(input->padButtons().held("a"));
+  EXPECT_FALSE(input->padButtons().pressed("a"));
+  EXPECT_FLOAT_EQ(input->padAxis("leftx"), 0.6f) << "an axis stays where it was put";
+
+  // A named key that stands for an editing key also reaches text fields and shortcuts.
+  input->QueueNamedKey("Escape", true);
+  input->QueueNamedKey("Left Shift", true);
+  Frame();
+  ASSERT_EQ(input->keyEvents().size(), 1u);
+  EXPECT_EQ(input->keyEvents()[0].key, Key::Escape);
+  EXPECT_TRUE(input->keys().held("Left Shift"));
+
+  input->QueuePadRemoved();
+  Frame();
+  EXPECT_FALSE(input->padButtons().held("a"));
+  EXPECT_TRUE(input->padButtons().released("a"));
+  EXPECT_FLOAT_EQ(input->padAxis("leftx"), 0.0f);
+  EXPECT_FLOAT_EQ(input->padAxis("lefttrigger"), 0.0f);
+}
+
 }  // namespace
 }  // namespace kubrelo
