@@ -1,6 +1,6 @@
 # The browser build's libraries (emscripten, offline: nothing is downloaded at build time).
-#   Box2D: built here from Debian's source package, which scripts/web-sources.sh fetches into
-#          build/web-sources/box2d (Debian ships the library for the host only).
+#   Box2D, zlib: built here from Debian's source packages, which scripts/web-sources.sh fetches
+#          into build/web-sources/ (Debian ships the libraries for the host only).
 #   nlohmann-json, stb: Debian's header-only packages, copied beside the build so that the host's
 #          /usr/include (and its C library) never reaches the compiler.
 #   Assets: the native build's generator writes them (it runs on the host); see WebAssets.cmake.
@@ -14,6 +14,24 @@ set(BOX2D_BUILD_TESTBED OFF CACHE BOOL "" FORCE)
 set(BOX2D_BUILD_DOCS OFF CACHE BOOL "" FORCE)
 add_subdirectory("${KUBRELO_BOX2D_SOURCE}" box2d EXCLUDE_FROM_ALL)
 add_library(box2d::box2d ALIAS box2d)
+
+set(KUBRELO_ZLIB_SOURCE "${PROJECT_SOURCE_DIR}/build/web-sources/zlib" CACHE PATH
+    "zlib's source tree (Debian's source package) for the browser build")
+if(NOT EXISTS "${KUBRELO_ZLIB_SOURCE}/zlib.h")
+  message(FATAL_ERROR "zlib's sources are missing in ${KUBRELO_ZLIB_SOURCE}: run bash scripts/web-sources.sh")
+endif()
+enable_language(C)
+set(_zlib adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees
+    uncompr zutil)
+list(TRANSFORM _zlib PREPEND "${KUBRELO_ZLIB_SOURCE}/")
+list(TRANSFORM _zlib APPEND ".c")
+add_library(kubrelo_web_zlib STATIC ${_zlib})
+target_include_directories(kubrelo_web_zlib SYSTEM PUBLIC "${KUBRELO_ZLIB_SOURCE}")
+target_compile_options(kubrelo_web_zlib PRIVATE -w)
+add_library(ZLIB::ZLIB ALIAS kubrelo_web_zlib)
+# find_package(ZLIB) then finds this one (it makes no ZLIB::ZLIB of its own when one exists).
+set(ZLIB_INCLUDE_DIR "${KUBRELO_ZLIB_SOURCE}" CACHE PATH "" FORCE)
+set(ZLIB_LIBRARY kubrelo_web_zlib CACHE STRING "" FORCE)
 
 set(_headers "${CMAKE_BINARY_DIR}/web-include")
 find_path(KUBRELO_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)

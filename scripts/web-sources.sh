@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fetches the Debian source packages the web build compiles with emscripten (Debian ships their
-# libraries for the host only): Box2D. They land in build/web-sources/, once; the web preset
+# libraries for the host only): Box2D and zlib. They land in build/web-sources/, once; the web preset
 # builds them from there. Needs a deb-src entry for the machine's own Debian mirror: as root
 # (or through sudo) this script adds one beside the machine's sources and updates the lists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dest=build/web-sources
-if [ -f "$dest/box2d/CMakeLists.txt" ]; then exit 0; fi
+if [ -f "$dest/box2d/CMakeLists.txt" ] && [ -f "$dest/zlib/zlib.h" ]; then exit 0; fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
@@ -31,15 +31,22 @@ if ! apt-get source --print-uris box2d >/dev/null 2>&1; then
   "${sudo[@]}" apt-get update -qq
 fi
 
-mkdir -p "$dest"
-work=$(mktemp -d "$dest/fetch.XXXXXX")
-(cd "$work" && apt-get source -qq box2d)
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'box2d-*' | head -n 1)
-if [ -z "$src" ] || [ ! -f "$src/CMakeLists.txt" ]; then
-  echo "apt-get source box2d gave no source tree" >&2
-  exit 1
-fi
-rm -rf "$dest/box2d"
-mv "$src" "$dest/box2d"
-rm -rf "$work"
-echo "Box2D sources in $dest/box2d"
+# fetch PACKAGE FILE: the package's source tree as $dest/PACKAGE (FILE: one it must have).
+fetch() {
+  if [ -f "$dest/$1/$2" ]; then return 0; fi
+  mkdir -p "$dest"
+  local work src
+  work=$(mktemp -d "$dest/fetch.XXXXXX")
+  (cd "$work" && apt-get source -qq "$1")
+  src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
+  if [ -z "$src" ] || [ ! -f "$src/$2" ]; then
+    echo "apt-get source $1 gave no source tree" >&2
+    exit 1
+  fi
+  rm -rf "${dest:?}/$1"
+  mv "$src" "$dest/$1"
+  rm -rf "$work"
+  echo "$1 sources in $dest/$1"
+}
+fetch box2d CMakeLists.txt
+fetch zlib zlib.h

@@ -330,6 +330,21 @@ class Window {
   DrawList list_;
 };
 
+// The game's frame time in whole milliseconds, the remainder carried to the next frame: game
+// time keeps to the clock, and the recording of a game (every frame's time step) stays small.
+class WholeMilliseconds {
+ public:
+  float Next(float seconds) {
+    carry_ += static_cast<double>(seconds);
+    long ms = std::lround(carry_ * 1000.0);
+    carry_ -= static_cast<double>(ms) / 1000.0;
+    return static_cast<float>(ms) / 1000.0f;
+  }
+
+ private:
+  double carry_ = 0;
+};
+
 // SDL names fingers with large numbers; the game sees small ones: the lowest not in use.
 class FingerIds {
  public:
@@ -388,7 +403,8 @@ class Controllers {
 };
 
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers,
+          const DesktopOptions& options) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
@@ -398,9 +414,14 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, 
       return e.window.event != SDL_WINDOWEVENT_CLOSE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+        Vec2 at = window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        int w = 1, h = 1;
+        window.DrawableSize(&w, &h);
+        if (e.type == SDL_MOUSEBUTTONDOWN && options.onPress && options.onPress(at, w, h)) return true;
         input.QueueMouseButton(e.type == SDL_MOUSEBUTTONDOWN,
                                window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      }
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -473,6 +494,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   Window window;
   if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
+  WholeMilliseconds gameClock;
   Controllers controllers;  // SDL reports the pads already plugged in as added, at the first poll
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
@@ -481,7 +503,7 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, controllers) && open;
+    while (SDL_PollEvent(&e)) open = Feed(e, window, *input, fingers, controllers, options) && open;
     if (!open) break;
     window.DrawableSize(&screen->width, &screen->height);
 
@@ -494,10 +516,14 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     // they share its real time.
     int speed = std::max(rt.gameSpeed(), 1);
     int left = options.frames > 0 ? options.frames - frame + 1 : speed;
-    int ran = rt.RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), left);
+    int ran = options.runFrames
+                  ? options.runFrames(rt)
+                  : rt.RunPresentedFrame(gameClock.Next(std::min(real, kMaxFrameSeconds)),
+                                         real / static_cast<float>(speed), left);
+    if (ran == 0) break;
     frame += ran - 1;
     if (rt.quitRequested()) break;
-    bool lastFrame = options.frames > 0 && frame == options.frames;
+    bool lastFrame = options.frames > 0 && frame >= options.frames;
     window.Draw(rt.activeScene(), lastFrame ? options.screenshotFile : std::string());
     if (frame == ran && !lastFrame && options.afterFirstFrame) options.afterFirstFrame();
 

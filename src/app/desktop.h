@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace kubrelo {
 
 class Runtime;
@@ -24,6 +26,12 @@ struct DesktopOptions {
   /// Runs once the first frame is on screen (unless it was the last): slow start-up work that
   /// the first picture need not wait for, such as opening the sound device.
   std::function<void()> afterFirstFrame;
+  /// When set, runs the game frames of each presented frame in place of the window's own
+  /// timing (a replay plays its recorded frames) and returns how many ran; 0 ends the loop.
+  std::function<int(Runtime&)> runFrames;
+  /// When set, sees every press of the left mouse button first (screen pixels, y up, and the
+  /// drawable size); a press it takes (true) does not reach the game.
+  std::function<bool(Vec2 at, int width, int height)> onPress;
   /// Where the window's size, place and full-screen choice are kept between runs ("" : not kept).
   /// The window opens as it was left, and the file is written when the window closes.
   std::string placementFile;

@@ -30,6 +30,7 @@
 #include "field/block_look.h"
 #include "game/game_dump.h"
 #include "menu/menu_manager.h"
+#include "replay/recorder.h"
 #include "scenes/ui_helpers.h"
 #include "scenes/app_scene.h"
 #include "scenes/gallery_scene.h"
@@ -154,6 +155,16 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   RegisterRenderDemo(rt);
   RegisterRuntimeDemo(rt);
 
+  if (options.replayFile.empty()) {
+    GameRecorder::Setup setup;
+    setup.dataDirectory = rt.Find<Storage>()->dataDirectory();
+    setup.recordFile = options.recordFile;
+    setup.services = ServicesScript(options);
+    setup.seed = options.seed;
+    setup.applyWidget = ScriptedWidgetAction();
+    GameRecorder::Install(rt, std::move(setup));
+  }
+
   RegisterGameDump(dump);
   RegisterServicesDump(rt);
   AddAudioToDump(rt);
@@ -167,6 +178,39 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
     return r.activeScene() ? FocusedName(*r.activeScene()) : std::string();
   });
   return true;
+}
+
+nlohmann::ordered_json ServicesScript(const Options& options) {
+  return {{"headless", options.headless},   {"signIn", options.signIn},
+          {"ads", options.ads},             {"adLoadFrames", options.adLoadFrames},
+          {"adVideoFrames", options.adVideoFrames}};
+}
+
+bool ServicesFromScript(const nlohmann::ordered_json& script, Options* options) {
+  if (!script.is_object()) return false;
+  auto text = [&](const char* key, std::string* out) {
+    if (!script.contains(key) || !script[key].is_string()) return false;
+    *out = script[key].get<std::string>();
+    return true;
+  };
+  auto frames = [&](const char* key, int* out) {
+    if (!script.contains(key) || !script[key].is_number_integer()) return false;
+    int64_t v = script[key].get<int64_t>();
+    if (v < 0 || v > 1000000) return false;
+    *out = static_cast<int>(v);
+    return true;
+  };
+  return text("signIn", &options->signIn) && ParseSignInAnswer(options->signIn) && text("ads", &options->ads) &&
+         (options->ads == "fill" || options->ads == "nofill") && frames("adLoadFrames", &options->adLoadFrames) &&
+         frames("adVideoFrames", &options->adVideoFrames);
+}
+
+std::function<bool(Scene&, const WidgetAction&)> ScriptedWidgetAction() {
+  return [](Scene& scene, const WidgetAction& w) {
+    std::string error;
+    if (scene.CountNamed(w.name) != 1) return false;
+    return w.set ? SetWidget(scene, w.name, w.value, &error) : PressWidget(scene, w.name, &error);
+  };
 }
 
 std::string StartScene(const Runtime& rt, const Options& options) {

@@ -9,6 +9,7 @@
 #include "app/game_setup.h"
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/replay_runner.h"
 #include "app/save_tool.h"
 #include "app/screenshot.h"
 #include "app/window_placement.h"
@@ -17,12 +18,14 @@
 #include "engine/platform/build_info.h"
 #include "engine/platform/settings.h"
 #include "engine/ui/widget_scripting.h"
+#include "replay/recorder.h"
 
 using namespace kubrelo;
 
 int main(int argc, char** argv) {
   if (argc > 0) RememberProgramName(argv[0]);
   if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "replay") return RunReplayCommand(argc, argv);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -38,6 +41,14 @@ int main(int argc, char** argv) {
   if (options->version) {
     std::cout << "kubrelo " << BuildVersion() << " (commit " << BuildCommit() << ")\n";
     return 0;
+  }
+
+  if (!options->replayFile.empty()) {
+    if (!options->headless) {
+      std::cerr << "kubrelo: --replay is for headless runs; use `kubrelo replay FILE` to watch one\n";
+      return 2;
+    }
+    return RunHeadlessReplay(*options);
   }
 
   Runtime rt(options->seed);
@@ -62,11 +73,21 @@ int main(int argc, char** argv) {
   }
 
   if (options->headless) {
-    WidgetScripting widgets{PressWidget, SetWidget};
+    // A script's presses reach the game's recording as the player's presses do.
+    WidgetScripting widgets{
+        [&rt](Scene& scene, const std::string& name, std::string* error) {
+          if (GameRecorder* recorder = GameRecorder::Find(rt)) recorder->RecordWidget({false, name, ""});
+          return PressWidget(scene, name, error);
+        },
+        [&rt](Scene& scene, const std::string& name, const std::string& value, std::string* error) {
+          if (GameRecorder* recorder = GameRecorder::Find(rt)) recorder->RecordWidget({true, name, value});
+          return SetWidget(scene, name, value, error);
+        }};
     Bot bot(options->seed, options->botGames);
     std::function<void(Runtime&)> botFrame;
     if (options->bot) botFrame = [&bot](Runtime& r) { bot.BeforeFrame(r); };
     int status = RunHeadless(rt, *options, widgets, [&](Runtime& r) {
+      if (GameRecorder* recorder = GameRecorder::Find(r)) recorder->FinishRun(r);
       if (!options->audioOutFile.empty()) FinishAudioRecording(r);
       if (!options->screenshotFile.empty()) {
         int w = options->width > 0 ? options->width : 1080, h = options->height > 0 ? options->height : 1920;
@@ -94,5 +115,7 @@ int main(int argc, char** argv) {
   desktop.screenshotFile = options->screenshotFile;
   desktop.gpu = options->gpu;
   desktop.afterFirstFrame = [&rt] { OpenDesktopAudio(rt); };
-  return RunDesktop(rt, desktop);
+  int status = RunDesktop(rt, desktop);
+  if (GameRecorder* recorder = GameRecorder::Find(rt)) recorder->FinishRun(rt);
+  return status;
 }

@@ -22,6 +22,8 @@ std::string UsageText() {
   return R"(Usage: kubrelo [options]
        kubrelo save show FILE
        kubrelo save write FILE < profile.json
+       kubrelo replay FILE          watch a recorded game in the window
+       kubrelo replay check FILE    play a recording headless and check its final state
 
 Options:
   --headless            run without a window or sound device, 1/60 s of game time per frame,
@@ -49,6 +51,10 @@ Options:
   --bot                 headless: a bot plays one game in the game scene to game over, then
                         the run idles to its last frame
   --bot-games K         headless: the bot plays K games, pressing Restart after each game over
+  --record FILE         also write the recording of the run's game to FILE (every
+                        game is kept in DATA_DIR/replays as well)
+  --replay FILE         headless: play a recorded game instead of a scene (with --dump, the
+                        dump the recorded run gave)
   --version             print the version and the commit the game was built from
   --help                this text
 )";
@@ -136,6 +142,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.dataDir)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(&o.inputFile)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(&o.recordFile)) return std::nullopt;
+    } else if (a == "--replay") {
+      if (!value(&o.replayFile)) return std::nullopt;
     } else if (a == "--dump") {
       if (!value(&o.dumpFile)) return std::nullopt;
     } else if (a == "--log") {

@@ -20,6 +20,8 @@ struct Options {
   std::string logFile;
   std::string screenshotFile;
   std::string audioOutFile;   // --audio-out FILE: the run's whole mix as a WAV
+  std::string recordFile;     // --record FILE: the recording of the run's game
+  std::string replayFile;     // --replay FILE: play a recording (headless)
   int width = 0, height = 0;  // --size WxH; 0: the front end's default
   // The local online services' scripted answers (headless runs and tests).
   std::string signIn = "ok";  // --signin ok|fail|cancel: how the sign-in screen answers

@@ -98,6 +98,10 @@ class Profile {
   /// The Profile's 20 fields by name, the skin list as an array of booleans (the state dump).
   static nlohmann::json DumpProfile();
 
+  /// Takes a record's fields as the Profile without saving: a replay plays with the Profile its
+  /// recording started with, and the player's own save is left alone.
+  static void Assign(Save&& record) { Adopt(std::move(record)); }
+
  private:
   static void ResetFields(Runtime& runtime);
   static void Adopt(Save&& record);

@@ -45,6 +45,7 @@
 #include "fx/skin_preview.h"
 #include "fx/toast.h"
 #include "menu/menu_manager.h"
+#include "replay/recorder.h"
 #include "services/ad_banner.h"
 
 namespace kubrelo {
@@ -108,6 +109,8 @@ class AppSceneLook : public Component {
 class Builder {
  public:
   explicit Builder(Scene& scene) : scene_(scene), resources_(scene.runtime().resources()) {}
+
+  Scene& scene() const { return scene_; }
 
   PicturePtr Art(const std::string& path) const { return LoadPicture(resources_, path); }
 
@@ -270,6 +273,16 @@ void BuildMenu(Builder& b, Object& canvas, MenuManager& mm, AppSceneLook& look) 
   Button& start = b.MakeButton("StartButton", canvas, kBottom, {0, 640}, {660, 210}, "UI/Button_Green",
                                "StartLabel", "PLAY", 96);
   start.onClick.AddListener([&mm] { mm.NewGame(); });
+  // A game the program lost (killed, closed, crashed) is offered above the start button.
+  if (GameRecorder* recorder = GameRecorder::Find(b.scene().runtime())) {
+    if (std::optional<int> stage = recorder->ResumableStage(b.scene().runtime())) {
+      Button& resume = b.MakeButton("ResumeButton", canvas, kBottom, {0, 840}, {660, 150}, "UI/Button_Orange",
+                                    "ResumeLabel", "CONTINUE STAGE " + FormatN0(*stage), 60);
+      Runtime& rt = b.scene().runtime();
+      resume.onClick.AddListener([rtp = &rt, recorder] { recorder->Resume(*rtp); });
+      UiRect(look.menuBall->object()).SetAnchoredPosition({0, 165});
+    }
+  }
   Button& shop = b.MakeButton("ShopButton", canvas, kBottom, {0, 400}, {500, 150}, "UI/Button_Orange",
                               "ShopLabel", "SHOP", 66);
   shop.onClick.AddListener([&mm] { mm.ShopOpen(); });

@@ -19,7 +19,8 @@ std::string MakeDataDir() {
 }
 }  // namespace
 
-GameHarness::GameHarness(uint64_t seed) : rt_(seed), dataDir_(MakeDataDir()) {
+GameHarness::GameHarness(uint64_t seed, const std::string& dataDir)
+    : rt_(seed), dataDir_(dataDir.empty() ? MakeDataDir() : dataDir), ownsDataDir_(dataDir.empty()) {
   rt_.log().SetEchoToStderr(false);
   // The tests run from their own folder: point the game at the build's installed data.
   setenv("KUBRELO_DATA_DIR", KUBRELO_BUILD_DATA_DIR, 1);
@@ -36,7 +37,7 @@ GameHarness::GameHarness(uint64_t seed) : rt_(seed), dataDir_(MakeDataDir()) {
 GameHarness::~GameHarness() {
   rt_.UnloadScene();
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void GameHarness::Load(const std::string& scene) {

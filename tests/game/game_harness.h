@@ -16,7 +16,8 @@ namespace kubrelo::testing {
 
 class GameHarness {
  public:
-  explicit GameHarness(uint64_t seed = 1);
+  /// With a data directory it plays there and leaves it; else on a temporary one of its own.
+  explicit GameHarness(uint64_t seed = 1, const std::string& dataDir = "");
   ~GameHarness();
 
   Runtime& rt() { return rt_; }
@@ -57,6 +58,7 @@ class GameHarness {
   Vec2 ToScreen(Vec2 world);
   Runtime rt_;
   std::string dataDir_;
+  bool ownsDataDir_ = true;
 };
 
 }  // namespace kubrelo::testing

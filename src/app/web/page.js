@@ -39,6 +39,9 @@ var kubreloPage = (function () {
       if (syncAgain) { syncAgain = false; persist(); }
     });
   }
+  // Files the game removes (a resume snapshot once its game is over) reach IndexedDB with the
+  // next write, or within two seconds.
+  setInterval(function () { if (running && !document.hidden) persist(); }, 2000);
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir("/save");

@@ -16,6 +16,7 @@
 //   FinishAudioRecording(runtime);                // after the last frame: pads and closes the file
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -81,6 +82,13 @@ class AudioOutput {
   }
   void SetLimiting(bool on) { limiting_ = on; }
 
+  /// Off for a run whose sound nobody hears (checking a recording): sources still advance
+  /// exactly as if mixed, the stream counts the frames as written, no samples are made.
+  bool rendering() const { return rendering_; }
+  void SetRendering(bool on) { rendering_ = on; }
+  /// Counts frames as written without sending any (rendering off).
+  void SkipFrames(int64_t frames) { written_ += std::max<int64_t>(frames, 0); }
+
  private:
   std::unique_ptr<AudioDevice> device_;
   int64_t written_ = 0;
@@ -88,6 +96,7 @@ class AudioOutput {
   std::vector<float> silence_;
   Limiter limiter_;
   bool limiting_ = true;
+  bool rendering_ = true;
 };
 
 /// Sends the installed output (installing one if there is none) to the desktop's sound device,

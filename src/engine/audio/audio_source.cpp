@@ -38,7 +38,8 @@ bool RenderVoice(const AudioClip& clip, double& position, bool loop, const float
       }
       int run = static_cast<int>(std::min<int64_t>(frames - i, n - at));
       const float* p = data + at * clip.channels();
-      for (int k = 0; k < run; ++k, ++i) {
+      if (!out) i += run;  // advancing only
+      for (int k = 0; out && k < run; ++k, ++i) {
         float g = gains[i] * scale;
         float l = stereo ? p[2 * k] : p[k];
         float r = stereo ? p[2 * k + 1] : p[k];
@@ -55,6 +56,10 @@ bool RenderVoice(const AudioClip& clip, double& position, bool loop, const float
     if (position >= static_cast<double>(n)) {
       if (!loop) return false;
       position = std::fmod(position, static_cast<double>(n));
+    }
+    if (!out) {  // advancing only
+      position += step;
+      continue;
     }
     auto at = static_cast<int64_t>(position);
     float l, r;

@@ -48,7 +48,7 @@ class AudioSource : public Component {
   void OnDisable() override;
 
   /// Adds this source's voices into interleaved stereo frames at outRate and advances them.
-  /// The scene's AudioSystem calls it at every mix.
+  /// The scene's AudioSystem calls it at every mix; with null `out` the voices only advance.
   void MixInto(float* out, int frames, int outRate);
 
  private:

@@ -28,6 +28,13 @@ void AudioSystem::LateFrame(float dt) {
   Runtime& runtime = scene_.runtime();
   AudioOutput& output = EnsureAudioOutput(runtime);
   double now = runtime.time().time;
+  if (!output.rendering()) {
+    int64_t frames = output.FramesDue(now);
+    std::vector<AudioSource*> sources = sources_;
+    for (AudioSource* source : sources) source->MixInto(nullptr, static_cast<int>(frames), kMixRate);
+    output.SkipFrames(frames);
+    return;
+  }
   // Frames in which no scene mixed come out as silence, so this frame's mix lands at its time.
   output.PadTo(now - static_cast<double>(dt));
   MixFrames(output.FramesDue(now));

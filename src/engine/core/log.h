@@ -32,6 +32,9 @@ class Log {
   /// Every line written so far, oldest first.
   const std::vector<std::string>& lines() const { return lines_; }
 
+  /// Forgets the kept history (a replay starts with the history of the run it replays).
+  void ClearHistory() { lines_.clear(); }
+
   void SetEchoToStderr(bool echo) { echo_ = echo ? Echo::All : Echo::None; }
   void SetEcho(Echo echo) { echo_ = echo; }
   /// Also appends every line to this file; false when it cannot be opened.

@@ -22,6 +22,12 @@ void Random::Seed(uint64_t seed) {
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;  // the all-zero state never leaves zero
 }
 
+bool Random::SetState(const std::array<uint32_t, 4>& state) {
+  if ((state[0] | state[1] | state[2] | state[3]) == 0) return false;
+  for (int i = 0; i < 4; ++i) s_[i] = state[i];
+  return true;
+}
+
 uint32_t Random::NextU32() {
   uint32_t result = Rotl(s_[1] * 5, 7) * 9;
   uint32_t t = s_[1] << 9;

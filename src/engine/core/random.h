@@ -2,6 +2,7 @@
 // a xoshiro128** generator, so neighbouring seeds (1, 2, 3, ...) give unrelated sequences.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace kubrelo {
@@ -18,6 +19,11 @@ class Random {
   int RangeInt(int a, int b);
   /// Uniform 32-bit word.
   uint32_t NextU32();
+
+  /// The generator's whole state, to carry a run on exactly elsewhere (recordings, resume).
+  std::array<uint32_t, 4> State() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+  /// Takes a state that State() gave; the all-zero state (which never leaves zero) is refused.
+  bool SetState(const std::array<uint32_t, 4>& state);
 
  private:
   uint32_t s_[4];

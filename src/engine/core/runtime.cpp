@@ -28,20 +28,27 @@ bool Runtime::LoadScene(const std::string& name) {
   return true;
 }
 
-void Runtime::UnloadScene() { scene_.reset(); }
+void Runtime::UnloadScene() {
+  if (scene_ && observer_) observer_->BeforeSceneGoes(*this, false);
+  scene_.reset();
+}
 
 void Runtime::ApplyLoad() {
   std::string name = std::move(*pendingLoad_);
   pendingLoad_.reset();
+  if (scene_ && observer_) observer_->BeforeSceneGoes(*this, true);
   scene_.reset();  // the old scene is fully gone before the new one is built
+  if (observer_) observer_->BeforeSceneBuilt(*this, name);
   scene_ = std::make_unique<Scene>(*this, name);
   scene_->BeginConstruction();
   builders_.at(name)(*scene_);
   scene_->EndConstruction();
+  if (observer_) observer_->AfterSceneBuilt(*this);
 }
 
 void Runtime::RunFrame(float gameDt, float realDt) {
   if (!scene_) return;
+  if (observer_) observer_->BeforeFrame(*this, gameDt);
   inFrame_ = true;
   ++time_.frameCount;
   time_.deltaTime = gameDt;
@@ -70,6 +77,7 @@ void Runtime::RunFrame(float gameDt, float realDt) {
   scene.RunLateFrame(gameDt);
   scene.FlushRemovals();
   inFrame_ = false;
+  if (observer_) observer_->AfterFrame(*this);
   if (pendingLoad_) ApplyLoad();
 }
 
@@ -81,7 +89,9 @@ int Runtime::RunPresentedFrame(float gameDt, float realDt, int framesLeft,
   int ran = 0;
   while (ran < group) {
     if (beforeFrame && !beforeFrame()) break;
+    presenting_ = true;
     RunFrame(gameDt, realDt);
+    presenting_ = false;
     ++ran;
     if (quitRequested_) break;
   }

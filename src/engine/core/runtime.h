@@ -39,6 +39,24 @@ class RuntimeSystem {
   virtual void BeginFrame(Runtime& /*runtime*/) {}
 };
 
+/// Watches the frame loop from outside the scene (the game's recorder): every hook runs on the
+/// main thread, between or around the frame's phases as named.
+class RuntimeObserver {
+ public:
+  virtual ~RuntimeObserver() = default;
+  /// The active scene is about to go: replaced by a load (`replaced`), or unloaded (shutdown).
+  virtual void BeforeSceneGoes(Runtime& /*runtime*/, bool /*replaced*/) {}
+  /// A scene of that name is about to be built: the old one is gone, nothing of the new one
+  /// has run yet.
+  virtual void BeforeSceneBuilt(Runtime& /*runtime*/, const std::string& /*name*/) {}
+  /// The new scene is built (between frames: the observer may run frames of it here).
+  virtual void AfterSceneBuilt(Runtime& /*runtime*/) {}
+  /// A frame of gameDt game seconds starts (before anything of it has run).
+  virtual void BeforeFrame(Runtime& /*runtime*/, float /*gameDt*/) {}
+  /// The frame has run (before a scene load asked for during it).
+  virtual void AfterFrame(Runtime& /*runtime*/) {}
+};
+
 class Runtime {
  public:
   using SceneBuilder = std::function<void(Scene&)>;
@@ -61,6 +79,9 @@ class Runtime {
   T* Find() const;
   /// Also calls system->BeginFrame at every input phase; the runtime does not own it.
   void AddRuntimeSystem(RuntimeSystem* system) { runtimeSystems_.push_back(system); }
+  /// Also calls the observer's hooks; the runtime does not own it. Null removes it.
+  void SetObserver(RuntimeObserver* observer) { observer_ = observer; }
+  RuntimeObserver* observer() const { return observer_; }
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
@@ -93,6 +114,14 @@ class Runtime {
     uint64_t framesAt4x = 0;
   };
   const PresentCounts& presentCounts() const { return presentCounts_; }
+  /// The presented frames as they will stand once the presented frame now running is counted.
+  uint64_t presentedFramesSoFar() const { return presentCounts_.presentedFrames + (presenting_ ? 1 : 0); }
+  /// Sets the clocks and counters as another run had them (a replay goes on from where its
+  /// recording began). Only between frames.
+  void RestoreClocks(const Time& time, const PresentCounts& counts) {
+    time_ = time;
+    presentCounts_ = counts;
+  }
   /// Runs the game frames of one presented frame: gameSpeed() of them, or one when fewer than
   /// that remain of `framesLeft`; beforeFrame (when given) runs ahead of each and stops the run
   /// by returning false. Returns the game frames run.
@@ -112,6 +141,7 @@ class Runtime {
   Resources resources_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<RuntimeSystem*> runtimeSystems_;
+  RuntimeObserver* observer_ = nullptr;
   std::unordered_map<std::string, SceneBuilder> builders_;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingLoad_;
@@ -121,6 +151,7 @@ class Runtime {
   int gameSpeed_ = 1;
   PresentCounts presentCounts_;
   bool quitRequested_ = false;
+  bool presenting_ = false;
 };
 
 template <class T>

@@ -9,6 +9,23 @@ void ButtonStates::ReleaseAll() {
   }
 }
 
+std::vector<ButtonStates::Entry> ButtonStates::Active() const {
+  std::vector<Entry> active;
+  for (const auto& [name, s] : buttons_)
+    if (s.held || s.pressed || s.released) active.push_back({name, s.held, s.pressed, s.released});
+  return active;
+}
+
+void ButtonStates::Assign(const std::vector<Entry>& states) {
+  buttons_.clear();
+  for (const Entry& e : states) {
+    State& s = buttons_[e.name];
+    s.held = e.held;
+    s.pressed = e.pressed;
+    s.released = e.released;
+  }
+}
+
 void ButtonStates::BeginFrame() {
   for (auto& [name, state] : buttons_) {
     state.pressed = state.released = false;

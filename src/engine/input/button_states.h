@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kubrelo {
 
@@ -17,6 +18,17 @@ class ButtonStates {
   void ReleaseAll();
   /// Applies one queued change per button.
   void BeginFrame();
+
+  /// A button's state in a frame, as a recording keeps it.
+  struct Entry {
+    std::string name;
+    bool held = false, pressed = false, released = false;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+  /// The buttons that are held, pressed or released now, by name.
+  std::vector<Entry> Active() const;
+  /// Takes these states as this frame's (a replay): every other button is up, nothing queued.
+  void Assign(const std::vector<Entry>& states);
 
   bool held(const std::string& name) const { return Get(name, &State::held); }
   bool pressed(const std::string& name) const { return Get(name, &State::pressed); }

@@ -50,7 +50,57 @@ void Input::QueuePadRemoved() {
   for (const auto& [name, value] : axes_) queuedAxes_.emplace_back(name, 0.0f);
 }
 
+bool operator==(const Touch& a, const Touch& b) {
+  return a.fingerId == b.fingerId && a.phase == b.phase && a.position.x == b.position.x &&
+         a.position.y == b.position.y;
+}
+
+bool operator==(const KeyEvent& a, const KeyEvent& b) { return a.key == b.key && a.text == b.text; }
+
+bool operator==(const InputFrame& a, const InputFrame& b) {
+  return a.touches == b.touches && a.mouseDown == b.mouseDown && a.mouseHeld == b.mouseHeld &&
+         a.mouseUp == b.mouseUp && a.pointer.x == b.pointer.x && a.pointer.y == b.pointer.y &&
+         a.keys == b.keys && a.keyStates == b.keyStates && a.padStates == b.padStates && a.axes == b.axes;
+}
+
+InputFrame Input::Frame() const {
+  InputFrame f{touches_, mouseDown_, mouseHeld_, mouseUp_, pointer_, keyEvents_, keys_.Active(), padButtons_.Active(), {}};
+  for (const auto& [name, value] : axes_)
+    if (value != 0) f.axes.emplace_back(name, value);
+  return f;
+}
+
+void Input::SetSource(std::function<InputFrame()> source) {
+  source_ = std::move(source);
+  keys_.Assign({});
+  padButtons_.Assign({});
+  axes_.clear();
+  queuedAxes_.clear();
+  fingers_.clear();
+  mouseEvents_.clear();
+  queuedKeys_.clear();
+  mouseHeld_ = false;
+}
+
 void Input::BeginFrame(Runtime&) {
+  if (source_) {
+    InputFrame f = source_();
+    touches_ = std::move(f.touches);
+    mouseDown_ = f.mouseDown;
+    mouseHeld_ = f.mouseHeld;
+    mouseUp_ = f.mouseUp;
+    pointer_ = f.pointer;
+    keyEvents_ = std::move(f.keys);
+    keys_.Assign(f.keyStates);
+    padButtons_.Assign(f.padStates);
+    axes_.clear();
+    for (const auto& [name, value] : f.axes) axes_[name] = value;
+    queuedAxes_.clear();
+    fingers_.clear();
+    mouseEvents_.clear();
+    queuedKeys_.clear();
+    return;
+  }
   keys_.BeginFrame();
   padButtons_.BeginFrame();
   // An axis is where it was last put: the latest value of the frame counts.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,21 @@ struct Touch {
   Vec2 position;  // screen pixels
   TouchPhase phase = TouchPhase::Began;
 };
+
+/// Everything the game reads from Input in one frame (recordings keep it frame by frame).
+struct InputFrame {
+  std::vector<Touch> touches;
+  bool mouseDown = false, mouseHeld = false, mouseUp = false;
+  Vec2 pointer;
+  std::vector<KeyEvent> keys;
+  /// Keys and controller buttons by name that are held, pressed or released; axes off rest.
+  std::vector<ButtonStates::Entry> keyStates, padStates;
+  std::vector<std::pair<std::string, float>> axes;
+};
+
+bool operator==(const Touch& a, const Touch& b);
+bool operator==(const KeyEvent& a, const KeyEvent& b);
+bool operator==(const InputFrame& a, const InputFrame& b);
 
 class Input final : public RuntimeSystem {
  public:
@@ -88,6 +104,13 @@ class Input final : public RuntimeSystem {
   /// Applies the queued events: this frame's touches and button state.
   void BeginFrame(Runtime& runtime) override;
 
+  /// What this frame reports.
+  InputFrame Frame() const;
+  /// A replay: from now on each BeginFrame reports what `source` gives for the frame instead of
+  /// the queued events (which are dropped). An empty function goes back to the queued events,
+  /// with every finger and the button up.
+  void SetSource(std::function<InputFrame()> source);
+
  private:
   struct Finger {
     int id;
@@ -111,6 +134,7 @@ class Input final : public RuntimeSystem {
   ButtonStates keys_, padButtons_;
   std::map<std::string, float> axes_;
   std::vector<std::pair<std::string, float>> queuedAxes_;
+  std::function<InputFrame()> source_;
 };
 
 }  // namespace kubrelo
