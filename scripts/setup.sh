@@ -14,6 +14,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  libcpp-httplib-dev libhiredis-dev libssl-dev redis-server
   fonts-dejavu-core
 )
 [ "$preset" = clang ] && packages+=(clang)

@@ -46,7 +46,8 @@ std::vector<bench::BallStart> Starts(int n) {
 }
 
 struct Volley {
-  Volley(int n, int threads) : starts(Starts(n)), renderer(kWidth, kHeight, FindFontFile(), threads) {
+  Volley(int n, int threads, int width = kWidth, int height = kHeight)
+      : starts(Starts(n)), renderer(width, height, FindFontFile(), threads) {
     game.Load("MainScene");
     game.Frames(120);  // the first line of blocks has grown in
     controller = game.Find<TouchContol>();
@@ -190,6 +191,33 @@ void BareFrame(benchmark::State& state) {
   state.counters["draw_ms"] = benchmark::Counter(drawSeconds * 1e3 / frame);
 }
 
+// A presented frame at 4x fast-forward: four game frames, then one draw, with N balls in flight,
+// at 540 x 960 or 1080 x 1920 (the second argument is the width). The painter takes as many
+// threads as the process may use (run it under `taskset -c 0,1` for two cores).
+void BM_FastForwardFrame(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  int width = static_cast<int>(state.range(1)), height = width * 16 / 9;
+  Volley volley(n, 0, width, height);
+  int frame = 0;
+  double updateSeconds = 0, drawSeconds = 0;
+  for (auto _ : state) {
+    if (frame++ % 2 == 0) {  // every eight game frames the balls start again
+      state.PauseTiming();
+      volley.Restart();
+      state.ResumeTiming();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    volley.game.Frames(4);
+    auto t1 = std::chrono::steady_clock::now();
+    volley.renderer.Render(&volley.game.scene());
+    auto t2 = std::chrono::steady_clock::now();
+    updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["update_ms"] = benchmark::Counter(updateSeconds * 1e3 / frame);
+  state.counters["draw_ms"] = benchmark::Counter(drawSeconds * 1e3 / frame);
+}
+
 // The frame as the game draws it (on up to 8 threads), and SDL's software renderer drawing the
 // same items.
 void BM_MainSceneFrame(benchmark::State& state) { MainSceneFrame(state, 0); }
@@ -202,6 +230,10 @@ BENCHMARK(BM_MainSceneFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWin
 BENCHMARK(BM_BareFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainSceneFrameOneThread)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRasterFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastForwardFrame)
+    ->ArgsProduct({{100, 500, 1000, 2000, 5000}, {540, 1080}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kubrelo

@@ -102,11 +102,12 @@ void BM_BareBox2dStep(benchmark::State& state) {
   state.counters["bodies"] = world.GetBodyCount();
 }
 
-void BM_RuntimePhysicsStep(benchmark::State& state) {
+void RuntimePhysicsStep(benchmark::State& state, bool swept) {
   Layout layout(static_cast<int>(state.range(0)));
   Runtime rt;
   rt.log().SetEchoToStderr(false);
   PhysicsLayers& layers = PhysicsLayers::Of(rt);
+  layers.sweptBodies = swept;
   layers.SetName(8, "Ball");
   layers.IgnoreLayerCollision(8, 8);
   rt.RegisterScene("Bench", [&](Scene& s) {
@@ -150,7 +151,13 @@ void BM_RuntimePhysicsStep(benchmark::State& state) {
   state.counters["bodies"] = scene.GetSystem<PhysicsWorld>().bodyCount();
 }
 
-BENCHMARK(BM_BareBox2dStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+// The runtime's step with every body in Box2D (its overhead over bare Box2D), and with the balls on
+// the runtime's swept stepper.
+void BM_RuntimePhysicsStep(benchmark::State& state) { RuntimePhysicsStep(state, false); }
+void BM_PhysicsStepBalls(benchmark::State& state) { RuntimePhysicsStep(state, true); }
+
+BENCHMARK(BM_BareBox2dStep)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBalls)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RuntimePhysicsStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

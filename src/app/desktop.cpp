@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/frame_pacer.h"
 #include "app/window_fit.h"
 #include "app/window_placement.h"
 #include "engine/core/runtime.h"
@@ -25,9 +26,6 @@
 namespace kubrelo {
 
 namespace {
-
-// The longest game step one frame may take: a stalled window (moved, resized) resumes calmly.
-constexpr float kMaxFrameSeconds = 0.1f;
 
 class Window {
  public:
@@ -330,21 +328,6 @@ class Window {
   DrawList list_;
 };
 
-// The game's frame time in whole milliseconds, the remainder carried to the next frame: game
-// time keeps to the clock, and the recording of a game (every frame's time step) stays small.
-class WholeMilliseconds {
- public:
-  float Next(float seconds) {
-    carry_ += static_cast<double>(seconds);
-    long ms = std::lround(carry_ * 1000.0);
-    carry_ -= static_cast<double>(ms) / 1000.0;
-    return static_cast<float>(ms) / 1000.0f;
-  }
-
- private:
-  double carry_ = 0;
-};
-
 // SDL names fingers with large numbers; the game sees small ones: the lowest not in use.
 class FingerIds {
  public:
@@ -494,11 +477,10 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   Window window;
   if (!window.Open(options, rt.resources())) return 1;
   FingerIds fingers;
-  WholeMilliseconds gameClock;
   Controllers controllers;  // SDL reports the pads already plugged in as added, at the first poll
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool first = true;
+  auto seconds = [frequency](Uint64 counter) { return static_cast<double>(counter) / static_cast<double>(frequency); };
+  FramePacer pacer(/*wholeMilliseconds=*/true);
   for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
@@ -508,18 +490,8 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
     window.DrawableSize(&screen->width, &screen->height);
 
     int fps = std::max(rt.targetFrameRate(), 1);
-    float real = first ? 1.0f / static_cast<float>(fps)
-                       : static_cast<float>(frameStart - last) / static_cast<float>(frequency);
-    first = false;
-    last = frameStart;
-    // Fast-forward runs several game frames of the same length for this one presented frame;
-    // they share its real time.
-    int speed = std::max(rt.gameSpeed(), 1);
-    int left = options.frames > 0 ? options.frames - frame + 1 : speed;
-    int ran = options.runFrames
-                  ? options.runFrames(rt)
-                  : rt.RunPresentedFrame(gameClock.Next(std::min(real, kMaxFrameSeconds)),
-                                         real / static_cast<float>(speed), left);
+    int left = options.frames > 0 ? options.frames - frame + 1 : std::max(rt.gameSpeed(), 1);
+    int ran = options.runFrames ? options.runFrames(rt) : pacer.RunPresentedFrame(rt, seconds(frameStart), left);
     if (ran == 0) break;
     frame += ran - 1;
     if (rt.quitRequested()) break;

@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/state_dump.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/desktop_notifications.h"
@@ -39,6 +40,8 @@
 #include "scenes/project_settings.h"
 #include "scenes/services_test_scene.h"
 #include "services/services_dump.h"
+#include "services_online/online_game_services.h"
+#include "services_online/services_http.h"
 
 namespace kubrelo {
 
@@ -94,6 +97,42 @@ nlohmann::json DumpLabels(Runtime& rt) {
   return labels;
 }
 
+/// The online provider when a server is named (--services, else the setting
+/// gameServices.server), the local one otherwise.
+void InstallGameServices(Runtime& rt, const Options& options, const LocalServicesScript& script) {
+  std::string url = options.services;
+  if (url.empty()) {
+    const Settings* settings = rt.Find<Settings>();
+    url = settings ? settings->Get(kServicesServerSetting) : std::string();
+  }
+  auto clean = url.empty() ? std::nullopt : CleanServicesUrl(url);
+  if (!url.empty() && !clean)
+    rt.log().Write(std::string("The setting ") + kServicesServerSetting + " is not an http:// address: local services");
+  if (!clean) {
+    InstallLocalServices(rt, script);
+    return;
+  }
+  OnlineGameServices::Config config;
+  config.serverUrl = *clean;
+  const Storage* storage = rt.Find<Storage>();
+  config.dataDir = storage ? storage->dataDirectory() : std::string();
+  config.autoAnswer = script.headless;
+  config.signInAnswer = script.signIn;
+  config.waitForAnswers = script.headless;
+  // The proof of a report: the recording of the game in the game scene, as far as it has run
+  // (a report comes from its result panel, after the game is over).
+  Runtime* runtime = &rt;
+  auto recordings = [runtime]() -> std::optional<std::string> {
+    GameRecorder* recorder = GameRecorder::Find(*runtime);
+    if (!recorder || !recorder->recording()) return std::nullopt;
+    std::vector<uint8_t> bytes = EncodeRecording(recorder->CurrentRecording(*runtime));
+    return std::string(bytes.begin(), bytes.end());
+  };
+  auto online = std::make_unique<OnlineGameServices>(rt.log(), config, recordings);
+  OnlineGameServices* provider = online.get();
+  InstallServicesWith(rt, script, std::move(online), provider, provider);
+}
+
 }  // namespace
 
 bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
@@ -144,9 +183,10 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   script.look.button = "UI/Button_Green";
   script.look.quietButton = "UI/Button_Grey";
   script.look.buttonInk = ui::kButtonInk;
-  InstallLocalServices(rt, script);
+  InstallGameServices(rt, options, script);
 
   RegisterProjectSettings(rt);
+  PhysicsLayers::Of(rt).sweptBodies = options.physics != "box2d";
   RegisterGameTemplates(rt);
   RegisterMainScene(rt);
   RegisterAppScene(rt);

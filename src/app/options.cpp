@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/platform/clock.h"
+#include "services_online/services_http.h"
 
 namespace kubrelo {
 
@@ -46,8 +47,12 @@ Options:
   --signin ok|fail|cancel  how the local game services' sign-in screen answers when no player
                         is there to answer it (headless; default ok)
   --ads fill|nofill     whether the local ad network has ads to give (default fill)
+  --physics swept|box2d how the balls move: the runtime's swept stepper (default) or Box2D's
+                        world, for comparing the two
   --ad-load-frames N    frames a banner or rewarded video takes to load (default 30)
   --ad-video-frames N   frames of a rewarded video's countdown (default 300)
+  --services URL        the online leaderboard's server, http://HOST:PORT (instead of the
+                        setting gameServices.server; with neither, the services are local)
   --bot                 headless: a bot plays one game in the game scene to game over, then
                         the run idles to its last frame
   --bot-games K         headless: the bot plays K games, pressing Restart after each game over
@@ -118,11 +123,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = "--ads takes fill or nofill, not '" + o.ads + "'";
         return std::nullopt;
       }
+    } else if (a == "--physics") {
+      if (!value(&o.physics)) return std::nullopt;
+      if (o.physics != "swept" && o.physics != "box2d") {
+        *error = "--physics takes swept or box2d, not '" + o.physics + "'";
+        return std::nullopt;
+      }
     } else if (a == "--ad-load-frames" || a == "--ad-video-frames") {
       if (!value(&v)) return std::nullopt;
       int* out = a == "--ad-load-frames" ? &o.adLoadFrames : &o.adVideoFrames;
       if (!ParseNumber(v, out) || *out < 0 || *out > 1000000) {
         *error = a + " takes a whole number of frames (0 to 1000000), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--services") {
+      if (!value(&o.services)) return std::nullopt;
+      if (!CleanServicesUrl(o.services)) {
+        *error = "--services takes http://HOST:PORT, not '" + o.services + "'";
         return std::nullopt;
       }
     } else if (a == "--gpu") {

@@ -26,8 +26,10 @@ struct Options {
   // The local online services' scripted answers (headless runs and tests).
   std::string signIn = "ok";  // --signin ok|fail|cancel: how the sign-in screen answers
   std::string ads = "fill";   // --ads fill|nofill: whether ad loads succeed
+  std::string physics = "swept";  // --physics swept|box2d: what moves the balls
   int adLoadFrames = 30;      // --ad-load-frames N: frames an ad takes to load
   int adVideoFrames = 300;    // --ad-video-frames N: frames of a rewarded video's countdown
+  std::string services;       // --services URL: the game-services server (else the setting)
   bool bot = false;   // --bot: the headless bot plays the game scene
   int botGames = 1;   // --bot-games K: games it plays, restarting after each game over
   bool gpu = false;   // --gpu: the window draws with the graphics card

@@ -19,7 +19,7 @@ void BallDefault::OnCollisionEnter2D(const Collision2D& collision) {
     isBallCollision = true;
     if (Rigidbody2D* body = object().GetComponent<Rigidbody2D>()) {
       Vec2 v = body->velocity();
-      if (v.Length() < kSlowSpeed) body->AddForce(v.Normalized() * kSlowPush);
+      if (v.Length() < kSlowSpeed) Push(v.Normalized() * kSlowPush);
     }
   }
   if (other.CompareTag("Block")) {
@@ -33,6 +33,24 @@ void BallDefault::OnCollisionEnter2D(const Collision2D& collision) {
     }
     isCollisionBlock = true;
   }
+}
+
+void BallDefault::Push(Vec2 force) {
+  if (!landed_) push_ += force;
+}
+
+void BallDefault::Land() {
+  push_ = {};
+  landed_ = true;
+}
+
+void BallDefault::FixedUpdate() {
+  Rigidbody2D* body = object().GetComponent<Rigidbody2D>();
+  // A landed ball lies still until something sets it moving again.
+  if (landed_ && body && body->velocity() != Vec2{}) landed_ = false;
+  if (push_ == Vec2{}) return;
+  if (body) body->AddForce(push_);
+  push_ = {};
 }
 
 }  // namespace kubrelo

@@ -19,6 +19,7 @@ void BottomWall::OnCollisionEnter2D(const Collision2D& collision) {
   if (!rules || !rules->isBallCollision || !controller) return;
   ++controller->stickBallCount;
   if (Rigidbody2D* body = ball.GetComponent<Rigidbody2D>()) body->SetVelocity({0, 0});
+  rules->Land();
   // The ball stays where it touched: the physics step has already bounced it back up by the
   // time the contact is reported, so put it back on the wall at the point of contact.
   if (collision.contactCount > 0) {

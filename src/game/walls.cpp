@@ -14,8 +14,12 @@ namespace {
 // Applies the push and ends the pierce item; objects that are not balls are ignored.
 void PushBall(Object& ball, Vec2 force) {
   if (!ball.CompareTag("Ball")) return;
-  if (Rigidbody2D* body = ball.GetComponent<Rigidbody2D>()) body->AddForce(force);
   BallDefault* rules = ball.GetComponent<BallDefault>();
+  if (rules) {
+    rules->Push(force);
+  } else if (Rigidbody2D* body = ball.GetComponent<Rigidbody2D>()) {
+    body->AddForce(force);
+  }
   TouchContol* controller = rules ? rules->touchControlSc.get() : nullptr;
   if (controller && controller->isPierceActivate) controller->PierceDeActivate();
 }

@@ -9,7 +9,8 @@ namespace kubrelo {
 class Runtime;
 
 /// {"signedIn", "userName", "leaderboard": [{"name", "score"}] best first, "adLoaded",
-///  "bannerShown", "callbackCalled", "leaderboardShown"}.
+///  "bannerShown", "callbackCalled", "leaderboardShown"}; with the online provider also "online",
+///  "boardOffline" and "pendingReports": [{"score", "leaderboard", "status"}].
 nlohmann::json DumpServices(Runtime& runtime);
 /// Registers DumpServices under "services" on the runtime's StateDump (when one is installed).
 void RegisterServicesDump(Runtime& runtime);

@@ -62,6 +62,14 @@ TEST(OptionsTest, ParsesTheOnlineServicesScripting) {
   }
 }
 
+TEST(OptionsTest, PicksWhatMovesTheBalls) {
+  std::string error;
+  EXPECT_EQ(ParseOptions({}, &error)->physics, "swept");
+  EXPECT_EQ(ParseOptions({"--physics", "box2d"}, &error)->physics, "box2d");
+  EXPECT_FALSE(ParseOptions({"--physics", "bullet"}, &error));
+  EXPECT_FALSE(ParseOptions({"--physics"}, &error));
+}
+
 TEST(OptionsTest, TheManPageListsEveryOptionOfTheHelp) {
   std::ifstream in(std::string(KUBRELO_SOURCE_ROOT) + "/packaging/kubrelo.6.in");
   ASSERT_TRUE(in);

@@ -63,6 +63,45 @@ TEST_F(BallRulesTest, TheFirstBallBackBecomesTheFirstBallAndTheLaunchPoint) {
   EXPECT_EQ(controller->shootPos, rest) << "the next volley starts where it lies";
 }
 
+// A ball landing in a corner meets the side wall and the floor in one step, or the side wall just
+// after: the side wall's push must not lift it off the floor again (it climbed the wall at 0.2
+// units/s).
+TEST_F(BallRulesTest, ABallLandingInACornerStaysWhereItLanded) {
+  OpenPlay();
+  ClearField();
+  FireUp();  // one volley, so that the landings list exists
+  ASSERT_TRUE(FinishTurn());
+  struct Case {
+    const char* name;
+    Vec2 at, velocity;
+  };
+  const Case cases[] = {
+      {"right corner, both faces at once", {2.5f, -4.3f}, {14.142f, -14.142f}},
+      {"right corner, side wall first", {2.5f, -4.3f}, {15.0f, -13.229f}},
+      {"right corner, floor first", {2.5f, -4.3f}, {13.229f, -15.0f}},
+      {"left corner, both faces at once", {-2.5f, -4.3f}, {-14.142f, -14.142f}},
+      {"left corner, side wall first", {-2.5f, -4.3f}, {-15.0f, -13.229f}},
+      // It lands a hair from the side wall, which it then touches from the next step on.
+      {"left corner, landing beside the side wall", {-2.728f, -4.3f}, {-5.0f, -15.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int landed = controller->stickBallCount;
+    Object& ball = MakeBall(c.at, c.velocity, true);
+    ASSERT_TRUE(game.FramesUntil([&] { return controller->stickBallCount == landed + 1; }, 60));
+    game.Frames(1);
+    Vec3 rest = ball.position();
+    game.Frames(60);
+    EXPECT_EQ(Velocity(&ball), (Vec2{0, 0}));
+    // Only the solver's settling on the walls' skin (a few thousandths) moves it.
+    EXPECT_NEAR(ball.position().x, rest.x, 0.01f);
+    EXPECT_NEAR(ball.position().y, rest.y, 0.01f);
+    EXPECT_NEAR(ball.position().y, -4.65f, 0.01f);
+    game.scene().Destroy(&ball);
+    game.Frames(1);
+  }
+}
+
 TEST_F(BallRulesTest, OnlyCollidedBallsAreCountedAndAReturningBallIsCountedAgain) {
   OpenPlay();
   ClearField();

@@ -145,15 +145,15 @@ TEST(ToastTest, ServicesThatCannotAnswerSaySo) {
     const char* logLine;
     const char* toast;
   };
-  // Game 1 of the bot's seed 2 is over at frame 7044: the result panel's Ranking button signs in.
+  // Game 1 of the bot's seed 2 is over at frame 8020: the result panel's Ranking button signs in.
   const Case cases[] = {
       {"nofill", "--ads nofill --frames 320", "300 click ViewAdButton\n", "OnAdFailedToLoad", "No video right now"},
       {"game-nofill", "--scene MainScene --ads nofill --frames 120", "100 click GameViewAdButton\n",
        "OnAdFailedToLoad", "No video right now"},
-      {"signin-fail", "--scene MainScene --bot --seed 2 --signin fail --frames 7130", "7100 click RankingButton\n",
+      {"signin-fail", "--scene MainScene --bot --seed 2 --signin fail --frames 8100", "8070 click RankingButton\n",
        "Login Fail", "Sign-in failed"},
-      {"signin-cancel", "--scene MainScene --bot --seed 2 --signin cancel --frames 7130",
-       "7100 click RankingButton\n", "Login Fail", "Sign-in failed"},
+      {"signin-cancel", "--scene MainScene --bot --seed 2 --signin cancel --frames 8100",
+       "8070 click RankingButton\n", "Login Fail", "Sign-in failed"},
   };
   for (const Case& c : cases) {
     nlohmann::json dump = RunHeadless(c.name, c.args, c.script);

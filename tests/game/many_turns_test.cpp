@@ -97,9 +97,10 @@ TEST(HeadlessRunTest, TwentyScriptedTurnsWithASeedEndWithEveryBallBackAndAimingO
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("kubrelo-turns-" + std::to_string(::getpid()));
   fs::create_directories(dir / "data");
-  // One drag every 8 s of game time: each turn has ended before the next drag comes.
+  // One drag every 15 s of game time: each turn has ended before the next drag comes (a ball
+  // caught flat between the top wall and a row of blocks zigzags there for several seconds).
   std::ofstream script(dir / "turns.txt");
-  const int kFirst = 120, kSpacing = 480;
+  const int kFirst = 120, kSpacing = 900;
   for (int k = 0; k < 20; ++k) {
     int f = kFirst + k * kSpacing;
     float x = kAimX[k % 8];

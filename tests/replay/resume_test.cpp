@@ -154,7 +154,7 @@ TEST(ResumeTest, AWindowClosedDuringAVolleyEndsLikeTheGameNeverClosed) {
 
 TEST(ResumeTest, GameOverOrLeavingTheGameRemovesTheSnapshot) {
   GameHarness game(3);
-  PlayBotGame(game, 3, 12000);
+  PlayBotGame(game, 3, 40000);
   ASSERT_TRUE(FindGame(game.rt())->isGameOver);
   GameRecorder* recorder = GameRecorder::Find(game.rt());
   recorder->FlushSnapshot(game.rt());

@@ -15,10 +15,13 @@
 // Each seed plays up to KUBRELO_SOAK_GAMES_PER_SEED games (default 10) on a fresh data directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -49,6 +52,10 @@ constexpr float kTopFace = 4.15f;
 constexpr float kCutOffY = 4.0f;
 constexpr double kStuckVolleySeconds = 30.0;
 constexpr float kMovingSpeed = 1e-3f;
+// A ball in flight keeps the volley's speed (a launch gives it 20 units/s) from its launch to its
+// landing: none is slower than half of it for longer than a ball's first physics step takes.
+constexpr float kSlowBallSpeed = 10.0f;
+constexpr double kSlowBallSeconds = 0.1;
 constexpr int kMaxFramesPerGame = 60 * 60 * 30;  // 30 minutes of play: then back to the menu
 constexpr int kMenuIntroFrames = 200;
 
@@ -297,8 +304,11 @@ class Soak {
     if (!c) return std::nullopt;
     double now = game_.rt().time().time;
 
-    // The balls.
+    // The balls. Once the volley is over (a ball is back and every shot has landed, the field
+    // is empty, or it was skipped) the balls still out are being called back, not flying.
     bool moving = false;
+    bool recalling = c->firstBallObj && (c->stickBallCount >= c->shootBallCount / std::max(1, c->ballPower) ||
+                                         !c->blockManagerSc || c->blockManagerSc->object().childCount() == 0);
     if (c->ballGroup) {
       for (const auto& ball : c->ballGroup->children()) {
         if (!ball->activeInHierarchy()) continue;
@@ -313,11 +323,29 @@ class Soak {
         if (Rigidbody2D* body = ball->GetComponent<Rigidbody2D>()) {
           Vec2 v = body->velocity();
           if (std::fabs(v.x) > kMovingSpeed || std::fabs(v.y) > kMovingSpeed) moving = true;
+          // Only a ball the rules counted as landed may rest, or one that was never fired (the
+          // volley was skipped before its turn); anything else is in flight.
+          bool still = v.Length() <= kMovingSpeed;
+          if (!still) seenMoving_.insert(Key(ball->id()));
+          bool resting = still && (Landed(*c, *ball) || !seenMoving_.count(Key(ball->id())));
+          if (!resting && !recalling && v.Length() < kSlowBallSpeed) {
+            auto [it, fresh] = slowSince_.try_emplace(Key(ball->id()), now);
+            if (!fresh && now - it->second > kSlowBallSeconds) {
+              char buffer[200];
+              std::snprintf(buffer, sizeof buffer, "ball %s at (%.4f, %.4f) has flown at %.3f units/s for %.3f s",
+                            ball->name().c_str(), p.x, p.y, v.Length(), now - it->second);
+              return Fail(buffer);
+            }
+          } else {
+            slowSince_.erase(Key(ball->id()));
+          }
         }
       }
     }
     if (!moving) {
       movingSince_.reset();
+      slowSince_.clear();
+      seenMoving_.clear();
     } else if (!movingSince_) {
       movingSince_ = now;
     } else if (now - *movingSince_ > kStuckVolleySeconds) {
@@ -360,6 +388,16 @@ class Soak {
     return std::nullopt;
   }
 
+  static bool Landed(const TouchContol& c, const Object& ball) {
+    if (&ball == c.firstBallObj.get()) return true;
+    if (!c.notFirstBallList) return false;
+    for (const Ref<Object>& landed : *c.notFirstBallList)
+      if (landed.get() == &ball) return true;
+    return false;
+  }
+
+  static uint64_t Key(ObjectId id) { return static_cast<uint64_t>(id.index) << 32 | id.generation; }
+
   std::string Fail(const std::string& what) {
     std::string file = "soak-failure-" + std::to_string(seed_) + ".txt";
     std::ofstream out(file);
@@ -383,6 +421,8 @@ class Soak {
   long frame_ = 0;
   int gameIndex_ = 0;
   std::optional<double> movingSince_;
+  std::map<uint64_t, double> slowSince_;  // balls in flight below the slow speed, since when
+  std::set<uint64_t> seenMoving_;         // balls of this volley seen moving
   bool resumePending_ = false;
   int gestureFrames_ = 0, gestureFinger_ = 0;
   bool gestureCancel_ = false;

@@ -88,6 +88,7 @@ class Collider2D : public Component {
   int rawLayer_ = 0;        // the object's layer when the filter was set
   int layer_ = 0;           // the same, as used by the filter (0 for a layer out of range)
   bool warned_ = false;
+  int sweptShape_ = -1;     // in the swept stepper's shapes of the current step
 
   Vec2 offset_;
   bool isTrigger_ = false;

@@ -45,6 +45,12 @@ class PhysicsLayers {
            ((matrix_[static_cast<size_t>(a)] >> b) & 1u);
   }
 
+  /// Bodies that can touch only static and kinematic shapes (a dynamic circle on a layer that
+  /// meets no moving body's layer, itself included: the game's balls) are moved by the runtime's
+  /// own swept stepper instead of Box2D's world (true unless set); false keeps every body in
+  /// Box2D. The two give the same contacts, triggers and events.
+  bool sweptBodies = true;
+
   /// Raised by every change of the matrix (the worlds refilter their colliders).
   uint32_t version() const { return version_; }
 

@@ -251,6 +251,11 @@ void PhysicsWorld::ApplyType(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::ReleaseBody(Rigidbody2D& rb) {
+  if (rb.swept_) {
+    EndSweptContacts(rb, false);
+    rb.swept_ = false;
+    std::erase(swept_, &rb);
+  }
   std::vector<Collider2D*> attached;
   attached.swap(rb.attached_);
   for (Collider2D* c : attached) {
@@ -305,9 +310,12 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
   rb.guarded_ = rb.detection_ == CollisionDetectionMode2D::Continuous && rb.type_ == RigidbodyType2D::Dynamic &&
                 !rb.frozen();
   if (rb.guarded_) rb.stepStart_ = FromB2(b->GetPosition());
+  rb.stepForce_ = {};
   if (rb.pendingForce_ != Vec2{}) {
-    if (rb.type_ == RigidbodyType2D::Dynamic && !rb.frozen())
+    if (rb.type_ == RigidbodyType2D::Dynamic && !rb.frozen()) {
       b->ApplyForceToCenter(ToB2(rb.pendingForce_), true);
+      rb.stepForce_ = rb.pendingForce_;  // the swept stepper's share, should the body go there
+    }
     rb.pendingForce_ = {};
   }
   // A frozen body is swept back to its place every step (a hit may have nudged it); a kinematic
@@ -405,7 +413,7 @@ void PhysicsWorld::WriteBack() {
   for (Rigidbody2D* rbp : bodies_) {
     Rigidbody2D& rb = *rbp;
     b2Body* b = rb.body_;
-    if (!b || !b->IsEnabled()) continue;
+    if (!b || (rb.swept_ ? !rb.isActiveAndEnabled() : !b->IsEnabled())) continue;
     if (rb.driven_) {
       b->SetLinearVelocity(ToB2(rb.savedVelocity_));
       b->SetAngularVelocity(rb.savedAngular_);
@@ -510,6 +518,12 @@ void PhysicsWorld::RefreshMaterial(Collider2D& c) {
 
 void PhysicsWorld::ReleaseFixture(Collider2D& c, bool suspend) {
   if (!c.fixture_) return;
+  EndSweptContactsWith(c, suspend);
+  if (c.sweptShape_ >= 0) {
+    sweptShapes_[static_cast<size_t>(c.sweptShape_)].collider = nullptr;
+    c.sweptShape_ = -1;
+    std::erase(sweptMarked_, &c);
+  }
   b2Body* body = c.fixture_->GetBody();
   suspending_ = suspend;
   body->DestroyFixture(c.fixture_);
@@ -642,8 +656,11 @@ void PhysicsWorld::FixedStep(float dt) {
   tail_ = false;
   if (!(dt > 0) || !Finite(dt)) return;
   Sync(true, dt);
+  ChooseSweptBodies();
+  if (!swept_.empty()) GatherSweptShapes();
   stepping_ = true;
   world_->Step(dt, std::max(1, velocityIterations), std::max(1, positionIterations));
+  if (!swept_.empty()) StepSwept(dt);
   stepping_ = false;
   ++steps_;
   GuardContinuous();
@@ -825,6 +842,7 @@ Collider2D* PhysicsWorld::FindAt(Vec2 point, uint32_t layerMask) {
       bestZ = z;
     }
   }
+  FindSweptAt(point, layerMask, &best, &bestZ);
   return best;
 }
 
@@ -868,6 +886,7 @@ RaycastHit2D PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction,
       bestCollider = c;
     }
   }
+  CastSweptBodies(origin, radius, dir, distance, layerMask, &best, &bestCollider);
   if (!bestCollider) return result;
   result.point = best.point;
   result.normal = best.normal;

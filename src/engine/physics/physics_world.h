@@ -38,6 +38,7 @@
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/sweep.h"
 
 class b2World;
 class b2Body;
@@ -111,6 +112,34 @@ class PhysicsWorld final : public SceneSystem {
     uint64_t sinceStep;
   };
 
+  // The swept stepper (swept_step.cpp).
+  struct SweptShape {
+    Collider2D* collider;
+    Vec2 start, end;  // centre before and after the step
+    float angle;
+    Vec2 lo, hi;      // bounds over the whole step
+    uint32_t stamp;
+  };
+  void ChooseSweptBodies();
+  void SwitchPath(Rigidbody2D& rb, bool swept);
+  void GatherSweptShapes();
+  void StepSwept(float dt);
+  void SweepBody(Rigidbody2D& rb, float dt);
+  void BuildSweptGrid();
+  /// Ends (or, suspending, hands on to the suspended contacts) what a swept body touches.
+  void EndSweptContacts(Rigidbody2D& rb, bool suspend);
+  /// The same for every swept body touching the collider.
+  void EndSweptContactsWith(const Collider2D& other, bool suspend);
+  /// An end or a trigger between a shape and a swept body's circle.
+  void RecordSwept(Event::Kind kind, Collider2D* other, ObjectId otherId, Collider2D* ball);
+  void AddSweptBegin(Rigidbody2D& rb, Collider2D& ball, Collider2D& other, bool trigger, Vec2 point, Vec2 normal,
+                     Vec2 relative);
+  /// Casts and point queries over the swept bodies, which Box2D's queries do not see: they
+  /// improve on the best found so far.
+  void CastSweptBodies(Vec2 origin, float radius, Vec2 dir, float distance, uint32_t layerMask, sweep::Hit* best,
+                       Collider2D** bestCollider);
+  void FindSweptAt(Vec2 point, uint32_t layerMask, Collider2D** best, float* bestZ);
+
   // Keeping Box2D in step with the objects.
   void Sync(bool forStep, float dt);
   void SyncBody(Rigidbody2D& rb, bool forStep, float dt);
@@ -174,6 +203,22 @@ class PhysicsWorld final : public SceneSystem {
     Vec2 lo, hi;  // its bounding box
   };
   std::vector<Solid> solids_;
+  std::vector<Rigidbody2D*> swept_;    // the swept bodies stepped this step
+  std::vector<SweptShape> sweptShapes_;
+  std::vector<Collider2D*> sweptMarked_;  // colliders whose sweptShape_ is set
+  uint32_t sweptLayers_ = 0;              // layers the swept bodies collide with
+  int sweptTouches_ = 0;                  // contacts held by swept bodies
+  // The grid of the step's shapes: cell (x, y) lists cellItems_[cellStart_[i] .. cellStart_[i + 1]).
+  Vec2 gridOrigin_;
+  float gridCell_ = 1;
+  int gridWidth_ = 0, gridHeight_ = 0;
+  std::vector<uint32_t> cellStart_, cellItems_;
+  uint32_t sweptStamp_ = 0;
+  struct TriggerMet {
+    uint32_t shape;
+    float when;
+  };
+  std::vector<TriggerMet> triggersMet_;
   Ref<Collider2D> hovered_;
   uint32_t layersVersion_ = 0;
   uint32_t nextSerial_ = 1;

@@ -19,13 +19,16 @@ void Rigidbody2D::Awake() {
 }
 
 void Rigidbody2D::OnEnable() {
-  if (body_) body_->SetEnabled(true);
+  if (body_ && !swept_) body_->SetEnabled(true);
 }
 
 void Rigidbody2D::OnDisable() {
   if (!world_ || scene().unloading()) return;
   pendingForce_ = {};
-  if (body_) {
+  if (swept_) {
+    world_->EndSweptContacts(*this, false);
+    world_->AfterChange();
+  } else if (body_) {
     body_->SetEnabled(false);
     world_->AfterChange();
   }

@@ -23,6 +23,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object_id.h"
 
 class b2Body;
 
@@ -114,6 +115,18 @@ class Rigidbody2D final : public Component {
   Vec2 stepStart_;             // a continuous body's position before the step
   bool guarded_ = false;       // stepStart_ holds for the current step
   bool badPoseLogged_ = false;
+
+  // The swept stepper (swept_step.cpp): the body is out of Box2D's simulation (its b2Body kept,
+  // disabled, as the store of its pose and velocity) and moved by the runtime.
+  struct Touch {
+    Collider2D* other;
+    ObjectId otherId;
+    bool trigger;
+    bool reported = true;  // a trigger entered in the last step is reported at the next one's start
+  };
+  bool swept_ = false;
+  Vec2 stepForce_;             // the force of the current step
+  std::vector<Touch> touching_;  // what its collider touches now
 
   std::vector<Collider2D*> attached_;
 };

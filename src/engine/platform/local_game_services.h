@@ -26,6 +26,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/game_services.h"
+#include "engine/platform/services_screen_model.h"
 
 namespace kubrelo {
 
@@ -47,12 +48,7 @@ LocalDataFiles StorageFiles(const Storage& storage);
 /// How the sign-in screen answers when nobody is there to answer it.
 enum class SignInAnswer { Ok, Fail, Cancel };
 
-struct LeaderboardEntry {
-  std::string name;
-  int64_t score = 0;
-};
-
-class LocalGameServices final : public GameServices, public RuntimeSystem {
+class LocalGameServices final : public GameServices, public RuntimeSystem, public ServicesScreenModel {
  public:
   struct Script {
     /// True headless: the sign-in screen answers by itself, as signInAnswer says.
@@ -91,11 +87,13 @@ class LocalGameServices final : public GameServices, public RuntimeSystem {
 
   // What the screens show.
   /// Shown while a sign-in is under way (headless too, until it answers by itself).
-  bool signInScreenShown() const { return signInInProgress_; }
+  bool signInScreenShown() const override { return signInInProgress_; }
   bool signInInProgress() const { return signInInProgress_; }
   /// The name the sign-in screen offers: the last one that signed in, else the default.
   const std::string& rememberedName() const { return rememberedName_; }
-  bool leaderboardShown() const { return shown_.has_value(); }
+  std::string offeredName() const override { return rememberedName_; }
+  bool leaderboardShown() const override { return shown_.has_value(); }
+  std::vector<LeaderboardEntry> shownEntries() const override { return Entries(shownLeaderboardId()); }
   /// The identifier of the leaderboard on screen ("" when none).
   std::string shownLeaderboardId() const { return shown_ ? shown_->id : std::string(); }
   /// The stored entries of a leaderboard: one per player, best score first (ties: the score
@@ -104,9 +102,9 @@ class LocalGameServices final : public GameServices, public RuntimeSystem {
 
   // The player's actions on the screens.
   /// The sign-in screen's OK: false (and the screen stays) for a name that is not acceptable.
-  bool SubmitSignIn(const std::string& name);
-  void CancelSignIn();
-  void CloseLeaderboard();
+  bool SubmitSignIn(const std::string& name) override;
+  void CancelSignIn() override;
+  void CloseLeaderboard() override;
 
   /// A name is 1 to kMaxNameBytes bytes after trimming spaces, with no control characters.
   static std::optional<std::string> CleanName(const std::string& name);

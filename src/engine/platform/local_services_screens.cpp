@@ -100,10 +100,16 @@ void Show(const Ref<Object>& o, bool shown) {
 std::string LocalServicesScreens::LeaderboardRows(const LocalGameServices& gs,
                                                   const std::string& leaderboardId,
                                                   const std::string& player) {
-  auto entries = gs.Entries(leaderboardId);
+  return LeaderboardRows(gs.Entries(leaderboardId), player);
+}
+
+std::string LocalServicesScreens::LeaderboardRows(const std::vector<LeaderboardEntry>& entries,
+                                                  const std::string& player) {
   if (entries.empty()) return "No scores yet";
+  bool marked = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.own; });
+  auto isPlayer = [&](size_t i) { return marked ? entries[i].own : entries[i].name == player; };
   auto row = [&](size_t i) {
-    bool own = entries[i].name == player;
+    bool own = isPlayer(i);
     return std::string(own ? "> " : "  ") + std::to_string(i + 1) + ".  " + entries[i].name +
            "   " + std::to_string(entries[i].score) + (own ? "   (you)" : "") + "\n";
   };
@@ -111,17 +117,22 @@ std::string LocalServicesScreens::LeaderboardRows(const LocalGameServices& gs,
   size_t shown = std::min(entries.size(), static_cast<size_t>(kShownRows));
   for (size_t i = 0; i < shown; ++i) out += row(i);
   for (size_t i = shown; i < entries.size(); ++i)
-    if (entries[i].name == player) out += "  ...\n" + row(i);
+    if (isPlayer(i)) out += "  ...\n" + row(i);
   return out;
 }
 
 std::string LocalServicesScreens::LeaderboardSummary(const LocalGameServices& gs,
                                                      const std::string& leaderboardId,
                                                      const std::string& player) {
+  return LeaderboardSummary(gs.Entries(leaderboardId), player);
+}
+
+std::string LocalServicesScreens::LeaderboardSummary(const std::vector<LeaderboardEntry>& entries,
+                                                     const std::string& player) {
   if (player.empty()) return "Sign in to see your rank";
-  auto entries = gs.Entries(leaderboardId);
+  bool marked = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.own; });
   for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].name == player)
+    if (marked ? entries[i].own : entries[i].name == player)
       return "You: rank " + std::to_string(i + 1) + " of " + std::to_string(entries.size()) + ",  best stage " +
              std::to_string(entries[i].score);
   return "You have no score here yet";
@@ -242,17 +253,24 @@ void LocalServicesScreens::Sync() {
   Show(banner_, bannerOn);
 
   bool signInOn = gs_ && gs_->signInScreenShown();
-  if (signInOn && !signInWasShown_ && nameField_) nameField_->SetTextWithoutNotify(gs_->rememberedName());
+  if (signInOn && !signInWasShown_ && nameField_) nameField_->SetTextWithoutNotify(gs_->offeredName());
   signInWasShown_ = signInOn;
   Show(signIn_, signInOn);
 
   bool boardOn = gs_ && gs_->leaderboardShown();
-  if (boardOn && !boardWasShown_ && rows_) {
-    rows_->text = LeaderboardRows(*gs_, gs_->shownLeaderboardId(), gs_->UserName());
-    if (summary_) summary_->text = LeaderboardSummary(*gs_, gs_->shownLeaderboardId(), gs_->UserName());
-    int lines = static_cast<int>(std::count(rows_->text.begin(), rows_->text.end(), '\n')) + 1;
-    if (auto* r = boardPanel_ ? boardPanel_->GetComponent<RectTransform>() : nullptr)
-      r->sizeDelta.y = std::clamp(470.0f + 58.0f * static_cast<float>(lines), 800.0f, 1400.0f);
+  if (boardOn && rows_) {
+    // Filled when the board comes up, and again when its note changes (a report checked).
+    std::string note = gs_->shownBoardNote();
+    if (!boardWasShown_ || note != boardNote_) {
+      std::vector<LeaderboardEntry> entries = gs_->shownEntries();
+      rows_->text = LeaderboardRows(entries, gs_->UserName());
+      if (!note.empty()) rows_->text += "\n" + note;
+      boardNote_ = note;
+      if (summary_) summary_->text = LeaderboardSummary(entries, gs_->UserName());
+      int lines = static_cast<int>(std::count(rows_->text.begin(), rows_->text.end(), '\n')) + 1;
+      if (auto* r = boardPanel_ ? boardPanel_->GetComponent<RectTransform>() : nullptr)
+        r->sizeDelta.y = std::clamp(470.0f + 58.0f * static_cast<float>(lines), 800.0f, 1400.0f);
+    }
   }
   boardWasShown_ = boardOn;
   Show(board_, boardOn);
@@ -282,12 +300,19 @@ std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text) {
 void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script) {
   const Storage* storage = runtime.Find<Storage>();
   LocalGameServices::Script gsScript{script.headless, script.signIn, 20};
-  auto& gs = static_cast<LocalGameServices&>(runtime.Install<GameServices>(std::make_unique<LocalGameServices>(
-      runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{}, gsScript)));
+  auto gs = std::make_unique<LocalGameServices>(runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{},
+                                                gsScript);
+  LocalGameServices* local = gs.get();
+  InstallServicesWith(runtime, script, std::move(gs), local, local);
+}
+
+void InstallServicesWith(Runtime& runtime, const LocalServicesScript& script, std::unique_ptr<GameServices> provider,
+                         ServicesScreenModel* screensModel, RuntimeSystem* system) {
+  runtime.Install<GameServices>(std::move(provider));
   auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(
       std::make_unique<LocalAds>(LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
-  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(&gs, &ads, script.look));
-  runtime.AddRuntimeSystem(&gs);
+  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(screensModel, &ads, script.look));
+  runtime.AddRuntimeSystem(system);
   runtime.AddRuntimeSystem(&ads);
   runtime.AddRuntimeSystem(&screens);
 }

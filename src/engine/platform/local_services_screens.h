@@ -62,6 +62,11 @@ std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text);
 /// screens on the runtime, in that order as runtime systems. Their files go to the installed
 /// Storage's data directory (none is kept when no Storage is installed).
 void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script);
+/// The same with another game-services provider, which carries the same screens, in place of
+/// the local one.
+/// `screens` and `system` are the provider itself (its screens, its per-frame step).
+void InstallServicesWith(Runtime& runtime, const LocalServicesScript& script, std::unique_ptr<GameServices> provider,
+                         ServicesScreenModel* screens, RuntimeSystem* system);
 
 class LocalServicesScreens final : public RuntimeSystem {
  public:
@@ -72,8 +77,8 @@ class LocalServicesScreens final : public RuntimeSystem {
   /// Rows of the leaderboard screen.
   static constexpr int kShownRows = 10;
 
-  /// Either provider may be null (not installed, or not a local one).
-  LocalServicesScreens(LocalGameServices* gameServices, LocalAds* ads, LocalServicesLook look = {})
+  /// Either provider may be null (not installed, or not one with these screens).
+  LocalServicesScreens(ServicesScreenModel* gameServices, LocalAds* ads, LocalServicesLook look = {})
       : gs_(gameServices), ads_(ads), look_(std::move(look)) {}
 
   void BeginFrame(Runtime& runtime) override;
@@ -82,16 +87,18 @@ class LocalServicesScreens final : public RuntimeSystem {
   /// added below the top rows when it is further down).
   static std::string LeaderboardRows(const LocalGameServices& gs, const std::string& leaderboardId,
                                      const std::string& player);
+  static std::string LeaderboardRows(const std::vector<LeaderboardEntry>& entries, const std::string& player);
   /// The line over the rows: the player's rank and best score (the best stage), or what is
   /// missing for them.
   static std::string LeaderboardSummary(const LocalGameServices& gs, const std::string& leaderboardId,
                                         const std::string& player);
+  static std::string LeaderboardSummary(const std::vector<LeaderboardEntry>& entries, const std::string& player);
 
  private:
   void Build(Scene& scene);
   void Sync();
 
-  LocalGameServices* gs_;
+  ServicesScreenModel* gs_;
   LocalAds* ads_;
   LocalServicesLook look_;
   Ref<Object> root_, banner_, signIn_, board_, video_, skip_, close_, learnMore_, progress_;
@@ -100,6 +107,7 @@ class LocalServicesScreens final : public RuntimeSystem {
   Ref<InputField> nameField_;
   bool signInWasShown_ = false;
   bool boardWasShown_ = false;
+  std::string boardNote_;
 };
 
 }  // namespace kubrelo

@@ -12,6 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "engine/render/image_decoding.h"
 #include "engine/render/picture.h"
 #include "engine/render/raster.h"
@@ -144,8 +148,19 @@ struct Op {
 // Rows a band: a band of the frame fits in a core's cache while every item is drawn into it.
 constexpr int kBandRows = 64;
 
+// The cores this process may run on (taskset, cgroups' cpusets), not the machine's count: two
+// allowed cores get two painting threads, not eight fighting over them.
+int UsableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int HelperThreads(int threads) {
-  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  if (threads <= 0) threads = std::min(8, UsableCores());
   return threads - 1;
 }
 

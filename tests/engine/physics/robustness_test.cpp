@@ -96,11 +96,12 @@ bool SegmentCrossesBox(Vec2 p, Vec2 q, const Block& b, float shrink) {
   return false;
 }
 
-Tally RunField(Runtime& rt, int total, int perStep, int life) {
+Tally RunField(Runtime& rt, int total, int perStep, int life, bool swept) {
   rt.log().SetEchoToStderr(false);
   std::vector<Block> blocks;
   Launcher* launcher = nullptr;
   PhysicsLayers& layers = PhysicsLayers::Of(rt);
+  layers.sweptBodies = swept;
   layers.SetName(8, "Ball");
   layers.IgnoreLayerCollision(8, 8);
   rt.RegisterScene("Field", [&](Scene& s) {
@@ -185,9 +186,9 @@ Tally RunField(Runtime& rt, int total, int perStep, int life) {
   return tally;
 }
 
-void ExpectNoneLost(uint64_t seed, int total, int perStep, int life) {
+void ExpectNoneLost(uint64_t seed, int total, int perStep, int life, bool swept = true) {
   Runtime rt(seed);
-  Tally t = RunField(rt, total, perStep, life);
+  Tally t = RunField(rt, total, perStep, life, swept);
   EXPECT_EQ(t.fired, total);
   EXPECT_EQ(t.escaped, 0);
   EXPECT_EQ(t.inside, 0);
@@ -195,7 +196,9 @@ void ExpectNoneLost(uint64_t seed, int total, int perStep, int life) {
   for (const std::string& fault : t.faults) ADD_FAILURE() << fault;
 }
 
+// The circles on the runtime's swept stepper, and all in Box2D's world.
 TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocks) { ExpectNoneLost(7, 3000, 6, 50); }
+TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocksInBox2d) { ExpectNoneLost(7, 3000, 6, 50, false); }
 
 TEST(PhysicsSoakTest, TwentyThousandFastCircles) {
   if (!std::getenv("KUBRELO_SOAK")) GTEST_SKIP() << "set KUBRELO_SOAK=1 to run";

@@ -166,5 +166,12 @@ TEST(LeaderboardRowsTest, RanksBestFirstAndAddsThePlayerBelowTheTopRows) {
   EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", ""), "Sign in to see your rank");
 }
 
+TEST(LeaderboardRowsTest, AnEntryTheProviderMarksAsThePlayersIsTheOnlyOneMarked) {
+  // Two players of one name on an online board: the provider knows which is the player.
+  std::vector<LeaderboardEntry> entries = {{"Sam", 30, false}, {"Sam", 20, true}};
+  EXPECT_EQ(LocalServicesScreens::LeaderboardRows(entries, "Sam"), "  1.  Sam   30\n> 2.  Sam   20   (you)\n");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(entries, "Sam"), "You: rank 2 of 2,  best stage 20");
+}
+
 }  // namespace
 }  // namespace kubrelo
