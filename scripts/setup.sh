@@ -18,10 +18,9 @@ packages=(
   fonts-dejavu-core
 )
 [ "$preset" = clang ] && packages+=(clang)
-# The browser build and its test (KUBRELO_WEB=1 adds them; off by default until the online
-# leaderboard's client builds for the page): Debian's emscripten, the header-only stb, dpkg-dev
-# for `apt-get source`, and Chromium driven through chromedriver.
-web="${KUBRELO_WEB:-0}"
+# The browser build and its test (KUBRELO_WEB=0 leaves them out): Debian's emscripten, the
+# header-only stb, dpkg-dev for `apt-get source`, and Chromium driven through chromedriver.
+web="${KUBRELO_WEB:-1}"
 if [ "$mode" = test ] && [ "$web" = 1 ]; then
   packages+=(emscripten libstb-dev dpkg-dev chromium chromium-driver python3-selenium)
 fi
