@@ -38,7 +38,13 @@ void BottomWall::OnCollisionEnter2D(const Collision2D& collision) {
     scene().Instantiate(*puff, ball.position() + Vec3{0, -0.2f, 0});
 }
 
-void BottomWall::OnCollisionExit2D(const Collision2D&) { isBallStickBottom = false; }
+void BottomWall::OnCollisionExit2D(const Collision2D&) {
+  // Between turns the only contact here is the resting first ball's; when that ends (the ball
+  // lifted, or shoved along the floor by a block that the field's move brings down), closing
+  // aiming would leave nothing to open it again before the next turn: the game would freeze.
+  if (const TouchContol* controller = touchContolSc.get(); controller && !controller->VolleyRunning()) return;
+  isBallStickBottom = false;
+}
 
 void BottomWall::NewMethod(const Collision2D& collision) {
   Object& other = (*collision.gameObject);

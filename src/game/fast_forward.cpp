@@ -14,7 +14,7 @@ void FastForward::Start() {
 
 bool FastForward::VolleyRunning() const {
   const TouchContol* controller = touchContolSc.get();
-  return controller && controller->RunningSequences("ShootBall") > 0;
+  return controller && controller->VolleyRunning();
 }
 
 void FastForward::Update() {

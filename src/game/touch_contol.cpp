@@ -439,6 +439,8 @@ void TouchContol::CallOffVolleyAtGameOver(const std::vector<Ref<Object>>& balls)
 
 void TouchContol::Continue() {
   if (!isGameOver) return;
+  // Aiming stays shut while the field rises; the continue's own end of turn opens it.
+  bottomWallSc->isBallStickBottom = false;
   itemManagerSc->AdMoveUpFunc();
   ResultPenalPrefab->SetActive(false);
   StartSequenceByName("ResumeAfterContinue");

@@ -136,6 +136,8 @@ class TouchContol : public Component {
   // volley as a drag.
   /// Aiming is open: between volleys, in play, with no item, pop-up or drag owning the input.
   bool AimingOpen() const;
+  /// A volley runs: from the release until its turn has ended (or it was called off).
+  bool VolleyRunning() const { return RunningSequences("ShootBall") > 0; }
   /// Shows the guide and the preview ball along a direction, as a drag that way would.
   void ShowAim(Vec2 along);
   /// Fires the volley along the direction last shown, as a release would.

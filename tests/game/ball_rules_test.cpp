@@ -118,9 +118,8 @@ TEST_F(BallRulesTest, OnlyCollidedBallsAreCountedAndAReturningBallIsCountedAgain
   EXPECT_EQ(controller->stickBallCount, 0);
   EXPECT_EQ(controller->collisionBlockFailCount, 0);
   EXPECT_TRUE(list.empty());
-  EXPECT_FALSE(bottom->isBallStickBottom) << "any contact that ends at the bottom closes aiming";
+  EXPECT_TRUE(bottom->isBallStickBottom) << "between turns a contact that ends leaves aiming open";
   game.scene().Destroy(&fresh);
-  bottom->isBallStickBottom = true;
 
   // A ball that touched a wall and no block: counted, stopped on the wall, a miss.
   Object& ball = MakeBall({1, -3.5f}, {0, -6}, true);
@@ -133,11 +132,11 @@ TEST_F(BallRulesTest, OnlyCollidedBallsAreCountedAndAReturningBallIsCountedAgain
   EXPECT_EQ(list[0].get(), &ball);
   EXPECT_EQ(controller->firstBallObj, first) << "the first ball stays the first";
 
-  // Knocked off the wall: the contact's end closes aiming (the next turn's end opens it).
+  // Knocked off the wall between turns: aiming stays open (nothing would open it again).
   EXPECT_TRUE(bottom->isBallStickBottom);
   ball.GetComponent<Rigidbody2D>()->SetVelocity({0, 4});
   ASSERT_TRUE(game.FramesUntil([&] { return ball.position().y > -4.3f; }, 60));
-  EXPECT_FALSE(bottom->isBallStickBottom);
+  EXPECT_TRUE(bottom->isBallStickBottom);
   // It comes back and is counted a second time, listed twice.
   ball.GetComponent<Rigidbody2D>()->SetVelocity({0, -4});
   ASSERT_TRUE(game.FramesUntil([&] { return controller->stickBallCount == 2; }, 120));

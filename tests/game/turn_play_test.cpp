@@ -1,6 +1,7 @@
 // Turn play through the real game scene and the player's input path.
 #include <gtest/gtest.h>
 
+#include "engine/physics/rigidbody_2d.h"
 #include "engine/ui/image.h"
 #include "field/block_manager.h"
 #include "game/bottom_wall.h"
@@ -60,6 +61,25 @@ TEST_F(TurnPlayTest, AFiredVolleyComesBackAndTheNextTurnOpens) {
   EXPECT_EQ(field->shootCount, 2);
   EXPECT_NE(controller->firstBallObj, nullptr);
   EXPECT_NEAR(controller->firstBallObj->position().y, -4.65f, 0.02f);
+}
+
+// Between turns the resting first ball can be knocked off the floor (a block the field's move
+// brings down shoves it along): its contact ending must not close aiming for good, nor its
+// coming back count towards the next volley.
+TEST_F(TurnPlayTest, TheFirstBallKnockedOffTheFloorBetweenTurnsLeavesAimingOpen) {
+  OpenPlay();
+  game.Frames(20);
+  game.Drag({0, -3}, {0.4f, 0});
+  ASSERT_TRUE(FinishTurn());
+  ASSERT_TRUE(controller->bottomWallSc->isBallStickBottom);
+  Object* first = controller->firstBallObj.get();
+  ASSERT_NE(first, nullptr);
+  first->GetComponent<Rigidbody2D>()->SetVelocity({8, 3});
+  game.Frames(180);
+  EXPECT_TRUE(controller->bottomWallSc->isBallStickBottom);
+  EXPECT_EQ(controller->stickBallCount, 0);
+  game.Drag({0, -3}, {0.4f, 0});
+  EXPECT_EQ(controller->RunningSequences("ShootBall"), 1) << "the next volley fires";
 }
 
 }  // namespace
