@@ -18,6 +18,12 @@ packages=(
   fonts-dejavu-core
 )
 [ "$preset" = clang ] && packages+=(clang)
+# The browser build and its test (KUBRELO_WEB=0 leaves them out): Debian's emscripten, the
+# header-only stb, dpkg-dev for `apt-get source`, and Chromium driven through chromedriver.
+web="${KUBRELO_WEB:-1}"
+if [ "$mode" = test ] && [ "$web" = 1 ]; then
+  packages+=(emscripten libstb-dev dpkg-dev chromium chromium-driver python3-selenium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -42,8 +48,25 @@ fi
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 
+# The browser build: Box2D from Debian's source package, then the page (build/web/site) with
+# the native build's assets, then the page in headless Chromium. emscripten needs Node's acorn
+# from /usr/share/nodejs, which a Node that is not Debian's does not look in by itself.
+web_test() {
+  export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+  bash scripts/web-sources.sh
+  cmake --preset web -DKUBRELO_HOST_BUILD_DIR="$PWD/build/$preset"
+  cmake --build --preset web
+  local python=python3
+  [ -x /usr/bin/python3 ] && python=/usr/bin/python3  # Debian's, with python3-selenium
+  "$python" tests/web/browser_test.py --site build/web/site --native "build/$preset/kubrelo" \
+    --out build/web/browser-test
+}
+
 case "$mode" in
   run) exec "./build/$preset/kubrelo" "$@" ;;
-  test) ctest --preset "$preset" "$@" ;;
+  test)
+    ctest --preset "$preset" "$@"
+    if [ "$web" = 1 ]; then web_test; fi
+    ;;
   *) echo "usage: scripts/setup.sh run|test [arguments]" >&2; exit 2 ;;
 esac

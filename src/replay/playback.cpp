@@ -1,5 +1,7 @@
 #include "replay/playback.h"
 
+#include <bit>
+
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/platform/build_info.h"

@@ -6,7 +6,16 @@
 
 namespace kubrelo {
 
-SnapshotWriter::SnapshotWriter(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+// A browser page built without threads does the work at once, on the game's thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
+SnapshotWriter::SnapshotWriter(std::string path) : path_(std::move(path)) {
+  if (kWriterThread) thread_ = std::thread([this] { Run(); });
+}
 
 SnapshotWriter::~SnapshotWriter() {
   {
@@ -14,7 +23,14 @@ SnapshotWriter::~SnapshotWriter() {
     stopping_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SnapshotWriter::RunInline() {
+  if (kWriterThread) return;
+  std::unique_lock lock(mutex_);
+  while (RunOne(lock)) {
+  }
 }
 
 void SnapshotWriter::Write(Recording recording) {
@@ -23,6 +39,7 @@ void SnapshotWriter::Write(Recording recording) {
     next_ = Job{false, std::move(recording)};
   }
   wake_.notify_all();
+  RunInline();
 }
 
 void SnapshotWriter::Remove() {
@@ -31,6 +48,7 @@ void SnapshotWriter::Remove() {
     next_ = Job{true, {}};
   }
   wake_.notify_all();
+  RunInline();
 }
 
 void SnapshotWriter::Post(std::function<std::string()> task) {
@@ -39,6 +57,7 @@ void SnapshotWriter::Post(std::function<std::string()> task) {
     tasks_.push_back(std::move(task));
   }
   wake_.notify_all();
+  RunInline();
 }
 
 std::vector<std::string> SnapshotWriter::Flush() {
@@ -52,34 +71,39 @@ void SnapshotWriter::Run() {
   for (;;) {
     // Whatever is asked for before stopping is still done: a run that ends keeps its snapshot.
     wake_.wait(lock, [this] { return next_ || !tasks_.empty() || stopping_; });
-    if (!next_ && tasks_.empty()) return;
-    std::string error;
-    busy_ = true;
-    if (!tasks_.empty()) {
-      auto task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      error = task();
-      lock.lock();
-      busy_ = false;
-      if (!error.empty()) errors_.push_back(error);
-      idle_.notify_all();
-      continue;
-    }
-    Job job = std::move(*next_);
-    next_.reset();
+    if (!RunOne(lock)) return;
+  }
+}
+
+bool SnapshotWriter::RunOne(std::unique_lock<std::mutex>& lock) {
+  if (!next_ && tasks_.empty()) return false;
+  std::string error;
+  busy_ = true;
+  if (!tasks_.empty()) {
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
     lock.unlock();
-    if (job.remove) {
-      std::error_code ec;
-      std::filesystem::remove(path_, ec);
-    } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.recording, true)); !written) {
-      error = written.error;
-    }
+    error = task();
     lock.lock();
     busy_ = false;
     if (!error.empty()) errors_.push_back(error);
     idle_.notify_all();
+    return true;
   }
+  Job job = std::move(*next_);
+  next_.reset();
+  lock.unlock();
+  if (job.remove) {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.recording, true)); !written) {
+    error = written.error;
+  }
+  lock.lock();
+  busy_ = false;
+  if (!error.empty()) errors_.push_back(error);
+  idle_.notify_all();
+  return true;
 }
 
 }  // namespace kubrelo

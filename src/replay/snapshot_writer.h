@@ -43,6 +43,10 @@ class SnapshotWriter {
     Recording recording;
   };
   void Run();
+  /// Does the next thing asked for (the lock held on entry and on return); false when none is.
+  bool RunOne(std::unique_lock<std::mutex>& lock);
+  /// Without a writer thread (a browser page built without threads): does everything now.
+  void RunInline();
 
   std::string path_;
   std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <sys/random.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
@@ -20,7 +21,12 @@ constexpr size_t kMaxFileBytes = 64 << 20;
 
 std::string RandomId() {
   unsigned char bytes[16];
+#ifdef __EMSCRIPTEN__
+  // The page's randomness comes from the browser's crypto.getRandomValues.
+  if (getentropy(bytes, sizeof bytes) != 0) return {};
+#else
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
+#endif
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {

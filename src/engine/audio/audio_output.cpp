@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/sdl_audio_device.h"
 #include "engine/core/runtime.h"
 
 namespace kubrelo {
@@ -51,15 +50,6 @@ bool AudioOutput::FinishRecording(double seconds) {
 
 void AudioOutput::SetDevice(std::unique_ptr<AudioDevice> device) {
   device_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
-}
-
-AudioOutput& OpenDesktopAudio(Runtime& runtime) {
-  AudioOutput& output = EnsureAudioOutput(runtime);
-  std::string error;
-  std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice(&error);
-  if (!device) runtime.log().Warn("Sound output unavailable, playing silently: " + error);
-  output.SetDevice(std::move(device));
-  return output;
 }
 
 AudioOutput& InstallSilentAudio(Runtime& runtime) {

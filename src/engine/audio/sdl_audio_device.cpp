@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/core/runtime.h"
+
 namespace kubrelo {
 
 namespace {
@@ -82,6 +84,15 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
   }
   SDL_PauseAudioDevice(device, 0);
   return std::make_unique<SdlAudioDevice>(device);
+}
+
+AudioOutput& OpenDesktopAudio(Runtime& runtime) {
+  AudioOutput& output = EnsureAudioOutput(runtime);
+  std::string error;
+  std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice(&error);
+  if (!device) runtime.log().Warn("Sound output unavailable, playing silently: " + error);
+  output.SetDevice(std::move(device));
+  return output;
 }
 
 }  // namespace kubrelo

@@ -12,10 +12,20 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace kubrelo {
 
 namespace {
+
+std::function<void()>& ChangeListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+void ReportChange() {
+  if (ChangeListener()) ChangeListener()();
+}
 
 FileResult Failure(const std::string& what, const std::string& path, int error) {
   return FileResult::Failed(what + " " + path + ": " + std::strerror(error), error);
@@ -111,6 +121,7 @@ FileResult WriteFileAtomically(const std::string& linkOrPath, std::span<const ui
     return Failure("cannot replace", path, error);
   }
   SyncDirectory(DirectoryOf(path));
+  ReportChange();
   return FileResult::Ok();
 }
 
@@ -166,6 +177,7 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
     if (::link(path.c_str(), candidate.c_str()) == 0) {
       ::unlink(path.c_str());
       *newPath = candidate;
+      ReportChange();
       return FileResult::Ok();
     }
     int error = errno;
@@ -175,6 +187,7 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
       if (::lstat(candidate.c_str(), &info) == 0) continue;
       if (::rename(path.c_str(), candidate.c_str()) == 0) {
         *newPath = candidate;
+        ReportChange();
         return FileResult::Ok();
       }
       error = errno;
@@ -214,5 +227,7 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
   ::closedir(listing);
   return removed;
 }
+
+void SetFileChangeListener(std::function<void()> listener) { ChangeListener() = std::move(listener); }
 
 }  // namespace kubrelo

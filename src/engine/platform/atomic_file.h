@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,5 +55,10 @@ std::string WriteTargetOf(const std::string& path);
 /// (the old fixed name `path + ".tmp"` and the `path + ".tmp-*"` ones); an empty directory of
 /// that name goes too, anything else is left. The number removed.
 int RemoveStaleTemporaryFiles(const std::string& path);
+
+/// Runs `listener` after each file WriteFileAtomically replaced or MoveAside kept, once the
+/// change is on the disk (the browser build then copies its files into the page's persistent
+/// storage). One listener a process; an empty one removes it.
+void SetFileChangeListener(std::function<void()> listener);
 
 }  // namespace kubrelo

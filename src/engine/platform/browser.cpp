@@ -28,6 +28,9 @@ bool SystemBrowser::Open(const std::string& address) {
   if (!IsWebAddress(address)) return false;
   // argv is passed as it is: no shell parses the address. "--" is not used because xdg-open
   // does not take it; the address cannot start with '-' (it starts with the scheme).
+#ifdef __EMSCRIPTEN__
+  return false;  // a page starts no programs: the browser front end installs its own Browser
+#else
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
   pid_t pid = 0;
@@ -37,6 +40,7 @@ bool SystemBrowser::Open(const std::string& address) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 bool RecordingBrowser::Open(const std::string& address) {

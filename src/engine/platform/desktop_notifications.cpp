@@ -133,6 +133,10 @@ void DesktopNotifications::Deliver(Runtime& runtime, const LocalNotification& no
     runtime.log().Write(NotificationLogLine(notification));
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // A page has no session bus and starts no programs (HasSessionBus is false there).
+  (void)notification;
+#else
   std::vector<std::string> args = GdbusArguments(notification);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -151,6 +155,7 @@ void DesktopNotifications::Deliver(Runtime& runtime, const LocalNotification& no
   }
   // The call is reaped by a later frame, so the game never waits for the bus.
   running_.push_back({static_cast<int>(pid), notification});
+#endif
 }
 
 void DesktopNotifications::BeginFrame(Runtime& runtime) {

@@ -1,8 +1,5 @@
 #include "engine/render/raster_painter.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -20,6 +17,7 @@
 #endif
 
 #include "engine/core/regular_file.h"
+#include "engine/render/image_decoding.h"
 #include "engine/render/picture.h"
 #include "engine/render/raster.h"
 #include "engine/render/text_rasterizer.h"
@@ -51,17 +49,6 @@ raster::Vertex ToRaster(const DrawVertex& v, float height) {
 bool Drawable(float x, float y, float w, float h) {
   constexpr float kLimit = 1e6f;
   return std::abs(x) < kLimit && std::abs(y) < kLimit && std::abs(w) < kLimit && std::abs(h) < kLimit;
-}
-
-/// A surface of any layout as a premultiplied image.
-raster::Image ImageOf(SDL_Surface* surface) {
-  SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                          ? surface
-                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) return {};
-  raster::Image image = raster::Image::FromRgba(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
-  if (rgba != surface) SDL_FreeSurface(rgba);
-  return image;
 }
 
 /// Threads that share the bands of a frame with the painting thread.
@@ -231,13 +218,10 @@ struct RasterPainter::Impl {
     if (it != pictures.end()) return it->second;
     raster::Image image;
     if (!picture->file().empty()) {
-      if (SDL_Surface* loaded =
-              IsRegularFile(picture->file()) ? IMG_Load(picture->file().c_str()) : nullptr) {
-        image = ImageOf(loaded);
-        SDL_FreeSurface(loaded);
-      } else if (unreadable.insert(picture->file()).second) {
-        std::cerr << "kubrelo: cannot read the picture " << picture->file() << ": " << IMG_GetError() << "\n";
-      }
+      std::string why = "not a regular file";
+      if (IsRegularFile(picture->file())) image = DecodePictureFile(picture->file(), &why);
+      if (image.pixels.empty() && unreadable.insert(picture->file()).second)
+        std::cerr << "kubrelo: cannot read the picture " << picture->file() << ": " << why << "\n";
     } else if (!picture->pixels().empty()) {
       image = raster::Image::FromRgba(picture->pixels().data(), picture->width(), picture->height(),
                                       picture->width() * 4);
@@ -313,8 +297,8 @@ struct RasterPainter::Impl {
 
   void DrawText(const DrawItem& item) {
     if (item.text.empty() || item.color.a <= 0 || item.fontPixels < 1) return;
-    const TextEntry* e = texts.Get(text, item, paintCount, [&](SDL_Surface& glyphs) {
-      return std::optional<TextEntry>(TextEntry{ImageOf(&glyphs), nextTextId++});
+    const TextEntry* e = texts.Get(text, item, paintCount, [&](GlyphSurface& glyphs) {
+      return std::optional<TextEntry>(TextEntry{GlyphsToImage(glyphs), nextTextId++});
     });
     if (!e || e->image.pixels.empty()) return;
     float width = static_cast<float>(e->image.width), textHeight = static_cast<float>(e->image.height);

@@ -1,6 +1,7 @@
-// Text to pixels with the game's font (SDL_ttf): white glyphs on clear pixels, laid out as a text
-// item asks (pixel size, wrap width, alignment, bold). The painters colour them when they draw.
-// One font is opened per pixel size and style and kept.
+// Text to pixels with the game's font (SDL_ttf on the desktop, stb_truetype in the browser, where
+// text_rasterizer_stb.cpp stands for text_rasterizer.cpp): white glyphs on clear pixels, laid out
+// as a text item asks (pixel size, wrap width, alignment, bold). The painters colour them when
+// they draw. One font is opened per pixel size and style and kept.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +9,32 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
+#ifndef KUBRELO_STB_TEXT
 struct SDL_Surface;
+#endif
 
 namespace kubrelo {
 
+#ifdef KUBRELO_STB_TEXT
+/// The browser build's glyphs (stb_truetype): straight-alpha RGBA rows, width * 4 bytes each.
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+using GlyphSurface = GlyphBitmap;
+#else
+using GlyphSurface = ::SDL_Surface;
+#endif
+
 struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const;
+  void operator()(GlyphSurface* surface) const;
 };
 /// A text's glyphs: white on clear pixels, 32 bits a pixel.
-using Glyphs = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using Glyphs = std::unique_ptr<GlyphSurface, SurfaceDeleter>;
 
 class TextRasterizer {
  public:
@@ -40,6 +55,11 @@ class TextRasterizer {
   std::unique_ptr<Fonts> fonts_;
 };
 
+/// The text item's font size in whole pixels (1 to 512).
+int TextPixelSize(const DrawItem& item);
+/// The width its lines wrap at, in pixels; 0 when it does not wrap.
+int TextWrapWidth(const DrawItem& item);
+
 /// Where a text of that size in pixels sits in its item's rectangle, by the item's anchor: its
 /// left edge and its top (screen pixels, y up), whole pixels so that the glyphs stay sharp.
 Vec2 TextTopLeft(const DrawItem& item, float width, float height);
@@ -51,7 +71,7 @@ class TextCache {
  public:
   explicit TextCache(size_t limit = 2048) : limit_(limit) {}
 
-  /// The entry for the item's look, kept or made now by make(SDL_Surface& glyphs), which returns
+  /// The entry for the item's look, kept or made now by make(GlyphSurface& glyphs), which returns
   /// std::optional<Entry> (none: nothing can be drawn). Null when there is nothing to draw.
   template <class Make>
   const Entry* Get(TextRasterizer& rasterizer, const DrawItem& item, uint64_t frame, Make&& make) {

@@ -1,0 +1,487 @@
+#!/usr/bin/env python3
+"""The browser build in a real headless Chromium.
+
+Serves the built page folder from a temporary copy on a free loopback port and drives Debian's
+Chromium through chromedriver (python3-selenium) and the DevTools protocol:
+
+  1. cold load to the menu (timed), accept the terms and start a game with touch events, aim and
+     fire a volley by a touch drag, let the bot play 20 turns, reload and find the Profile kept;
+     then cut the stored save short and find it kept aside on the next load;
+  2. the game scene at a fixed frame against the native headless screenshot of the same state
+     (same seed, clock and size): same layout, pixels within a small tolerance;
+  3. a 500-ball volley at 540x960, reported from the page's own frame-time counter;
+  4. screenshots of the menu, a volley on a 390x844 touch phone and the result panel.
+
+    browser_test.py --site build/web/site --native build/release/kubrelo [--out DIR]
+
+Chromium is `chromium` on PATH or $KUBRELO_CHROMIUM, the driver `chromedriver` or
+$KUBRELO_CHROMEDRIVER. Exit status 0 when every check passed; figures go to standard output.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+SEED = 7
+UTC = "2026-03-02T10:00:00Z"
+COMPARE_FRAMES = 120
+TURNS = 20
+
+
+# The page's save folder in IndexedDB: emscripten's IDBFS keeps each file of /save as an entry
+# of the FILE_DATA store of the database "/save", keyed by its path.
+CUT_SAVE_SHORT = """
+var done = arguments[arguments.length - 1];
+var open = indexedDB.open('/save');
+open.onerror = function () { done('cannot open the database'); };
+open.onsuccess = function () {
+  var tx = open.result.transaction(['FILE_DATA'], 'readwrite'), store = tx.objectStore('FILE_DATA');
+  var read = store.get('/save/gamesave.save');
+  read.onsuccess = function () {
+    var entry = read.result;
+    if (!entry) { done('no save stored'); return; }
+    entry.contents = entry.contents.slice(0, 10);
+    entry.timestamp = new Date();
+    store.put(entry, '/save/gamesave.save');
+  };
+  tx.oncomplete = function () { done('ok'); };
+  tx.onerror = function () { done('the write failed'); };
+};
+"""
+STORED_NAMES = """
+var done = arguments[arguments.length - 1];
+var open = indexedDB.open('/save');
+open.onerror = function () { done([]); };
+open.onsuccess = function () {
+  var keys = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getAllKeys();
+  keys.onsuccess = function () { done(keys.result); };
+  keys.onerror = function () { done([]); };
+};
+"""
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# --- The page's server: a temporary copy of the folder on a free loopback port ------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"})
+
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+
+class PageServer:
+    def __init__(self, site):
+        self.root = tempfile.mkdtemp(prefix="kubrelo-site-")
+        shutil.copytree(site, self.root, dirs_exist_ok=True)
+        handler = functools.partial(QuietHandler, directory=self.root)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+# --- Chromium -------------------------------------------------------------------------------
+
+def find_program(setting, name):
+    path = os.environ.get(setting) or shutil.which(name)
+    check(path and os.access(path, os.X_OK), "%s not found: install Debian's %s or set %s" % (name, name, setting))
+    return path
+
+
+class Browser:
+    def __init__(self, width, height, scale=1, touch=False):
+        self.profile = tempfile.mkdtemp(prefix="kubrelo-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = find_program("KUBRELO_CHROMIUM", "chromium")
+        for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
+                     "--autoplay-policy=user-gesture-required"]:
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        service = Service(find_program("KUBRELO_CHROMEDRIVER", "chromedriver"))
+        self.driver = webdriver.Chrome(service=service, options=options)
+        self.driver.set_script_timeout(30)
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": touch})
+        if touch:
+            self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def cdp(self, method, params):
+        return self.driver.execute_cdp_cmd(method, params)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, url, timeout=30):
+        self.driver.get(url)
+        self.wait("window.kubrelo && window.kubrelo.ready()", timeout, "the page did not show its first frame")
+
+    def wait(self, condition, timeout, message, every=0.05):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.js("try { return !!(%s); } catch (e) { return false; }" % condition):
+                return
+            time.sleep(every)
+        log = self.js("try { return kubrelo.dump().log.slice(-8); } catch (e) { return null; }")
+        raise Failure("%s (waited %d s; last log lines: %s)" % (message, timeout, log))
+
+    def dump(self):
+        return self.js("return kubrelo.dump();")
+
+    def widget(self, name):
+        w = self.js("return kubrelo.widgetCentre(arguments[0]);", name)
+        check(w is not None, "no widget named %s on the page" % name)
+        return w
+
+    def touch(self, kind, points):
+        self.cdp("Input.dispatchTouchEvent",
+                 {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)]})
+
+    def tap(self, name, timeout=10):
+        self.wait("(kubrelo.widgetCentre(%s) || {}).active" % json.dumps(name), timeout, "%s is not shown" % name)
+        w = self.widget(name)
+        self.touch("touchStart", [(w["x"], w["y"])])
+        time.sleep(0.05)
+        self.touch("touchEnd", [])
+        time.sleep(0.05)
+
+    def tap_until(self, name, condition, timeout, message):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.tap(name)
+            try:
+                self.wait(condition, 1, message)
+                return
+            except Failure:
+                pass
+        raise Failure(message)
+
+    def canvas_png(self):
+        url = self.js("return document.getElementById('canvas').toDataURL('image/png');")
+        return base64.b64decode(url.split(",", 1)[1])
+
+    def screenshot(self, path):
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.cdp("Page.captureScreenshot", {"format": "png"})["data"]))
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+# --- PNG reading (8-bit RGB or RGBA, not interlaced: what Chromium and the game write) ------------
+
+def read_png(data):
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    check(depth == 8 and colour in (2, 6) and interlace == 0, "unsupported PNG layout %s" % (header,))
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line[j] for k in range(0, stride, channels) for j in range(k, k + 3)))
+        previous = line
+    return width, height, rows
+
+
+def compare_pictures(a, b):
+    """The mean difference per channel (0..255) and the share of pixels that differ by more
+    than 64 in some channel."""
+    (wa, ha, ra), (wb, hb, rb) = a, b
+    check((wa, ha) == (wb, hb), "the pictures differ in size: %dx%d against %dx%d" % (wa, ha, wb, hb))
+    total, far = 0, 0
+    for row_a, row_b in zip(ra, rb):
+        for i in range(0, len(row_a), 3):
+            d = (abs(row_a[i] - row_b[i]), abs(row_a[i + 1] - row_b[i + 1]), abs(row_a[i + 2] - row_b[i + 2]))
+            total += sum(d)
+            far += max(d) > 64
+    return total / (wa * ha * 3), far / (wa * ha)
+
+
+def layout_rows(picture, band=24):
+    """The mean brightness of each band of rows: where the field, the bars and the panels are."""
+    width, height, rows = picture
+    means = []
+    for top in range(0, height - band + 1, band):
+        s = sum(sum(rows[y]) for y in range(top, top + band))
+        means.append(s / (band * width * 3))
+    return means
+
+
+# --- The checks -------------------------------------------------------------------------------
+
+def play_in_the_browser(server, out):
+    """Cold load, terms, a touch-drag volley, the bot's 20 turns, a reload keeping the Profile."""
+    b = Browser(540, 960, touch=True)
+    figures = {}
+    try:
+        started = time.monotonic()
+        b.open(server.url)
+        figures["cold_load_ms"] = b.js("return kubrelo.firstFrameAt();")
+        figures["cold_load_wall_ms"] = (time.monotonic() - started) * 1000
+        b.wait("kubrelo.dump().scene === 'App_Scene'", 10, "the menu did not open")
+
+        # The menu takes its first seconds to settle (its panel takes no presses meanwhile).
+        b.tap_until("TermsToggle", "kubrelo.dump().widgets.TermsToggle.isOn", 15, "the terms toggle did not turn on")
+        b.screenshot(os.path.join(out, "menu-terms.png"))
+        b.tap("TermsConfirmButton")
+        b.wait("!(kubrelo.widgetCentre('TermsConfirmButton') || {}).active", 5, "the terms panel stayed open")
+        time.sleep(0.5)
+        b.screenshot(os.path.join(out, "menu.png"))
+        b.tap("StartButton")
+        b.wait("kubrelo.dump().scene === 'MainScene'", 10, "the game did not start from StartButton")
+
+        # Aim and fire by a touch drag: down below the field, up and to the right, release.
+        b.wait("kubrelo.dump().BottomWall.isBallStickBottom", 15, "aiming did not open")
+        time.sleep(0.5)
+        before = b.dump()["BlockManager"]["shootCount"]
+        start = b.js("return kubrelo.worldToClient(0, -3);")
+        b.touch("touchStart", [start])
+        for k in range(1, 9):
+            at = b.js("return kubrelo.worldToClient(arguments[0], arguments[1]);", 0.15 * k, -3 + 0.22 * k)
+            b.touch("touchMove", [at])
+            time.sleep(0.03)
+        b.touch("touchEnd", [])
+        b.wait("kubrelo.dump().BlockManager.shootCount > %d" % before, 60,
+               "the touch drag fired no volley (shootCount stayed %d)" % before)
+        figures["touch_volley"] = "fired"
+
+        b.js("kubrelo.bot(1000);")
+        turns_at = b.dump()["BlockManager"]["shootCount"]
+        deadline = time.monotonic() + 420
+        played = 0
+        while time.monotonic() < deadline:
+            d = b.dump()
+            count = d["BlockManager"]["shootCount"]
+            if count < turns_at:  # a new game after a game over: count its turns from 0
+                played += turns_at
+                turns_at = 0
+            if played + count - turns_at >= TURNS and d["BottomWall"]["isBallStickBottom"]:
+                break
+            time.sleep(0.25)
+        played += b.dump()["BlockManager"]["shootCount"] - turns_at
+        check(played >= TURNS, "the bot played %d turns in 7 minutes, not %d" % (played, TURNS))
+        b.js("kubrelo.bot(false);")
+        figures["bot_turns"] = played
+        profile = b.dump()["MenuManager"]
+        b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
+
+        b.driver.refresh()
+        b.wait("window.kubrelo && window.kubrelo.ready()", 30, "the page did not come back after the reload")
+        b.wait("kubrelo.dump().scene === 'App_Scene'", 10, "the menu did not open after the reload")
+        kept = b.dump()["MenuManager"]
+        check(kept.get("isAllowTerms") is True, "after the reload the terms are not accepted: the Profile was not kept")
+        terms = b.js("return (kubrelo.widgetCentre('TermsConfirmButton') || {}).active;")
+        check(not terms, "the terms panel came back after the reload")
+        changed = {k: (profile[k], kept[k]) for k in profile if k in kept and profile[k] != kept[k]}
+        check(not changed, "the Profile after the reload differs from the one before it: %s" % changed)
+        figures["profile_after_reload"] = {k: kept[k] for k in ("currency0", "currency1", "isAllowTerms") if k in kept}
+
+        # A save cut short in storage (as a write torn by a crash would leave it): the page keeps
+        # it aside, says why and starts from a fresh Profile.
+        cut = b.driver.execute_async_script(CUT_SAVE_SHORT)
+        check(cut == "ok", "cannot cut the stored save short: %s" % cut)
+        b.driver.refresh()
+        b.wait("window.kubrelo && window.kubrelo.ready()", 30, "the page did not come back after the save was cut short")
+        b.wait("kubrelo.dump().log.some(function (l) { return l.indexOf('is damaged') >= 0; })", 10,
+               "the page did not report the damaged save")
+        b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
+        names = b.driver.execute_async_script(STORED_NAMES)
+        check("/save/gamesave.save.damaged-1" in names, "the damaged save was not kept aside: %s" % names)
+        check(b.dump()["MenuManager"].get("isAllowTerms") is False, "the damaged save was half-read")
+        figures["damaged_save"] = "kept aside as gamesave.save.damaged-1"
+    finally:
+        b.close()
+    return figures
+
+
+def compare_with_native(server, native, out):
+    """The game scene at frame COMPARE_FRAMES, in the page and in the native headless runner."""
+    query = "?seed=%d&scene=MainScene&frames=%d&utc=%s" % (SEED, COMPARE_FRAMES, UTC)
+    b = Browser(540, 960)
+    try:
+        b.open(server.url + query)
+        b.wait("kubrelo.dump().frame >= %d" % COMPARE_FRAMES, 30, "the page did not reach frame %d" % COMPARE_FRAMES)
+        time.sleep(0.2)
+        web_png = b.canvas_png()
+    finally:
+        b.close()
+    with open(os.path.join(out, "compare-web.png"), "wb") as f:
+        f.write(web_png)
+    data = tempfile.mkdtemp(prefix="kubrelo-native-")
+    native_png = os.path.join(out, "compare-native.png")
+    try:
+        subprocess.run([native, "--headless", "--scene", "MainScene", "--frames", str(COMPARE_FRAMES),
+                        "--seed", str(SEED), "--utc", UTC, "--size", "540x960", "--data-dir", data,
+                        "--screenshot", native_png], check=True, timeout=120)
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+    with open(native_png, "rb") as f:
+        native_picture = read_png(f.read())
+    web_picture = read_png(web_png)
+    mean, far = compare_pictures(web_picture, native_picture)
+    bands_web, bands_native = layout_rows(web_picture), layout_rows(native_picture)
+    worst_band = max(abs(x - y) for x, y in zip(bands_web, bands_native))
+    check(mean < 3.0 and far < 0.02 and worst_band < 12,
+          "the page's picture is not the native one: mean difference %.2f, %.2f%% of pixels far off, "
+          "worst band %.1f (see compare-web.png, compare-native.png)" % (mean, far * 100, worst_band))
+    return {"mean_difference": round(mean, 3), "pixels_far_off_percent": round(far * 100, 3),
+            "worst_band_difference": round(worst_band, 2)}
+
+
+def big_volley(server, out, balls=500):
+    """A volley of 500 balls at 540x960: the page's frame-time counter while it flies."""
+    b = Browser(540, 960)
+    try:
+        b.open(server.url + "?seed=%d&scene=MainScene&balls=%d" % (SEED, balls))
+        b.wait("kubrelo.dump().BottomWall.isBallStickBottom && kubrelo.dump().TouchContol.ballCount >= %d" % balls,
+               20, "aiming did not open with %d balls" % balls)
+        time.sleep(0.5)
+        b.js("kubrelo.bot(true);")
+        b.wait("kubrelo.dump().TouchContol.shootBallCount >= %d && !kubrelo.dump().BottomWall.isBallStickBottom" % balls,
+               20, "no %d-ball volley started" % balls)
+        b.js("kubrelo.bot(false); kubrelo.frameTimes(true);")
+        in_flight = 0
+        for _ in range(5):  # five looks at how many balls fly (each dump costs the page a little)
+            time.sleep(1)
+            in_flight = max(in_flight, b.js("return kubrelo.dump().balls.length;"))
+        times = b.js("return kubrelo.frameTimes(false);")
+        b.screenshot(os.path.join(out, "volley-500.png"))
+    finally:
+        b.close()
+    rounded = {k: {s: round(v, 2) for s, v in times[k].items()} for k in ("workMs", "intervalMs")}
+    return {"balls": balls, "most_in_flight": in_flight, "work_ms": rounded["workMs"],
+            "interval_ms": rounded["intervalMs"],
+            "fps": round(1000.0 / times["intervalMs"]["mean"], 1) if times["intervalMs"].get("mean") else None}
+
+
+def phone_screenshots(server, out):
+    """The menu, a volley and the result panel after a bot game on a 390x844 touch phone."""
+    b = Browser(390, 844, scale=3, touch=True)
+    try:
+        b.open(server.url)
+        time.sleep(4)  # past the title card, the menu with its terms panel
+        b.screenshot(os.path.join(out, "phone-menu.png"))
+        # Ten game frames of 1/60 s a browser frame: the bot's whole game in a minute or so.
+        b.open(server.url + "?seed=%d&scene=MainScene&bot=1&frames=1000000&pace=10" % SEED)
+        b.wait("kubrelo.dump().BlockManager.shootCount >= 3 && !kubrelo.dump().BottomWall.isBallStickBottom", 90,
+               "the bot fired no third volley")
+        time.sleep(0.6)
+        b.screenshot(os.path.join(out, "phone-volley.png"))
+        b.wait("kubrelo.dump().TouchContol.isGameOver", 600, "the bot's game did not end")
+        b.js("kubrelo.bot(false);")
+        time.sleep(2.5)
+        b.screenshot(os.path.join(out, "phone-result.png"))
+        stage = b.dump()["BlockManager"]["shootCount"]
+    finally:
+        b.close()
+    return {"result_at_stage": stage}
+
+
+def site_size(site):
+    files = {}
+    for name in sorted(os.listdir(site)):
+        files[name] = os.path.getsize(os.path.join(site, name))
+    return files
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--native", required=True)
+    parser.add_argument("--out", default=None, help="keep the screenshots here (default: a temporary folder)")
+    parser.add_argument("--skip-phone", action="store_true", help="leave out the phone screenshots and the bot game")
+    options = parser.parse_args()
+    out = options.out or tempfile.mkdtemp(prefix="kubrelo-browser-test-")
+    os.makedirs(out, exist_ok=True)
+    server = PageServer(options.site)
+    report = {"download_bytes": site_size(options.site)}
+    report["download_total_mb"] = round(sum(report["download_bytes"].values()) / 1e6, 2)
+    failed = []
+    steps = [("play", lambda: play_in_the_browser(server, out)),
+             ("compare", lambda: compare_with_native(server, options.native, out)),
+             ("volley", lambda: big_volley(server, out))]
+    if not options.skip_phone:
+        steps.append(("phone", lambda: phone_screenshots(server, out)))
+    try:
+        for name, step in steps:
+            began = time.monotonic()
+            try:
+                report[name] = step()
+                print("ok   %-8s %5.1f s  %s" % (name, time.monotonic() - began, json.dumps(report[name])), flush=True)
+            except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as e:
+                failed.append(name)
+                print("FAIL %-8s %5.1f s  %s" % (name, time.monotonic() - began, e), flush=True)
+    finally:
+        server.close()
+    print("download: %s MB in %s" % (report["download_total_mb"], json.dumps(report["download_bytes"])))
+    print("screenshots in %s" % out)
+    with open(os.path.join(out, "report.json"), "w") as f:
+        json.dump(report, f, indent=2)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
