@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -13,6 +14,8 @@
 #include <httplib.h>
 
 #include "services_server/secrets.h"
+
+extern char** environ;
 
 namespace kubrelo::services::testing {
 
@@ -34,6 +37,12 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& log
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
+  // The programs a test starts get no LD_PRELOAD: a library preloaded into the test (libfaketime
+  // under a run on another date) can stop redis-server from starting at all.
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0) env.push_back(*e);
+  env.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -41,7 +50,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& log
       dup2(out, STDOUT_FILENO);
       dup2(out, STDERR_FILENO);
     }
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), env.data());
     _exit(127);
   }
 }
