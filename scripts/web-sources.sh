@@ -37,7 +37,9 @@ fetch() {
   mkdir -p "$dest"
   local work src
   work=$(mktemp -d "$dest/fetch.XXXXXX")
-  (cd "$work" && apt-get source -qq "$1")
+  # Without LD_PRELOAD: under faketime (a test run on another date) dpkg-source cannot set the
+  # unpacked files' times and gives up.
+  (cd "$work" && env -u LD_PRELOAD apt-get source -qq "$1")
   src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
   if [ -z "$src" ] || [ ! -f "$src/$2" ]; then
     echo "apt-get source $1 gave no source tree" >&2
