@@ -39,12 +39,7 @@ json Name(const Ref<T>& ref) {
 template <class T>
 T* FindInScene(Runtime& rt) {
   Scene* scene = rt.activeScene();
-  if (!scene) return nullptr;
-  T* found = nullptr;
-  scene->ForEachObject([&](Object& o) {
-    if (!found) found = o.GetComponent<T>();
-  });
-  return found;
+  return scene ? scene->FindComponent<T>() : nullptr;
 }
 
 const char* BodyTypeName(RigidbodyType2D t) {

@@ -21,12 +21,7 @@ using json = nlohmann::ordered_json;
 template <class T>
 T* FindComponent(Runtime& rt) {
   Scene* scene = rt.activeScene();
-  if (!scene) return nullptr;
-  T* found = nullptr;
-  scene->ForEachObject([&](Object& o) {
-    if (!found) found = o.GetComponent<T>();
-  });
-  return found;
+  return scene ? scene->FindComponent<T>() : nullptr;
 }
 
 // FNV-1a over the exact bits of what the digest covers.

@@ -65,6 +65,9 @@ class Scene {
   /// Visits every object depth first, parents before children.
   template <class F>
   void ForEachObject(F&& visit) const;
+  /// The first component of type T on any object (depth first), or null.
+  template <class T>
+  T* FindComponent() const;
 
   template <class S>
   S& GetSystem();
@@ -142,6 +145,15 @@ void ForEachInTree(Object& object, F&& visit) {
 template <class F>
 void Scene::ForEachObject(F&& visit) const {
   for (size_t i = 0; i < roots_.size(); ++i) ForEachInTree(*roots_[i], visit);
+}
+
+template <class T>
+T* Scene::FindComponent() const {
+  T* found = nullptr;
+  ForEachObject([&](Object& o) {
+    if (!found) found = o.GetComponent<T>();
+  });
+  return found;
 }
 
 }  // namespace kubrelo
