@@ -31,6 +31,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
 #include "field/block_look.h"
+#include "game/dev_volley.h"
 #include "game/game_dump.h"
 #include "menu/best_stage.h"
 #include "menu/menu_manager.h"
@@ -206,7 +207,13 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   RegisterRenderDemo(rt);
   RegisterRuntimeDemo(rt);
 
-  if (options.replayFile.empty()) {
+  if (options.devVolley > 0) {
+    auto dev = std::make_unique<DevVolley>();
+    dev->balls = options.devVolley;
+    rt.Install(std::move(dev));
+  }
+  // A developer's stress volley is no game to replay or report.
+  if (options.replayFile.empty() && options.devVolley == 0) {
     GameRecorder::Setup setup;
     setup.dataDirectory = rt.Find<Storage>()->dataDirectory();
     setup.recordFile = options.recordFile;
