@@ -20,6 +20,7 @@
 #include "field/block_default.h"
 #include "field/block_manager.h"
 #include "game/ball_default.h"
+#include "game/ball_scale.h"
 #include "game/bottom_wall.h"
 #include "game/pointer_poll.h"
 #include "items/item_manager.h"
@@ -48,8 +49,6 @@ constexpr float kRecallDelay = 1.167f;
 // turn would never end. Ordinary volleys, even of hundreds of balls, are over well before.
 constexpr double kVolleyTimeLimit = 20.0;
 const Vec3 kEffectOffset{0, -0.2f, 0};
-const Vec3 kBigBallScale{0.6f, 0.6f, 1};
-const Vec3 kBallScale{0.3f, 0.3f, 1};
 constexpr float kBigBallRestY = -3.4f;
 constexpr float kLaunchClamp = 2.5f;
 const Vec3 kFirstBallStart{0, -4.65f, 0};
@@ -302,7 +301,7 @@ Seq TouchContol::ShootBall() {
       if (ParticleSystem* ps = trailObj->GetComponent<ParticleSystem>())
         ps->trails.colorOverTrail = {trail.r, trail.g, trail.b, ps->trails.colorOverTrail.a};
     ball.GetComponent<BallDefault>()->touchControlSc = this;
-    if (isBigBallActivate) ball.SetLocalScale(kBigBallScale);
+    if (isBigBallActivate) ball.SetLocalScale({kBigBallScale, kBigBallScale, 1});
     if (ballCount > 100 && firstBallObj && stickBallCount > 10 && collisionBlockFailCount > 10)
       skipButton->interactable = true;
     if (runtime().time().time >= callOffAt) CallOffVolley();
@@ -387,7 +386,7 @@ bool TouchContol::EndTurn(bool newLine) {
   bool lifted = false;
   if (isBigBallActivate) {
     if (Object* fb = firstBallObj.get()) {
-      fb->SetLocalScale(kBallScale);
+      fb->SetLocalScale({kBallScale, kBallScale, 1});
       fb->SetPosition({fb->position().x, kBigBallRestY, 0});
       lifted = true;
     }
