@@ -148,11 +148,9 @@ Vec3 TouchContol::PointerWorld() const {
 }
 
 void TouchContol::HandleTouch(int touchFingerId, Vec3 /*touchPosition*/, TouchPhase touchPhase) {
-  // The gate: aiming only between volleys, in play, with no item or pop-up owning the input.
+  // The gate: the mouse or a finger, while the player may aim.
   bool anyTouch = runtime().Find<Input>()->touchCount() > 0;
-  if (!(touchFingerId > 0 || anyTouch) || !bottomWallSc->isBallStickBottom || isReaimActivate ||
-      isGameOver || !isGameStart || isPopupOn)
-    return;
+  if (!(touchFingerId > 0 || anyTouch) || !AimingOpen()) return;
   Vec3 p = PointerWorld();
 
   switch (touchPhase) {
@@ -212,12 +210,16 @@ void TouchContol::HandleTouch(int touchFingerId, Vec3 /*touchPosition*/, TouchPh
 }
 
 bool TouchContol::AimingOpen() const {
-  return bottomWallSc && bottomWallSc->isBallStickBottom && !isReaimActivate && !isGameOver && isGameStart &&
-         !isPopupOn && !isSwipeEnable;
+  // The wall's flag opens at the turn's end, a few physics steps before the volley's sequence
+  // is over when the first ball is lifted (the big ball): aiming waits for both, so that no
+  // second volley can start while the first one still runs.
+  const Object* first = firstBallObj.get();
+  return isGameStart && !isGameOver && !isPopupOn && !isReaimActivate && bottomWallSc &&
+         bottomWallSc->isBallStickBottom && !VolleyRunning() && first && first->activeSelf();
 }
 
 void TouchContol::ShowAim(Vec2 along) {
-  if (!AimingOpen()) return;
+  if (!AimingOpen() || isSwipeEnable) return;
   if (!fakeBallPrefab->activeSelf()) {
     shootPos = firstBallObj->position();
     soundManagerSc->SoundReset();
@@ -238,7 +240,8 @@ void TouchContol::HideAim() {
 }
 
 void TouchContol::FireAim() {
-  if (!AimingOpen() || !fakeBallPrefab->activeSelf() || shootDirection == Vec2{}) return;
+  if (!AimingOpen() || isSwipeEnable || !fakeBallPrefab->activeSelf() || shootDirection == Vec2{})
+    return;
   HideAim();
   itemManagerSc->DeActivateItems();
   gReturnBtn->interactable = false;
