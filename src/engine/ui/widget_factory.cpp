@@ -102,7 +102,7 @@ Button& CreateButton(Object& parent, const ButtonDef& def) {
                    .color = s.labelColor,
                    .alignment = TextAnchor::MiddleCenter,
                    .bold = def.labelBold,
-                   .wrap = false});
+                   .wrap = def.labelWrap});
   }
   return button;
 }

@@ -120,6 +120,7 @@ struct ButtonDef {
   std::string labelName{};  // empty: name + "Label"
   Place labelPlace = Stretched(8);
   bool labelBold = true;
+  bool labelWrap = false;
   bool interactable = true;
 };
 
