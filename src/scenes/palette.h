@@ -45,6 +45,8 @@ inline constexpr Color kMenuDecor{1, 1, 1, 0.13f};
 /// A check mark's green (the terms' check boxes) and the shop's equipped badge.
 inline constexpr Color kCheckGreen{0.45f, 1, 0.55f, 1};
 inline constexpr Color kEquippedGreen{0.4f, 0.9f, 0.5f, 1};
+/// The replay viewer's progress track, under the gold bar.
+inline constexpr Color kReplayTrack{0, 0, 0, 0.55f};
 /// The banner that says progress is not being saved.
 inline constexpr Color kWarningBanner{0.55f, 0.08f, 0.1f, 0.94f};
 
