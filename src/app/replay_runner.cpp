@@ -81,12 +81,21 @@ class Viewer {
   Viewer(Runtime& rt, const Recording& rec) : player_(rec, ScriptedWidgetAction()) {
     Scene& scene = *rt.activeScene();
     Object& canvas = CreateCanvas(scene, {.name = "ReplayCanvas", .sortingOrder = 100});
-    CreateImage(canvas, {.name = "ReplayProgressBack", .place = {anchor::kTopLeft, {0, 0}, {1080, 18}, {0, 1}},
-                         .sprite = Picture::White(), .color = palette::kReplayTrack, .raycastTarget = false});
-    bar_ = &CreateImage(canvas, {.name = "ReplayProgress", .place = {anchor::kTopLeft, {0, 0}, {0, 18}, {0, 1}},
-                                 .sprite = Picture::White(), .color = palette::kGold, .raycastTarget = false});
-    CreateButton(canvas, {.name = "ReplayFastForward", .place = {anchor::kBottomRight, {-20, 170}, {190, 130}, {1, 0}},
-                          .style = palette::kOrangeButton, .label = "1x", .fontSize = 50});
+    CreateImage(canvas, {.name = "ReplayProgressBack",
+                         .place = {anchor::kTopLeft, {0, 0}, {1080, 18}, {0, 1}},
+                         .sprite = Picture::White(),
+                         .color = palette::kReplayTrack,
+                         .raycastTarget = false});
+    bar_ = &CreateImage(canvas, {.name = "ReplayProgress",
+                                 .place = {anchor::kTopLeft, {0, 0}, {0, 18}, {0, 1}},
+                                 .sprite = Picture::White(),
+                                 .color = palette::kGold,
+                                 .raycastTarget = false});
+    CreateButton(canvas, {.name = "ReplayFastForward",
+                          .place = {anchor::kBottomRight, {-20, 170}, {190, 130}, {1, 0}},
+                          .style = palette::kOrangeButton,
+                          .label = "1x",
+                          .fontSize = 50});
     label_ = scene.Find("ReplayFastForwardLabel");
   }
 

@@ -7,7 +7,9 @@ namespace kubrelo {
 
 namespace {
 
-bool Open(const Ref<Object>& panel) { return panel && panel->activeInHierarchy(); }
+bool Open(const Ref<Object>& panel) {
+  return panel && panel->activeInHierarchy();
+}
 
 }  // namespace
 

@@ -20,7 +20,8 @@ void EquippedSkinLook::Update() {
   if (skin == shownSkin_ || skin <= 0 || skin > static_cast<int>(skinEntries.size())) return;
   shownSkin_ = skin;
   if (menuBall) menuBall->sprite = LoadPicture(runtime().resources(), SkinIconPath(skin));
-  if (badge && skinEntries[skin - 1]) badge->SetLocalPosition(skinEntries[skin - 1]->localPosition() + kBadgeOffset);
+  if (badge && skinEntries[skin - 1])
+    badge->SetLocalPosition(skinEntries[skin - 1]->localPosition() + kBadgeOffset);
 }
 
 }  // namespace kubrelo

@@ -34,16 +34,16 @@ Test& AddMenuAds(Scene& scene, Object& canvas, MenuManager& menu, Vec2 buttonPos
   scene.CreateObject("AdBanner").AddComponent<AdBanner>();
   Test& test = scene.CreateObject("RewardedVideo").AddComponent<Test>();
   test.sMenuManager = &menu;
-  Bind(AdButton(canvas, "ViewAdButton", "Watch a video: +30", buttonPosition).onClick, Ref<Test>(&test),
-       &Test::OnBtnViewAdClicked);
+  Bind(AdButton(canvas, "ViewAdButton", "Watch a video: +30", buttonPosition).onClick,
+       Ref<Test>(&test), &Test::OnBtnViewAdClicked);
   return test;
 }
 
 Test2& AddGameAds(Scene& scene, Object& canvas, Vec2 buttonPosition) {
   scene.CreateObject("AdBanner").AddComponent<AdBanner>();
   Test2& test2 = scene.CreateObject("RewardedVideo").AddComponent<Test2>();
-  Bind(AdButton(canvas, "GameViewAdButton", "Watch a video", buttonPosition).onClick, Ref<Test2>(&test2),
-       &Test2::OnBtnViewAdClicked);
+  Bind(AdButton(canvas, "GameViewAdButton", "Watch a video", buttonPosition).onClick,
+       Ref<Test2>(&test2), &Test2::OnBtnViewAdClicked);
   return test2;
 }
 

@@ -85,6 +85,8 @@ Button& MakeButton(Scene& scene, Object& parent, const std::string& name, const 
   return button;
 }
 
-void MakeSaveProblemNotice(Scene& scene) { BuildSaveProblemBanner(scene); }
+void MakeSaveProblemNotice(Scene& scene) {
+  BuildSaveProblemBanner(scene);
+}
 
 }  // namespace kubrelo::ui

@@ -111,7 +111,8 @@ TEST_F(MenuLooksTest, TheEquippedSkinShowsOnTheBallAndItsEntryGetsTheBadge) {
     MenuManager::skinNum = c.skinNum;
     Frame();
     EXPECT_EQ(look->menuBall->sprite->name(), SkinIconPath(c.shown));
-    EXPECT_EQ(look->badge->localPosition(), (Vec3{100.0f * static_cast<float>(c.shown) + 70, 12, 0}));
+    EXPECT_EQ(look->badge->localPosition(),
+              (Vec3{100.0f * static_cast<float>(c.shown) + 70, 12, 0}));
   }
 }
 

@@ -56,8 +56,12 @@ struct Place {
 };
 
 /// Stretched over the parent, inset by the same margin on every side.
-inline Place Stretched(float inset = 0) { return {.stretch = Margins{inset, inset, inset, inset}}; }
-inline Place Stretched(Margins margins) { return {.stretch = margins}; }
+inline Place Stretched(float inset = 0) {
+  return {.stretch = Margins{inset, inset, inset, inset}};
+}
+inline Place Stretched(Margins margins) {
+  return {.stretch = margins};
+}
 
 /// A screen canvas at the root of a scene.
 struct CanvasDef {

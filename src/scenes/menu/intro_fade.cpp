@@ -10,10 +10,15 @@ namespace kubrelo {
 using namespace anchor;
 
 void BuildIntroFade(Object& canvas, MenuManager& mm) {
-  Image& layer = CreateImage(canvas, {.name = "BlackLayer", .place = Stretched(), .color = palette::kBlack});
+  Image& layer =
+      CreateImage(canvas, {.name = "BlackLayer", .place = Stretched(), .color = palette::kBlack});
   // The logo starts clear: the fade brings it in.
-  CreateImage(layer.object(), {.name = "BlackLayerLogo", .place = {kCenter, {0, 60}, {460, 460}}, .picture = "UI/AppIcon",
-                               .color = {1, 1, 1, 0}, .type = ImageType::Simple, .preserveAspect = true,
+  CreateImage(layer.object(), {.name = "BlackLayerLogo",
+                               .place = {kCenter, {0, 60}, {460, 460}},
+                               .picture = "UI/AppIcon",
+                               .color = {1, 1, 1, 0},
+                               .type = ImageType::Simple,
+                               .preserveAspect = true,
                                .raycastTarget = false});
   mm.blackLayer = &layer;
 }

@@ -11,7 +11,8 @@
 //    SkinPanel/SkinScroll(child 1)/SkinViewport/SkinContent;
 //  - the preview's parent: child 2 is the price label;
 //  - the equip button: child 0 is its label;
-//  - the terms panel: child 0 the confirm button, child 2 the terms toggle, child 4 the push toggle.
+//  - the terms panel: child 0 the confirm button, child 2 the terms toggle, child 4 the push
+//  toggle.
 #pragma once
 
 #include "engine/ui/widget_factory.h"
@@ -42,7 +43,9 @@ inline constexpr float kTopBarMiddle = 110, kTopBarHeight = 130;
 
 /// A menu button's label: over the whole face, 6 px above its middle (the face's lower rim is
 /// its shadow).
-inline Place RaisedLabel(Vec2 buttonSize) { return {.offset = {0, 6}, .size = buttonSize}; }
+inline Place RaisedLabel(Vec2 buttonSize) {
+  return {.offset = {0, 6}, .size = buttonSize};
+}
 
 void BuildMenuScreen(Object& canvas, MenuManager& mm, MenuLooks& looks);
 void BuildShopPanel(Object& canvas, MenuManager& mm, MenuLooks& looks);

@@ -30,9 +30,12 @@ void AddMenuPresentation(Scene& scene, MenuManager& mm) {
     };
   }
   Object& menuKeys = scene.CreateObject("MenuKeys");
-  menuKeys.AddComponent<KeyShortcut>(Key::Escape, [menu] {
-    if (MenuManager* m = menu.get()) CloseTopmostPanel(*m);
-  }, std::vector<std::string>{"b"});
+  menuKeys.AddComponent<KeyShortcut>(
+      Key::Escape,
+      [menu] {
+        if (MenuManager* m = menu.get()) CloseTopmostPanel(*m);
+      },
+      std::vector<std::string>{"b"});
   // Arrows or the d-pad move a focus between the controls of the menu or of the open panel.
   menuKeys.AddComponent<FocusNavigator>();
 }

@@ -25,10 +25,10 @@ void BuildRewardPopups(Object& canvas, MenuManager& mm) {
     void (MenuManager::*close)();
   };
   const Reward rewards[] = {
-      {"DailyReward", "DAILY REWARD", "Come back tomorrow for more!", false, MenuManager::kDailyReward,
-       &mm.popup_DailyReward, &MenuManager::CloseDailyReward},
-      {"HottimeReward", "HOT TIME!", "Paid between 09:00 and 13:00 UTC", true, MenuManager::kHottimeReward,
-       &mm.popup_HottimeReward, &MenuManager::CloseHottimeReward},
+      {"DailyReward", "DAILY REWARD", "Come back tomorrow for more!", false,
+       MenuManager::kDailyReward, &mm.popup_DailyReward, &MenuManager::CloseDailyReward},
+      {"HottimeReward", "HOT TIME!", "Paid between 09:00 and 13:00 UTC", true,
+       MenuManager::kHottimeReward, &mm.popup_HottimeReward, &MenuManager::CloseHottimeReward},
       {"AdViewReward", "THANK YOU!", "Your reward for watching", false, MenuManager::kAdViewReward,
        &mm.popup_AdViewReward, &MenuManager::CloseAdViewReward},
   };
@@ -37,29 +37,58 @@ void BuildRewardPopups(Object& canvas, MenuManager& mm) {
     PanelParts popup = CreatePanel(canvas, {.name = name,
                                             .dimName = name + "Dim",
                                             .dim = palette::kPanelDim,
-                                            .window = {.name = name + "Window", .place = {kCenter, {0, 0}, {820, 860}},
+                                            .window = {.name = name + "Window",
+                                                       .place = {kCenter, {0, 0}, {820, 860}},
                                                        .picture = "UI/Panel"}});
     Object& window = popup.window.object();
-    CreateText(window, {.name = name + "Title", .place = {kCenter, {0, 330}, {760, 110}}, .text = r.title,
-                        .fontSize = 76, .color = palette::kTitleGold, .alignment = TextAnchor::MiddleCenter, .bold = true});
+    CreateText(window, {.name = name + "Title",
+                        .place = {kCenter, {0, 330}, {760, 110}},
+                        .text = r.title,
+                        .fontSize = 76,
+                        .color = palette::kTitleGold,
+                        .alignment = TextAnchor::MiddleCenter,
+                        .bold = true});
     float x = r.coins ? -150.0f : 0.0f;
     if (r.coins) {
-      CreateImage(window, {.name = name + "CoinIcon", .place = {kCenter, {x, 110}, {200, 200}}, .picture = "UI/Coin",
-                           .type = ImageType::Simple, .preserveAspect = true, .raycastTarget = false});
-      CreateText(window, {.name = name + "CoinText", .place = {kCenter, {x, -40}, {300, 90}}, .text = "+10",
-                          .fontSize = 70, .alignment = TextAnchor::MiddleCenter, .bold = true});
+      CreateImage(window, {.name = name + "CoinIcon",
+                           .place = {kCenter, {x, 110}, {200, 200}},
+                           .picture = "UI/Coin",
+                           .type = ImageType::Simple,
+                           .preserveAspect = true,
+                           .raycastTarget = false});
+      CreateText(window, {.name = name + "CoinText",
+                          .place = {kCenter, {x, -40}, {300, 90}},
+                          .text = "+10",
+                          .fontSize = 70,
+                          .alignment = TextAnchor::MiddleCenter,
+                          .bold = true});
       x = 150;
     }
-    CreateImage(window, {.name = name + "GemIcon", .place = {kCenter, {x, 110}, {200, 200}}, .picture = "UI/Gem",
-                         .type = ImageType::Simple, .preserveAspect = true, .raycastTarget = false});
-    CreateText(window, {.name = name + "GemText", .place = {kCenter, {x, -40}, {300, 90}},
-                        .text = "+" + std::to_string(r.gems), .fontSize = 70, .alignment = TextAnchor::MiddleCenter,
+    CreateImage(window, {.name = name + "GemIcon",
+                         .place = {kCenter, {x, 110}, {200, 200}},
+                         .picture = "UI/Gem",
+                         .type = ImageType::Simple,
+                         .preserveAspect = true,
+                         .raycastTarget = false});
+    CreateText(window, {.name = name + "GemText",
+                        .place = {kCenter, {x, -40}, {300, 90}},
+                        .text = "+" + std::to_string(r.gems),
+                        .fontSize = 70,
+                        .alignment = TextAnchor::MiddleCenter,
                         .bold = true});
-    CreateText(window, {.name = name + "Message", .place = {kCenter, {0, -150}, {740, 80}}, .text = r.message,
-                        .fontSize = 38, .color = palette::kSoftText, .alignment = TextAnchor::MiddleCenter});
-    Button& ok = CreateButton(window, {.name = std::string(r.name) + "Close", .place = {kCenter, {0, -300}, {420, 140}},
-                                       .style = palette::kGreenButton, .label = "OK", .fontSize = 64,
-                                       .labelName = name + "CloseLabel", .labelPlace = RaisedLabel({420, 140})});
+    CreateText(window, {.name = name + "Message",
+                        .place = {kCenter, {0, -150}, {740, 80}},
+                        .text = r.message,
+                        .fontSize = 38,
+                        .color = palette::kSoftText,
+                        .alignment = TextAnchor::MiddleCenter});
+    Button& ok = CreateButton(window, {.name = std::string(r.name) + "Close",
+                                       .place = {kCenter, {0, -300}, {420, 140}},
+                                       .style = palette::kGreenButton,
+                                       .label = "OK",
+                                       .fontSize = 64,
+                                       .labelName = name + "CloseLabel",
+                                       .labelPlace = RaisedLabel({420, 140})});
     Bind(ok.onClick, menu, r.close);
     *r.popup = &popup.root;
   }

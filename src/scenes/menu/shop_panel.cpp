@@ -20,32 +20,51 @@ void BuildShopPanel(Object& canvas, MenuManager& mm, MenuLooks& looks) {
   Ref<MenuManager> menu = &mm;
   // The window fits between the top bar (the balances stay in view) and the banner.
   constexpr float windowTop = 1920 - kTopBarMiddle - kTopBarHeight / 2 - 20, windowBottom = 165;
-  PanelParts shop = CreatePanel(
-      canvas, {.name = "ShopPanel",
-               .dimName = "ShopDim",
-               .dim = palette::kPanelDim,
-               .window = {.name = "ShopWindow",
-                          .place = {kCenter, {0, (windowTop + windowBottom) / 2 - 960}, {1040, windowTop - windowBottom}},
-                          .picture = "UI/Panel"}});
+  PanelParts shop =
+      CreatePanel(canvas, {.name = "ShopPanel",
+                           .dimName = "ShopDim",
+                           .dim = palette::kPanelDim,
+                           .window = {.name = "ShopWindow",
+                                      .place = {kCenter,
+                                                {0, (windowTop + windowBottom) / 2 - 960},
+                                                {1040, windowTop - windowBottom}},
+                                      .picture = "UI/Panel"}});
   Object& window = shop.window.object();
   float titleY = (windowTop - windowBottom) / 2 - 80;
-  CreateText(window, {.name = "ShopTitle", .place = {kCenter, {0, titleY}, {600, 110}}, .text = "SHOP", .fontSize = 84,
-                      .color = palette::kTitleGold, .alignment = TextAnchor::MiddleCenter, .bold = true});
-  Button& close = CreateButton(window, {.name = "ShopCloseButton", .place = {kCenter, {440, titleY}, {112, 112}},
+  CreateText(window, {.name = "ShopTitle",
+                      .place = {kCenter, {0, titleY}, {600, 110}},
+                      .text = "SHOP",
+                      .fontSize = 84,
+                      .color = palette::kTitleGold,
+                      .alignment = TextAnchor::MiddleCenter,
+                      .bold = true});
+  Button& close = CreateButton(window, {.name = "ShopCloseButton",
+                                        .place = {kCenter, {440, titleY}, {112, 112}},
                                         .style = palette::kRoundButton});
-  CreateImage(close.object(), {.name = "ShopCloseButtonIcon", .place = {kCenter, {0, 4}, {112 * 0.55f, 112 * 0.55f}},
-                               .picture = "UI/Icon_close", .type = ImageType::Simple, .preserveAspect = true,
+  CreateImage(close.object(), {.name = "ShopCloseButtonIcon",
+                               .place = {kCenter, {0, 4}, {112 * 0.55f, 112 * 0.55f}},
+                               .picture = "UI/Icon_close",
+                               .type = ImageType::Simple,
+                               .preserveAspect = true,
                                .raycastTarget = false});
   Bind(close.onClick, menu, &MenuManager::ShopClose);
 
   float tabY = titleY - 125;
-  Button& itemTab = CreateButton(window, {.name = "ItemTabButton", .place = {kCenter, {-250, tabY}, {470, 116}},
-                                          .style = palette::kTabOn, .label = "ITEMS", .fontSize = 52,
-                                          .labelName = "ItemTabLabel", .labelPlace = RaisedLabel({470, 116})});
+  Button& itemTab = CreateButton(window, {.name = "ItemTabButton",
+                                          .place = {kCenter, {-250, tabY}, {470, 116}},
+                                          .style = palette::kTabOn,
+                                          .label = "ITEMS",
+                                          .fontSize = 52,
+                                          .labelName = "ItemTabLabel",
+                                          .labelPlace = RaisedLabel({470, 116})});
   Bind(itemTab.onClick, menu, &MenuManager::ToggleItem);
-  Button& skinTab = CreateButton(window, {.name = "SkinTabButton", .place = {kCenter, {250, tabY}, {470, 116}},
-                                          .style = palette::kTabOff, .label = "SKINS", .fontSize = 52,
-                                          .labelName = "SkinTabLabel", .labelPlace = RaisedLabel({470, 116})});
+  Button& skinTab = CreateButton(window, {.name = "SkinTabButton",
+                                          .place = {kCenter, {250, tabY}, {470, 116}},
+                                          .style = palette::kTabOff,
+                                          .label = "SKINS",
+                                          .fontSize = 52,
+                                          .labelName = "SkinTabLabel",
+                                          .labelPlace = RaisedLabel({470, 116})});
   Bind(skinTab.onClick, menu, &MenuManager::ToggleSkin);
   Resources& resources = canvas.scene().runtime().resources();
   for (ShopTabLook* look : {&looks.itemTab, &looks.skinTab}) {

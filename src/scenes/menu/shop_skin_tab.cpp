@@ -18,33 +18,63 @@ using namespace anchor;
 
 void BuildShopSkinTab(Object& window, MenuManager& mm, MenuLooks& looks) {
   Ref<MenuManager> menu = &mm;
-  Object& panel = CreateElement(window, {.name = "SkinPanel", .place = {kCenter, {0, -130}, {1000, 1480}}});
+  Object& panel =
+      CreateElement(window, {.name = "SkinPanel", .place = {kCenter, {0, -130}, {1000, 1480}}});
 
   // Child 0: the preview of the selected skin, with its price and the buy and equip buttons.
-  Object& inspector = CreateElement(panel, {.name = "SkinInspector", .place = {kCenter, {0, 510}, {1000, 440}}});
+  Object& inspector =
+      CreateElement(panel, {.name = "SkinInspector", .place = {kCenter, {0, 510}, {1000, 440}}});
   // Far enough from the window's edge for the animated preview's glow.
-  CreateImage(inspector, {.name = "SkinPreviewFrame", .place = {kCenter, {-240, 0}, {380, 380}}, .picture = "UI/Slot_Selected"});
-  Image& preview = CreateImage(inspector, {.name = "SkinPreview", .place = {kCenter, {-240, 0}, {300, 300}},
-                                           .picture = SkinIconPath(1), .type = ImageType::Simple,
-                                           .preserveAspect = true, .raycastTarget = false});
-  Text& price = CreateText(inspector, {.name = "SkinPriceText", .place = {kCenter, {250, 95}, {380, 100}}, .text = "300",
-                                       .fontSize = 72, .color = palette::kTitleGold,
-                                       .alignment = TextAnchor::MiddleCenter, .bold = true, .wrap = false});
-  CreateImage(price.object(), {.name = "SkinPriceIcon", .place = {kCenter, {-215, 0}, {76, 76}}, .picture = "UI/Coin",
-                               .type = ImageType::Simple, .preserveAspect = true, .raycastTarget = false});
-  Button& buy = CreateButton(inspector, {.name = "SkinBuyButton", .place = {kCenter, {220, -80}, {440, 150}},
-                                         .style = palette::kOrangeButton, .label = "BUY", .fontSize = 64,
-                                         .labelName = "SkinBuyLabel", .labelPlace = RaisedLabel({440, 150})});
+  CreateImage(inspector, {.name = "SkinPreviewFrame",
+                          .place = {kCenter, {-240, 0}, {380, 380}},
+                          .picture = "UI/Slot_Selected"});
+  Image& preview = CreateImage(inspector, {.name = "SkinPreview",
+                                           .place = {kCenter, {-240, 0}, {300, 300}},
+                                           .picture = SkinIconPath(1),
+                                           .type = ImageType::Simple,
+                                           .preserveAspect = true,
+                                           .raycastTarget = false});
+  Text& price = CreateText(inspector, {.name = "SkinPriceText",
+                                       .place = {kCenter, {250, 95}, {380, 100}},
+                                       .text = "300",
+                                       .fontSize = 72,
+                                       .color = palette::kTitleGold,
+                                       .alignment = TextAnchor::MiddleCenter,
+                                       .bold = true,
+                                       .wrap = false});
+  CreateImage(price.object(), {.name = "SkinPriceIcon",
+                               .place = {kCenter, {-215, 0}, {76, 76}},
+                               .picture = "UI/Coin",
+                               .type = ImageType::Simple,
+                               .preserveAspect = true,
+                               .raycastTarget = false});
+  Button& buy = CreateButton(inspector, {.name = "SkinBuyButton",
+                                         .place = {kCenter, {220, -80}, {440, 150}},
+                                         .style = palette::kOrangeButton,
+                                         .label = "BUY",
+                                         .fontSize = 64,
+                                         .labelName = "SkinBuyLabel",
+                                         .labelPlace = RaisedLabel({440, 150})});
   Bind(buy.onClick, menu, &MenuManager::BuySkin);
-  Button& equip = CreateButton(inspector, {.name = "SkinEquipButton", .place = {kCenter, {220, -80}, {440, 150}},
-                                           .style = palette::kGreenButton, .label = "EQUIP", .fontSize = 64,
-                                           .labelName = "SkinEquipLabel", .labelPlace = RaisedLabel({440, 150})});
+  Button& equip = CreateButton(inspector, {.name = "SkinEquipButton",
+                                           .place = {kCenter, {220, -80}, {440, 150}},
+                                           .style = palette::kGreenButton,
+                                           .label = "EQUIP",
+                                           .fontSize = 64,
+                                           .labelName = "SkinEquipLabel",
+                                           .labelPlace = RaisedLabel({440, 150})});
   Bind(equip.onClick, menu, &MenuManager::EquipSkin);
-  CreateText(inspector, {.name = "SkinCaption", .place = {kCenter, {220, 185}, {440, 50}}, .text = "BALL SKIN",
-                         .fontSize = 36, .color = palette::kSoftText, .alignment = TextAnchor::MiddleCenter, .bold = true});
+  CreateText(inspector, {.name = "SkinCaption",
+                         .place = {kCenter, {220, 185}, {440, 50}},
+                         .text = "BALL SKIN",
+                         .fontSize = 36,
+                         .color = palette::kSoftText,
+                         .alignment = TextAnchor::MiddleCenter,
+                         .bold = true});
 
   // Child 1: the 25 skins in a 5 x 5 grid, one toggle group.
-  Object& scroll = CreateElement(panel, {.name = "SkinScroll", .place = {kCenter, {0, -173}, {1000, 906}}});
+  Object& scroll =
+      CreateElement(panel, {.name = "SkinScroll", .place = {kCenter, {0, -173}, {1000, 906}}});
   Object& viewport = CreateElement(scroll, {.name = "SkinViewport", .place = Stretched()});
   Object& content = CreateElement(viewport, {.name = "SkinContent", .place = Stretched()});
   ToggleGroup& group = content.AddComponent<ToggleGroup>();
@@ -56,23 +86,40 @@ void BuildShopSkinTab(Object& window, MenuManager& mm, MenuLooks& looks) {
     Toggle& toggle = CreateToggle(content, {.name = "SkinToggle" + s,
                                             .place = {kCenter, at, {189, 170}},
                                             .picture = "UI/Slot",
-                                            .check = {.name = "SkinFrame" + s, .place = Stretched(),
-                                                      .picture = "UI/Slot_Selected", .raycastTarget = false},
+                                            .check = {.name = "SkinFrame" + s,
+                                                      .place = Stretched(),
+                                                      .picture = "UI/Slot_Selected",
+                                                      .raycastTarget = false},
                                             .isOn = n == 1,
                                             .group = &group});
     Object& slot = toggle.object();
-    CreateImage(slot, {.name = "SkinIcon" + s, .place = {kCenter, {0, 14}, {118, 118}}, .picture = SkinIconPath(n),
-                       .type = ImageType::Simple, .preserveAspect = true, .raycastTarget = false});
-    CreateText(slot, {.name = "SkinName" + s, .place = {kCenter, {0, -62}, {180, 40}}, .text = "No." + s, .fontSize = 28,
-                      .color = palette::kSoftText, .alignment = TextAnchor::MiddleCenter, .bold = true});
+    CreateImage(slot, {.name = "SkinIcon" + s,
+                       .place = {kCenter, {0, 14}, {118, 118}},
+                       .picture = SkinIconPath(n),
+                       .type = ImageType::Simple,
+                       .preserveAspect = true,
+                       .raycastTarget = false});
+    CreateText(slot, {.name = "SkinName" + s,
+                      .place = {kCenter, {0, -62}, {180, 40}},
+                      .text = "No." + s,
+                      .fontSize = 28,
+                      .color = palette::kSoftText,
+                      .alignment = TextAnchor::MiddleCenter,
+                      .bold = true});
     BindOn(toggle.onValueChanged, menu, &MenuManager::SelectSkin);
     looks.equippedSkin.skinEntries.emplace_back(&slot);
   }
-  Image& badge = CreateImage(content, {.name = "EquippedBadge", .place = {kCenter, {0, 0}, {64, 64}},
-                                       .picture = "UI/Button_Round", .color = palette::kEquippedGreen,
-                                       .type = ImageType::Simple, .raycastTarget = false});
-  CreateImage(badge.object(), {.name = "EquippedBadgeCheck", .place = {kCenter, {0, 2}, {40, 40}},
-                               .picture = "UI/Icon_check", .type = ImageType::Simple, .preserveAspect = true,
+  Image& badge = CreateImage(content, {.name = "EquippedBadge",
+                                       .place = {kCenter, {0, 0}, {64, 64}},
+                                       .picture = "UI/Button_Round",
+                                       .color = palette::kEquippedGreen,
+                                       .type = ImageType::Simple,
+                                       .raycastTarget = false});
+  CreateImage(badge.object(), {.name = "EquippedBadgeCheck",
+                               .place = {kCenter, {0, 2}, {40, 40}},
+                               .picture = "UI/Icon_check",
+                               .type = ImageType::Simple,
+                               .preserveAspect = true,
                                .raycastTarget = false});
   looks.equippedSkin.badge = &badge.object();
   panel.SetActive(false);
