@@ -6,17 +6,12 @@
 namespace kubrelo {
 
 void ItemActiveMark::Update() {
-  TouchContol* c = controller_.get();
-  bool active = false;
-  if (c) {
-    switch (item_) {
-      case 2: active = c->isPierceActivate; break;
-      case 3: active = c->isDoubleActivate; break;
-      case 4: active = c->isBigBallActivate; break;
-      case 5: active = c->isReaimActivate; break;
-      default: break;
-    }
-  }
+  // The flags of items 2 to 5 in force; move-up has none.
+  static constexpr bool TouchContol::*kInForce[] = {
+      nullptr, &TouchContol::isPierceActivate, &TouchContol::isDoubleActivate,
+      &TouchContol::isBigBallActivate, &TouchContol::isReaimActivate};
+  const TouchContol* c = controller_.get();
+  const bool active = c && item_ >= 2 && item_ <= 5 && c->*kInForce[item_ - 1];
   if (Object* frame = object().GetChild(0); frame && frame->activeSelf() != active)
     frame->SetActive(active);
 }

@@ -15,8 +15,8 @@
 #include "items/reaim_control.h"
 #include "scenes/game/game_parts.h"
 #include "scenes/project_settings.h"
+#include "scenes/save_problem_banner.h"
 #include "scenes/services_parts.h"
-#include "scenes/ui_helpers.h"
 #include "services/login_manager.h"
 #include "sound/sound_manager.h"
 
@@ -35,7 +35,7 @@ void BuildMainScene(Scene& scene) {
   SoundManager& sound = BuildSound(scene);
   ReaimControl& reaim = AddReaimControl(scene);
   Hud hud = BuildHud(scene, controller);
-  Panels panels = BuildPanels(scene, hud.canvas, controller);
+  Panels panels = BuildPanels(hud.canvas, controller);
   // The game services, for the ranking button.
   LoginManager& login = AddLoginManager(scene);
   // Messages over everything, low in the field: under the pop-ups' and the result panel's
@@ -84,7 +84,7 @@ void BuildMainScene(Scene& scene) {
   FastForward& fastForward = AddFastForward(scene, hud.topBar, controller);
   AddDeveloperOverlay(scene);
   AddGameKeys(scene, controller, fastForward);
-  ui::MakeSaveProblemNotice(scene);
+  BuildSaveProblemBanner(scene);
 }
 
 }  // namespace

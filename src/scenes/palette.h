@@ -50,6 +50,15 @@ inline constexpr Color kReplayTrack{0, 0, 0, 0.55f};
 /// The banner that says progress is not being saved.
 inline constexpr Color kWarningBanner{0.55f, 0.08f, 0.1f, 0.94f};
 
+// --- The game's HUD and result panel ----------------------------------------------------------
+/// The gem balance in the game's top bar, in the gem's own light blue.
+inline constexpr Color kGemBalance{0.6f, 0.85f, 1, 1};
+/// The result panel's payout: the coins in orange, the gems in blue.
+inline constexpr Color kResultCoins{1, 0.72f, 0.2f, 1};
+inline constexpr Color kResultGems{0.45f, 0.72f, 1, 1};
+/// The veil over the field until play opens.
+inline constexpr Color kStartVeil{0, 0, 0, 0.7f};
+
 // --- Button faces ----------------------------------------------------------------------------
 // Dark ink on the bright green and orange faces, white on the deep blue and grey ones.
 inline const ButtonStyle kGreenButton{.picture = "UI/Button_Green", .labelColor = kButtonInk};

@@ -413,7 +413,8 @@ TEST_F(AimTest, AfterABigBallVolleyAimingOpensOnlyOnceTheVolleyIsOver) {
   MenuManager::CountItem4 = 1;
   controller->itemManagerSc->BigBallFunc();
   FireUp();
-  ASSERT_TRUE(game.FramesUntil([&] { return bottom->isBallStickBottom && VolleyRunning(); }, 60 * 30))
+  ASSERT_TRUE(
+      game.FramesUntil([&] { return bottom->isBallStickBottom && VolleyRunning(); }, 60 * 30))
       << "the turn ends while its volley still runs";
   EXPECT_FALSE(controller->AimingOpen());
   Object* marker = game.scene().Find("LaunchMarker");

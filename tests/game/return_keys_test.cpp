@@ -38,9 +38,8 @@ TEST(ReturnKeysTest, EscapeStartAndBOpenAndCloseTheReturnPopUp) {
     bool popupBefore, returnPressable, popupAfter;
   };
   const Case cases[] = {
-      {"Escape", false, true, true},  {"Escape", true, true, false},
-      {"Escape", false, false, false}, {"start", false, true, true},
-      {"start", true, true, false},   {"b", false, true, false},
+      {"Escape", false, true, true}, {"Escape", true, true, false}, {"Escape", false, false, false},
+      {"start", false, true, true},  {"start", true, true, false},  {"b", false, true, false},
       {"b", true, true, false},
   };
   for (const Case& k : cases) {

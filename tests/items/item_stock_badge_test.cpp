@@ -31,7 +31,7 @@ TEST(ItemStockBadgeTest, EachBadgeShowsItsItemsStockAndFollowsIt) {
   rt.RunFrame(1.0f / 60, 1.0f / 60);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(labels[k]->text, std::to_string(10 * (k + 1))) << k + 1;
 
-  MenuManager::CountItem4 = 0;  // the big ball used
+  MenuManager::CountItem4 = 0;     // the big ball used
   MenuManager::CountItem2 = 1234;  // pierce bought
   rt.RunFrame(1.0f / 60, 1.0f / 60);
   EXPECT_EQ(labels[3]->text, "0");

@@ -1,6 +1,10 @@
 // "MainScene": the controller and what belongs to it in the world. The ball group and the
 // particle holder it fills, its aim guide and drag line, the launch marker and the preview
 // ball; the re-aim item's input; the hover probe over the item bar; the keys.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
@@ -19,6 +23,17 @@
 #include "scenes/game/game_parts.h"
 
 namespace kubrelo::main_scene {
+
+namespace {
+
+/// A key's action: a method of the return keys, while they exist.
+std::function<void()> Calls(Ref<ReturnKeys> keys, void (ReturnKeys::*method)()) {
+  return [keys, method] {
+    if (ReturnKeys* k = keys.get()) (k->*method)();
+  };
+}
+
+}  // namespace
 
 Play BuildController(Scene& scene) {
   Resources& res = scene.runtime().resources();
@@ -85,9 +100,9 @@ void AddGameKeys(Scene& scene, TouchContol& controller, FastForward& fastForward
   ReturnKeys& returnKeys = keys.AddComponent<ReturnKeys>();
   returnKeys.touchContolSc = &controller;
   Ref<ReturnKeys> ret = &returnKeys;
-  keys.AddComponent<KeyShortcut>(Key::Escape, [ret] { if (ret) ret->Escape(); },
+  keys.AddComponent<KeyShortcut>(Key::Escape, Calls(ret, &ReturnKeys::Escape),
                                  std::vector<std::string>{"start"});
-  keys.AddComponent<KeyShortcut>(std::vector<std::string>{"b"}, [ret] { if (ret) ret->Close(); });
+  keys.AddComponent<KeyShortcut>(std::vector<std::string>{"b"}, Calls(ret, &ReturnKeys::Close));
 
   // The focus moves between the controls of a panel while one is up; otherwise the keys aim
   // and fire.

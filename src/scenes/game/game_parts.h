@@ -26,7 +26,9 @@ namespace main_scene {
 // Canvas pixels of a world unit (the camera maps 12 units onto the canvas's 1920 pixels), and
 // the canvas height of a world height.
 inline constexpr float kPixelsPerUnit = 1920.0f / (2 * tuning::kViewHalfHeight);
-inline float CanvasY(float worldY) { return 960.0f + (worldY - tuning::kCameraY) * kPixelsPerUnit; }
+inline float CanvasY(float worldY) {
+  return 960.0f + (worldY - tuning::kCameraY) * kPixelsPerUnit;
+}
 
 /// The field's background and limit line, its four walls and the block field.
 struct Field {
@@ -90,7 +92,7 @@ struct Panels {
   Text& resultBest;
   Object& resultNewBest;
 };
-Panels BuildPanels(Scene& scene, Object& canvas, TouchContol& controller);
+Panels BuildPanels(Object& canvas, TouchContol& controller);
 
 }  // namespace main_scene
 }  // namespace kubrelo

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/bind.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget_factory.h"
 #include "game/fast_forward.h"
 #include "game/follow_launch_point.h"
 #include "game/touch_contol.h"
@@ -18,89 +21,117 @@
 #include "items/item_manager.h"
 #include "items/item_stock_badge.h"
 #include "scenes/game/game_parts.h"
+#include "scenes/palette.h"
 #include "scenes/services_parts.h"
-#include "scenes/ui_helpers.h"
 #include "services/test2.h"
 
 namespace kubrelo::main_scene {
 
-using namespace ui;
+using namespace anchor;
 
 namespace {
 
 // The item bar: five slots of 140 pixels, 164 apart, in the order move-up, pierce, double, big
 // ball, re-aim; the marks of the items in force lie under it in the same places.
 const Place kItemBarPlace{kBottom, {-60, 2}, {820, 150}, {0.5f, 0}};
-Place ItemSlot(int k) { return {kLeft, {82 + 164.0f * static_cast<float>(k - 1), 0}, {140, 140}}; }
+Place ItemSlot(int k) {
+  return {kLeft, {82 + 164.0f * static_cast<float>(k - 1), 0}, {140, 140}};
+}
+
+/// An item's slot: its picture is the whole face.
+const ButtonStyle kSlotButton{.picture = "UI/Slot"};
+
+/// A picture that shows and takes no press: icons, badges, frames.
+Image& Picture(Object& parent, const std::string& name, const Place& place,
+               const std::string& picture, Color color = palette::kWhite) {
+  return CreateImage(
+      parent,
+      {.name = name, .place = place, .picture = picture, .color = color, .raycastTarget = false});
+}
+
+/// A one-line label.
+Text& Label(Object& parent, const std::string& name, const Place& place, const std::string& text,
+            float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
+            bool bold = true) {
+  return CreateText(parent, {.name = name,
+                             .place = place,
+                             .text = text,
+                             .fontSize = fontSize,
+                             .color = color,
+                             .alignment = alignment,
+                             .bold = bold,
+                             .wrap = false});
+}
 
 }  // namespace
 
 Hud BuildHud(Scene& scene, TouchContol& controller) {
-  Object& canvas = MakeCanvas(scene, "Canvas");
+  Object& canvas = CreateCanvas(scene, {.name = "Canvas"});
   float topBand = 1920 - CanvasY(tuning::kTopWallFace);  // pixels above the field
 
-  Object& topBar = Element(scene, canvas, "TopBar", {kTop, {0, 0}, {1080, topBand}, {0.5f, 1}});
-  Button& returnButton =
-      MakeButton(scene, topBar, "ReturnButton", {kTopLeft, {70, -70}, {110, 110}},
-                 "UI/Button_Round", "", 0, [&controller] { controller.ReturnFunc(); });
-  MakeImage(scene, returnButton.object(), "ReturnIcon", {kCenter, {0, 0}, {64, 64}},
-            "UI/Icon_home");
-  MakeText(scene, topBar, "StageCaption", {kTop, {0, -22}, {300, 40}}, "STAGE", 30, kDim);
-  Text& stage = MakeText(scene, topBar, "StageText", {kTop, {0, -80}, {400, 80}}, "0", 72, kWhite,
-                         TextAnchor::MiddleCenter, true);
-  Text& bestStage = MakeText(scene, topBar, "BestStageText", {kTop, {0, -136}, {400, 34}},
-                             "BEST 0", 28, kGold, TextAnchor::MiddleCenter, true);
-  MakeImage(scene, topBar, "Currency0Icon", {kTopRight, {-250, -45}, {48, 48}}, "UI/Coin");
-  Text& currency0 = MakeText(scene, topBar, "Currency0Text", {kTopRight, {-130, -45}, {170, 50}},
-                             "0", 38, kGold, TextAnchor::MiddleLeft, true);
-  MakeImage(scene, topBar, "Currency1Icon", {kTopRight, {-250, -100}, {48, 48}}, "UI/Gem");
-  Text& currency1 = MakeText(scene, topBar, "Currency1Text", {kTopRight, {-130, -100}, {170, 50}},
-                             "0", 38, {0.6f, 0.85f, 1, 1}, TextAnchor::MiddleLeft, true);
+  Object& topBar = CreateElement(
+      canvas, {.name = "TopBar", .place = {kTop, {0, 0}, {1080, topBand}, {0.5f, 1}}});
+  Button& returnButton = CreateButton(topBar, {.name = "ReturnButton",
+                                               .place = {kTopLeft, {70, -70}, {110, 110}},
+                                               .style = palette::kRoundButton});
+  Bind(returnButton.onClick, &controller, &TouchContol::ReturnFunc);
+  Picture(returnButton.object(), "ReturnIcon", {kCenter, {0, 0}, {64, 64}}, "UI/Icon_home");
+  Label(topBar, "StageCaption", {kTop, {0, -22}, {300, 40}}, "STAGE", 30, palette::kCaption,
+        TextAnchor::MiddleCenter, false);
+  Text& stage = Label(topBar, "StageText", {kTop, {0, -80}, {400, 80}}, "0", 72, palette::kWhite);
+  Text& bestStage =
+      Label(topBar, "BestStageText", {kTop, {0, -136}, {400, 34}}, "BEST 0", 28, palette::kGold);
+  Picture(topBar, "Currency0Icon", {kTopRight, {-250, -45}, {48, 48}}, "UI/Coin");
+  Text& currency0 = Label(topBar, "Currency0Text", {kTopRight, {-130, -45}, {170, 50}}, "0", 38,
+                          palette::kGold, TextAnchor::MiddleLeft);
+  Picture(topBar, "Currency1Icon", {kTopRight, {-250, -100}, {48, 48}}, "UI/Gem");
+  Text& currency1 = Label(topBar, "Currency1Text", {kTopRight, {-130, -100}, {170, 50}}, "0", 38,
+                          palette::kGemBalance, TextAnchor::MiddleLeft);
 
   // The marks of the items in force: a gold frame around the button (drawn under it, so the
   // item's picture stays in view).
-  Object& marks = Element(scene, topBar, "ItemActiveMarks", kItemBarPlace);
+  Object& marks = CreateElement(topBar, {.name = "ItemActiveMarks", .place = kItemBarPlace});
   for (int k = 1; k <= 5; ++k) {
-    Object& holder = Element(scene, marks, "ItemActive" + std::to_string(k), ItemSlot(k));
-    MakeImage(scene, holder, "ItemActiveFrame" + std::to_string(k), {kCenter, {0, 0}, {178, 178}},
-              "UI/Slot_Selected", kGold, true)
+    std::string n = std::to_string(k);
+    Object& holder = CreateElement(marks, {.name = "ItemActive" + n, .place = ItemSlot(k)});
+    Picture(holder, "ItemActiveFrame" + n, {kCenter, {0, 0}, {178, 178}}, "UI/Slot_Selected",
+            palette::kGold)
         .object()
         .SetActive(false);
     holder.AddComponent<ItemActiveMark>(controller, k);
   }
-  Object& itemBar = Element(scene, topBar, "ItemBar", kItemBarPlace);
+  Object& itemBar = CreateElement(topBar, {.name = "ItemBar", .place = kItemBarPlace});
   ItemManager& items = itemBar.AddComponent<ItemManager>();
   void (ItemManager::*handlers[])() = {&ItemManager::MoveUpFunc, &ItemManager::PierceFunc,
                                        &ItemManager::DoubleFunc, &ItemManager::BigBallFunc,
                                        &ItemManager::ReAimFunc};
   for (int k = 1; k <= 5; ++k) {
-    auto handler = handlers[k - 1];
-    Button& b = MakeButton(scene, itemBar, "ItemButton" + std::to_string(k), ItemSlot(k),
-                           "UI/Slot", "", 0, [&items, handler] { (items.*handler)(); });
-    MakeImage(scene, b.object(), "Icon", {kCenter, {0, 6}, {100, 100}},
-              "UI/Item_" + std::to_string(k));
-    Image& badge = MakeImage(scene, b.object(), "Badge", {kBottomRight, {-18, 18}, {56, 44}},
-                             "UI/Button_Orange", kWhite, true);
-    MakeText(scene, badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, kButtonInk,
-             TextAnchor::MiddleCenter, true)
+    std::string n = std::to_string(k);
+    Button& b = CreateButton(
+        itemBar, {.name = "ItemButton" + n, .place = ItemSlot(k), .style = kSlotButton});
+    Bind(b.onClick, &items, handlers[k - 1]);
+    Picture(b.object(), "Icon", {kCenter, {0, 6}, {100, 100}}, "UI/Item_" + n);
+    Image& badge =
+        Picture(b.object(), "Badge", {kBottomRight, {-18, 18}, {56, 44}}, "UI/Button_Orange");
+    Label(badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, palette::kButtonInk)
         .object()
         .AddComponent<ItemStockBadge>(k);
   }
-  Button& skip =
-      MakeButton(scene, topBar, "SkipButton", {kBottomRight, {-90, 84}, {130, 130}},
-                 "UI/Button_Round", "", 0, [&controller] { controller.SkipShootBall(); });
-  MakeImage(scene, skip.object(), "SkipIcon", {kCenter, {0, 0}, {70, 70}}, "UI/Icon_skip");
+  Button& skip = CreateButton(topBar, {.name = "SkipButton",
+                                       .place = {kBottomRight, {-90, 84}, {130, 130}},
+                                       .style = palette::kRoundButton});
+  Bind(skip.onClick, &controller, &TouchContol::SkipShootBall);
+  Picture(skip.object(), "SkipIcon", {kCenter, {0, 0}, {70, 70}}, "UI/Icon_skip");
 
   // The small counters under the return button; the ball count rides above the launch point
   // (below the field is the banner's).
-  Text& remainBalls =
-      MakeText(scene, topBar, "RemainBallText", {kTopLeft, {40, -132}, {300, 26}, {0, 0.5f}},
-               "Remain Ball 1", 22, kDim, TextAnchor::MiddleLeft);
+  Text& remainBalls = Label(topBar, "RemainBallText", {kTopLeft, {40, -132}, {300, 26}, {0, 0.5f}},
+                            "Remain Ball 1", 22, palette::kCaption, TextAnchor::MiddleLeft, false);
   Text& speedFactor =
-      MakeText(scene, topBar, "SpeedFactorText", {kTopLeft, {40, -156}, {300, 26}, {0, 0.5f}},
-               "Speed Factor 3.0", 22, kDim, TextAnchor::MiddleLeft);
-  Text& ballCount = MakeText(scene, canvas, "BallCountText", {kBottom, {540, CanvasY(-4.3f)}, {200, 50}},
-                             "x1", 40, kWhite, TextAnchor::MiddleCenter, true);
+      Label(topBar, "SpeedFactorText", {kTopLeft, {40, -156}, {300, 26}, {0, 0.5f}},
+            "Speed Factor 3.0", 22, palette::kCaption, TextAnchor::MiddleLeft, false);
+  Text& ballCount = Label(canvas, "BallCountText", {kBottom, {540, CanvasY(-4.3f)}, {200, 50}},
+                          "x1", 40, palette::kWhite);
   ballCount.object().AddComponent<FollowLaunchPoint>(controller, kPixelsPerUnit, tuning::kCameraY);
 
   // The banner at the bottom, the rewarded video beside the return button (made before the
@@ -118,13 +149,13 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
   }
 
   // The start overlay: a dark veil with a hint that fades out as play opens.
-  Object& overlay = Fill(scene, canvas, "StartOverlay");
-  overlay.AddComponent<Image>().color = {0, 0, 0, 0.7f};
-  Text& startHint = MakeText(scene, overlay, "StartCountText", {kCenter, {0, 0}, {1000, 200}},
-                             "Drag to aim\nRelease to fire", 64, kWhite, TextAnchor::MiddleCenter, true);
+  Object& overlay = CreateElement(canvas, {.name = "StartOverlay", .place = Stretched()});
+  overlay.AddComponent<Image>().color = palette::kStartVeil;
+  Text& startHint = Label(overlay, "StartCountText", {kCenter, {0, 0}, {1000, 200}},
+                          "Drag to aim\nRelease to fire", 64, palette::kWhite);
 
-  return {canvas,    topBar,    returnButton, stage, bestStage,   currency0,   currency1,
-          items,     skip,      remainBalls,  speedFactor, ballCount, startHint};
+  return {canvas, topBar, returnButton, stage,       bestStage, currency0, currency1,
+          items,  skip,   remainBalls,  speedFactor, ballCount, startHint};
 }
 
 FastForward& AddFastForward(Scene& scene, Object& topBar, TouchContol& controller) {
@@ -133,13 +164,13 @@ FastForward& AddFastForward(Scene& scene, Object& topBar, TouchContol& controlle
   // it, above the item bar. Orange, so it never reads as the blue skip button.
   Object& ffObj = scene.CreateObject("FastForward");
   FastForward& ff = ffObj.AddComponent<FastForward>();
-  Button& ffButton =
-      MakeButton(scene, topBar, "FastForwardButton", {kTopLeft, {428, -62}, {100, 100}},
-                 "UI/Button_Orange", "", 0, [&ff] { ff.Press(); });
-  MakeImage(scene, ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {56, 56}},
-            "UI/Icon_skip");
-  Text& ffSpeed = MakeText(scene, ffButton.object(), "FastForwardSpeedText",
-                           {kBottom, {0, -22}, {120, 34}}, "", 30, kGold, TextAnchor::MiddleCenter, true);
+  Button& ffButton = CreateButton(topBar, {.name = "FastForwardButton",
+                                           .place = {kTopLeft, {428, -62}, {100, 100}},
+                                           .style = palette::kOrangeButton});
+  Bind(ffButton.onClick, &ff, &FastForward::Press);
+  Picture(ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {56, 56}}, "UI/Icon_skip");
+  Text& ffSpeed = Label(ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -22}, {120, 34}},
+                        "", 30, palette::kGold);
   ff.touchContolSc = &controller;
   ff.button = &ffButton.object();
   ff.speedText = &ffSpeed;
