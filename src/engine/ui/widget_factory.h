@@ -10,6 +10,9 @@
 // the objects and components that the widgets expect, in a fixed order that the state dump and
 // the scenes' child indices rely on; the comment on each says which. Handlers are bound after,
 // with Bind (engine/ui/bind.h).
+//
+// Every field has an initializer, even an empty `{}`, so that a definition may leave out any of
+// them without GCC's missing-initializer warning.
 #pragma once
 
 #include <optional>
