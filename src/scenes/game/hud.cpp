@@ -41,28 +41,6 @@ Place ItemSlot(int k) {
 /// An item's slot: its picture is the whole face.
 const ButtonStyle kSlotButton{.picture = "UI/Slot"};
 
-/// A picture that shows and takes no press: icons, badges, frames.
-Image& Picture(Object& parent, const std::string& name, const Place& place,
-               const std::string& picture, Color color = palette::kWhite) {
-  return CreateImage(
-      parent,
-      {.name = name, .place = place, .picture = picture, .color = color, .raycastTarget = false});
-}
-
-/// A one-line label.
-Text& Label(Object& parent, const std::string& name, const Place& place, const std::string& text,
-            float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
-            bool bold = true) {
-  return CreateText(parent, {.name = name,
-                             .place = place,
-                             .text = text,
-                             .fontSize = fontSize,
-                             .color = color,
-                             .alignment = alignment,
-                             .bold = bold,
-                             .wrap = false});
-}
-
 }  // namespace
 
 Hud BuildHud(Scene& scene, TouchContol& controller) {
@@ -75,18 +53,58 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
                                                .place = {kTopLeft, {70, -70}, {110, 110}},
                                                .style = palette::kRoundButton});
   Bind(returnButton.onClick, &controller, &TouchContol::ReturnFunc);
-  Picture(returnButton.object(), "ReturnIcon", {kCenter, {0, 0}, {64, 64}}, "UI/Icon_home");
-  Label(topBar, "StageCaption", {kTop, {0, -22}, {300, 40}}, "STAGE", 30, palette::kCaption,
-        TextAnchor::MiddleCenter, false);
-  Text& stage = Label(topBar, "StageText", {kTop, {0, -80}, {400, 80}}, "0", 72, palette::kWhite);
-  Text& bestStage =
-      Label(topBar, "BestStageText", {kTop, {0, -136}, {400, 34}}, "BEST 0", 28, palette::kGold);
-  Picture(topBar, "Currency0Icon", {kTopRight, {-250, -45}, {48, 48}}, "UI/Coin");
-  Text& currency0 = Label(topBar, "Currency0Text", {kTopRight, {-130, -45}, {170, 50}}, "0", 38,
-                          palette::kGold, TextAnchor::MiddleLeft);
-  Picture(topBar, "Currency1Icon", {kTopRight, {-250, -100}, {48, 48}}, "UI/Gem");
-  Text& currency1 = Label(topBar, "Currency1Text", {kTopRight, {-130, -100}, {170, 50}}, "0", 38,
-                          palette::kGemBalance, TextAnchor::MiddleLeft);
+  CreateImage(returnButton.object(), {.name = "ReturnIcon",
+                                      .place = {kCenter, {0, 0}, {64, 64}},
+                                      .picture = "UI/Icon_home",
+                                      .raycastTarget = false});
+  CreateText(topBar, {.name = "StageCaption",
+                      .place = {kTop, {0, -22}, {300, 40}},
+                      .text = "STAGE",
+                      .fontSize = 30,
+                      .color = palette::kCaption,
+                      .alignment = TextAnchor::MiddleCenter,
+                      .wrap = false});
+  Text& stage = CreateText(topBar, {.name = "StageText",
+                                    .place = {kTop, {0, -80}, {400, 80}},
+                                    .text = "0",
+                                    .fontSize = 72,
+                                    .alignment = TextAnchor::MiddleCenter,
+                                    .bold = true,
+                                    .wrap = false});
+  Text& bestStage = CreateText(topBar, {.name = "BestStageText",
+                                        .place = {kTop, {0, -136}, {400, 34}},
+                                        .text = "BEST 0",
+                                        .fontSize = 28,
+                                        .color = palette::kGold,
+                                        .alignment = TextAnchor::MiddleCenter,
+                                        .bold = true,
+                                        .wrap = false});
+  // The balances at the right, each an icon and its count.
+  struct Balance {
+    const char* name;
+    float y;
+    const char* icon;
+    Color color;
+  };
+  Text* balances[2] = {};
+  const Balance kBalances[] = {{"Currency0", -45, "UI/Coin", palette::kGold},
+                               {"Currency1", -100, "UI/Gem", palette::kGemBalance}};
+  for (int i = 0; i < 2; ++i) {
+    const Balance& b = kBalances[i];
+    std::string name = b.name;
+    CreateImage(topBar, {.name = name + "Icon",
+                         .place = {kTopRight, {-250, b.y}, {48, 48}},
+                         .picture = b.icon,
+                         .raycastTarget = false});
+    balances[i] = &CreateText(topBar, {.name = name + "Text",
+                                       .place = {kTopRight, {-130, b.y}, {170, 50}},
+                                       .text = "0",
+                                       .fontSize = 38,
+                                       .color = b.color,
+                                       .alignment = TextAnchor::MiddleLeft,
+                                       .bold = true,
+                                       .wrap = false});
+  }
 
   // The marks of the items in force: a gold frame around the button (drawn under it, so the
   // item's picture stays in view).
@@ -94,8 +112,11 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
   for (int k = 1; k <= 5; ++k) {
     std::string n = std::to_string(k);
     Object& holder = CreateElement(marks, {.name = "ItemActive" + n, .place = ItemSlot(k)});
-    Picture(holder, "ItemActiveFrame" + n, {kCenter, {0, 0}, {178, 178}}, "UI/Slot_Selected",
-            palette::kGold)
+    CreateImage(holder, {.name = "ItemActiveFrame" + n,
+                         .place = {kCenter, {0, 0}, {178, 178}},
+                         .picture = "UI/Slot_Selected",
+                         .color = palette::kGold,
+                         .raycastTarget = false})
         .object()
         .SetActive(false);
     holder.AddComponent<ItemActiveMark>(controller, k);
@@ -110,10 +131,22 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
     Button& b = CreateButton(
         itemBar, {.name = "ItemButton" + n, .place = ItemSlot(k), .style = kSlotButton});
     Bind(b.onClick, &items, handlers[k - 1]);
-    Picture(b.object(), "Icon", {kCenter, {0, 6}, {100, 100}}, "UI/Item_" + n);
-    Image& badge =
-        Picture(b.object(), "Badge", {kBottomRight, {-18, 18}, {56, 44}}, "UI/Button_Orange");
-    Label(badge.object(), "Count", {kCenter, {0, 0}, {56, 44}}, "0", 28, palette::kButtonInk)
+    CreateImage(b.object(), {.name = "Icon",
+                             .place = {kCenter, {0, 6}, {100, 100}},
+                             .picture = "UI/Item_" + n,
+                             .raycastTarget = false});
+    Image& badge = CreateImage(b.object(), {.name = "Badge",
+                                            .place = {kBottomRight, {-18, 18}, {56, 44}},
+                                            .picture = "UI/Button_Orange",
+                                            .raycastTarget = false});
+    CreateText(badge.object(), {.name = "Count",
+                                .place = {kCenter, {0, 0}, {56, 44}},
+                                .text = "0",
+                                .fontSize = 28,
+                                .color = palette::kButtonInk,
+                                .alignment = TextAnchor::MiddleCenter,
+                                .bold = true,
+                                .wrap = false})
         .object()
         .AddComponent<ItemStockBadge>(k);
   }
@@ -121,23 +154,40 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
                                        .place = {kBottomRight, {-90, 84}, {130, 130}},
                                        .style = palette::kRoundButton});
   Bind(skip.onClick, &controller, &TouchContol::SkipShootBall);
-  Picture(skip.object(), "SkipIcon", {kCenter, {0, 0}, {70, 70}}, "UI/Icon_skip");
+  CreateImage(skip.object(), {.name = "SkipIcon",
+                              .place = {kCenter, {0, 0}, {70, 70}},
+                              .picture = "UI/Icon_skip",
+                              .raycastTarget = false});
 
   // The small counters under the return button; the ball count rides above the launch point
   // (below the field is the banner's).
-  Text& remainBalls = Label(topBar, "RemainBallText", {kTopLeft, {40, -132}, {300, 26}, {0, 0.5f}},
-                            "Remain Ball 1", 22, palette::kCaption, TextAnchor::MiddleLeft, false);
-  Text& speedFactor =
-      Label(topBar, "SpeedFactorText", {kTopLeft, {40, -156}, {300, 26}, {0, 0.5f}},
-            "Speed Factor 3.0", 22, palette::kCaption, TextAnchor::MiddleLeft, false);
-  Text& ballCount = Label(canvas, "BallCountText", {kBottom, {540, CanvasY(-4.3f)}, {200, 50}},
-                          "x1", 40, palette::kWhite);
+  Text& remainBalls = CreateText(topBar, {.name = "RemainBallText",
+                                          .place = {kTopLeft, {40, -132}, {300, 26}, {0, 0.5f}},
+                                          .text = "Remain Ball 1",
+                                          .fontSize = 22,
+                                          .color = palette::kCaption,
+                                          .alignment = TextAnchor::MiddleLeft,
+                                          .wrap = false});
+  Text& speedFactor = CreateText(topBar, {.name = "SpeedFactorText",
+                                          .place = {kTopLeft, {40, -156}, {300, 26}, {0, 0.5f}},
+                                          .text = "Speed Factor 3.0",
+                                          .fontSize = 22,
+                                          .color = palette::kCaption,
+                                          .alignment = TextAnchor::MiddleLeft,
+                                          .wrap = false});
+  Text& ballCount = CreateText(canvas, {.name = "BallCountText",
+                                        .place = {kBottom, {540, CanvasY(-4.3f)}, {200, 50}},
+                                        .text = "x1",
+                                        .fontSize = 40,
+                                        .alignment = TextAnchor::MiddleCenter,
+                                        .bold = true,
+                                        .wrap = false});
   ballCount.object().AddComponent<FollowLaunchPoint>(controller, kPixelsPerUnit, tuning::kCameraY);
 
   // The banner at the bottom, the rewarded video beside the return button (made before the
   // panels, so that every pop-up and the result panel cover them).
   Test2& video = AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
-  video.currency1Text = &currency1;
+  video.currency1Text = balances[1];
   if (Object* videoButton = scene.Find("GameViewAdButton")) {
     // A compact button beside the return button: the top band has no room for more.
     UiRect(*videoButton).sizeDelta = {220, 96};
@@ -151,10 +201,15 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
   // The start overlay: a dark veil with a hint that fades out as play opens.
   Object& overlay = CreateElement(canvas, {.name = "StartOverlay", .place = Stretched()});
   overlay.AddComponent<Image>().color = palette::kStartVeil;
-  Text& startHint = Label(overlay, "StartCountText", {kCenter, {0, 0}, {1000, 200}},
-                          "Drag to aim\nRelease to fire", 64, palette::kWhite);
+  Text& startHint = CreateText(overlay, {.name = "StartCountText",
+                                         .place = {kCenter, {0, 0}, {1000, 200}},
+                                         .text = "Drag to aim\nRelease to fire",
+                                         .fontSize = 64,
+                                         .alignment = TextAnchor::MiddleCenter,
+                                         .bold = true,
+                                         .wrap = false});
 
-  return {canvas, topBar, returnButton, stage,       bestStage, currency0, currency1,
+  return {canvas, topBar, returnButton, stage,       bestStage, *balances[0], *balances[1],
           items,  skip,   remainBalls,  speedFactor, ballCount, startHint};
 }
 
@@ -168,9 +223,17 @@ FastForward& AddFastForward(Scene& scene, Object& topBar, TouchContol& controlle
                                            .place = {kTopLeft, {428, -62}, {100, 100}},
                                            .style = palette::kOrangeButton});
   Bind(ffButton.onClick, &ff, &FastForward::Press);
-  Picture(ffButton.object(), "FastForwardIcon", {kCenter, {0, 0}, {56, 56}}, "UI/Icon_skip");
-  Text& ffSpeed = Label(ffButton.object(), "FastForwardSpeedText", {kBottom, {0, -22}, {120, 34}},
-                        "", 30, palette::kGold);
+  CreateImage(ffButton.object(), {.name = "FastForwardIcon",
+                                  .place = {kCenter, {0, 0}, {56, 56}},
+                                  .picture = "UI/Icon_skip",
+                                  .raycastTarget = false});
+  Text& ffSpeed = CreateText(ffButton.object(), {.name = "FastForwardSpeedText",
+                                                 .place = {kBottom, {0, -22}, {120, 34}},
+                                                 .fontSize = 30,
+                                                 .color = palette::kGold,
+                                                 .alignment = TextAnchor::MiddleCenter,
+                                                 .bold = true,
+                                                 .wrap = false});
   ff.touchContolSc = &controller;
   ff.button = &ffButton.object();
   ff.speedText = &ffSpeed;

@@ -1,6 +1,7 @@
 // "MainScene": the panels over the HUD. The two return pop-ups (during play: leave or resume;
 // after game over: back to the menu) and the result panel with the stage, the payout, the best
 // stage and its continue, restart, menu and ranking buttons. All start hidden.
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/object.h"
@@ -42,107 +43,140 @@ Object& Popup(Object& canvas, const std::string& name, const std::string& title,
   return popup.window.object();
 }
 
-/// A button of a panel, with its label, calling a method of the controller.
-void PanelButton(Object& panel, TouchContol& controller, void (TouchContol::*action)(),
-                 ButtonDef def) {
-  Bind(CreateButton(panel, def).onClick, &controller, action);
-}
-
-/// A one-line label of the result panel.
-Text& Label(Object& panel, const std::string& name, const Place& place, const std::string& text,
-            float fontSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  return CreateText(panel, {.name = name,
-                            .place = place,
-                            .text = text,
-                            .fontSize = fontSize,
-                            .color = color,
-                            .alignment = alignment,
-                            .bold = true,
-                            .wrap = false});
-}
-
-/// An icon that takes no press.
-Image& Icon(Object& panel, const std::string& name, const Place& place,
-            const std::string& picture) {
-  return CreateImage(panel,
-                     {.name = name, .place = place, .picture = picture, .raycastTarget = false});
-}
-
 }  // namespace
 
 Panels BuildPanels(Object& canvas, TouchContol& controller) {
+  // Each button of a panel: its place, face and label, and what it asks of the controller.
+  struct PanelButton {
+    const char* name;
+    Vec2 at, size;
+    const ButtonStyle& style;
+    const char* label;
+    float fontSize;
+    void (TouchContol::*action)();
+  };
+  auto addButtons = [&controller](Object& panel, std::initializer_list<PanelButton> buttons) {
+    for (const PanelButton& b : buttons) {
+      Button& button = CreateButton(panel, {.name = b.name,
+                                            .place = {kBottom, b.at, b.size},
+                                            .style = b.style,
+                                            .label = b.label,
+                                            .fontSize = b.fontSize});
+      Bind(button.onClick, &controller, b.action);
+    }
+  };
   using C = TouchContol;
   Object& popup2 = Popup(canvas, "ReturnPopup2", "Leave this game?", kReturnPopupHeight);
-  PanelButton(popup2, controller, &C::ReturnToApp,
-              {.name = "ReturnMenuButton",
-               .place = {kBottom, {-190, 110}, {320, 130}},
-               .style = palette::kOrangeButton,
-               .label = "Menu",
-               .fontSize = 48});
-  PanelButton(popup2, controller, &C::ReturnClose,
-              {.name = "ReturnResumeButton",
-               .place = {kBottom, {190, 110}, {320, 130}},
-               .style = palette::kGreenButton,
-               .label = "Resume",
-               .fontSize = 48});
+  addButtons(popup2, {{"ReturnMenuButton",
+                       {-190, 110},
+                       {320, 130},
+                       palette::kOrangeButton,
+                       "Menu",
+                       48,
+                       &C::ReturnToApp},
+                      {"ReturnResumeButton",
+                       {190, 110},
+                       {320, 130},
+                       palette::kGreenButton,
+                       "Resume",
+                       48,
+                       &C::ReturnClose}});
   Object& popup1 = Popup(canvas, "ReturnPopup1", "Back to the menu?", kReturnPopupHeight);
-  PanelButton(popup1, controller, &C::ReturnToApp,
-              {.name = "ReturnMenuButton2",
-               .place = {kBottom, {-190, 110}, {320, 130}},
-               .style = palette::kOrangeButton,
-               .label = "Menu",
-               .fontSize = 48});
-  PanelButton(popup1, controller, &C::ReturnClose,
-              {.name = "ReturnCloseButton",
-               .place = {kBottom, {190, 110}, {320, 130}},
-               .style = palette::kGreyButton,
-               .label = "Close",
-               .fontSize = 48});
+  addButtons(popup1, {{"ReturnMenuButton2",
+                       {-190, 110},
+                       {320, 130},
+                       palette::kOrangeButton,
+                       "Menu",
+                       48,
+                       &C::ReturnToApp},
+                      {"ReturnCloseButton",
+                       {190, 110},
+                       {320, 130},
+                       palette::kGreyButton,
+                       "Close",
+                       48,
+                       &C::ReturnClose}});
 
   // The result panel: the stage brightest.
   Object& result = Popup(canvas, "ResultPanel", "GAME OVER", 1100);
-  Text& resultStage = Label(result, "ResultStageText", {kTop, {0, -220}, {780, 120}}, "STAGE 0", 96,
-                            palette::kWhite);
-  Icon(result, "ResultCoin", {kTop, {-140, -380}, {80, 80}}, "UI/Coin");
-  Text& resultC0 = Label(result, "ResultCurrency0Text", {kTop, {60, -380}, {300, 90}}, "x 0", 64,
-                         palette::kResultCoins, TextAnchor::MiddleLeft);
-  Icon(result, "ResultGem", {kTop, {-140, -490}, {80, 80}}, "UI/Gem");
-  Text& resultC1 = Label(result, "ResultCurrency1Text", {kTop, {60, -490}, {300, 90}}, "0", 64,
-                         palette::kResultGems, TextAnchor::MiddleLeft);
-  Text& resultBest = Label(result, "ResultBestStageText", {kTop, {0, -575}, {780, 60}}, "BEST 0",
-                           44, palette::kGold);
+  Text& resultStage = CreateText(result, {.name = "ResultStageText",
+                                          .place = {kTop, {0, -220}, {780, 120}},
+                                          .text = "STAGE 0",
+                                          .fontSize = 96,
+                                          .alignment = TextAnchor::MiddleCenter,
+                                          .bold = true,
+                                          .wrap = false});
+  // The payout, an icon and its amount for each currency.
+  struct Payout {
+    const char* icon;
+    const char* iconPicture;
+    const char* label;
+    float y;
+    const char* text;
+    Color color;
+  };
+  Text* payout[2] = {};
+  const Payout kPayouts[] = {
+      {"ResultCoin", "UI/Coin", "ResultCurrency0Text", -380, "x 0", palette::kResultCoins},
+      {"ResultGem", "UI/Gem", "ResultCurrency1Text", -490, "0", palette::kResultGems}};
+  for (int i = 0; i < 2; ++i) {
+    const Payout& p = kPayouts[i];
+    CreateImage(result, {.name = p.icon,
+                         .place = {kTop, {-140, p.y}, {80, 80}},
+                         .picture = p.iconPicture,
+                         .raycastTarget = false});
+    payout[i] = &CreateText(result, {.name = p.label,
+                                     .place = {kTop, {60, p.y}, {300, 90}},
+                                     .text = p.text,
+                                     .fontSize = 64,
+                                     .color = p.color,
+                                     .alignment = TextAnchor::MiddleLeft,
+                                     .bold = true,
+                                     .wrap = false});
+  }
+  Text& resultBest = CreateText(result, {.name = "ResultBestStageText",
+                                         .place = {kTop, {0, -575}, {780, 60}},
+                                         .text = "BEST 0",
+                                         .fontSize = 44,
+                                         .color = palette::kGold,
+                                         .alignment = TextAnchor::MiddleCenter,
+                                         .bold = true,
+                                         .wrap = false});
   // The mark of a new best: dark ink on the orange tag, between the title and the stage.
-  Image& newBest = Icon(result, "ResultNewBest", {kTop, {0, -142}, {300, 56}}, "UI/Button_Orange");
-  Label(newBest.object(), "ResultNewBestText", {kCenter, {0, 0}, {300, 56}}, "NEW BEST!", 34,
-        palette::kInk);
+  Image& newBest = CreateImage(result, {.name = "ResultNewBest",
+                                        .place = {kTop, {0, -142}, {300, 56}},
+                                        .picture = "UI/Button_Orange",
+                                        .raycastTarget = false});
+  CreateText(newBest.object(), {.name = "ResultNewBestText",
+                                .place = {kCenter, {0, 0}, {300, 56}},
+                                .text = "NEW BEST!",
+                                .fontSize = 34,
+                                .color = palette::kInk,
+                                .alignment = TextAnchor::MiddleCenter,
+                                .bold = true,
+                                .wrap = false});
   newBest.object().SetActive(false);
-  PanelButton(result, controller, &C::Continue,
-              {.name = "ContinueButton",
-               .place = {kBottom, {0, 420}, {640, 140}},
-               .style = palette::kGreenButton,
-               .label = "Continue",
-               .fontSize = 56});
-  PanelButton(result, controller, &C::NewGame,
-              {.name = "RestartButton",
-               .place = {kBottom, {-200, 240}, {360, 140}},
-               .style = palette::kOrangeButton,
-               .label = "Restart",
-               .fontSize = 52});
-  PanelButton(result, controller, &C::ReturnToApp,
-              {.name = "HomeButton",
-               .place = {kBottom, {200, 240}, {360, 140}},
-               .style = palette::kBlueButton,
-               .label = "Menu",
-               .fontSize = 52});
-  PanelButton(result, controller, &C::Ranking,
-              {.name = "RankingButton",
-               .place = {kBottom, {0, 80}, {640, 120}},
-               .style = palette::kGreyButton,
-               .label = "Ranking",
-               .fontSize = 48});
+  addButtons(
+      result,
+      {{"ContinueButton",
+        {0, 420},
+        {640, 140},
+        palette::kGreenButton,
+        "Continue",
+        56,
+        &C::Continue},
+       {"RestartButton",
+        {-200, 240},
+        {360, 140},
+        palette::kOrangeButton,
+        "Restart",
+        52,
+        &C::NewGame},
+       {"HomeButton", {200, 240}, {360, 140}, palette::kBlueButton, "Menu", 52, &C::ReturnToApp},
+       {"RankingButton", {0, 80}, {640, 120}, palette::kGreyButton, "Ranking", 48, &C::Ranking}});
 
   return {*popup1.parent(), *popup2.parent(), *result.parent(), resultStage,
-          resultC0,         resultC1,         resultBest,       newBest.object()};
+          *payout[0],       *payout[1],       resultBest,       newBest.object()};
 }
 
 }  // namespace kubrelo::main_scene
