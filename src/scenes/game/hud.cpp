@@ -199,8 +199,10 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
   }
 
   // The start overlay: a dark veil with a hint that fades out as play opens.
-  Object& overlay = CreateElement(canvas, {.name = "StartOverlay", .place = Stretched()});
-  overlay.AddComponent<Image>().color = palette::kStartVeil;
+  Object& overlay =
+      CreateImage(canvas,
+                  {.name = "StartOverlay", .place = Stretched(), .color = palette::kStartVeil})
+          .object();
   Text& startHint = CreateText(overlay, {.name = "StartCountText",
                                          .place = {kCenter, {0, 0}, {1000, 200}},
                                          .text = "Drag to aim\nRelease to fire",
