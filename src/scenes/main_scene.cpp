@@ -14,6 +14,7 @@
 #include "items/item_manager.h"
 #include "items/reaim_control.h"
 #include "scenes/game/game_parts.h"
+#include "scenes/palette.h"
 #include "scenes/project_settings.h"
 #include "scenes/save_problem_banner.h"
 #include "scenes/services_parts.h"
@@ -28,7 +29,7 @@ using namespace main_scene;
 
 void BuildMainScene(Scene& scene) {
   // The parts in the order they are drawn and updated.
-  MakeGameCamera(scene, {0.05f, 0.06f, 0.11f, 1});
+  MakeGameCamera(scene, palette::kGameBackground);
   Field field = BuildField(scene);
   Play play = BuildController(scene);
   TouchContol& controller = play.controller;

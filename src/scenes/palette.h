@@ -50,7 +50,9 @@ inline constexpr Color kReplayTrack{0, 0, 0, 0.55f};
 /// The banner that says progress is not being saved.
 inline constexpr Color kWarningBanner{0.55f, 0.08f, 0.1f, 0.94f};
 
-// --- The game's HUD and result panel ----------------------------------------------------------
+// --- The game's screen, HUD and result panel -------------------------------------------------
+/// The game's deep blue around the field.
+inline constexpr Color kGameBackground{0.05f, 0.06f, 0.11f, 1};
 /// The gem balance in the game's top bar, in the gem's own light blue.
 inline constexpr Color kGemBalance{0.6f, 0.85f, 1, 1};
 /// The result panel's payout: the coins in orange, the gems in blue.
