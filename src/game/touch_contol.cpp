@@ -328,10 +328,13 @@ Seq TouchContol::ShootBall() {
     if (dev) {
       // The developer's stress volley: this frame's balls fanned out around the aim.
       int inFrame = shot % dev->ballsPerFrame;
-      float share = dev->ballsPerFrame > 1 ? static_cast<float>(inFrame) / static_cast<float>(dev->ballsPerFrame - 1) : 0.5f;
+      float share = dev->ballsPerFrame > 1
+                        ? static_cast<float>(inFrame) / static_cast<float>(dev->ballsPerFrame - 1)
+                        : 0.5f;
       float turn = (share * 2 - 1) * dev->spreadDegrees * kDegToRad;
       float c = std::cos(turn), s = std::sin(turn);
-      Vec2 along{shootDirection.x * c - shootDirection.y * s, shootDirection.x * s + shootDirection.y * c};
+      Vec2 along{shootDirection.x * c - shootDirection.y * s,
+                 shootDirection.x * s + shootDirection.y * c};
       ball.GetComponent<Rigidbody2D>()->AddForce(along * kLaunchForce);
       if (inFrame + 1 < dev->ballsPerFrame && shot + 1 < shootBallCount / ballPower) {
         remaining -= ballPower;

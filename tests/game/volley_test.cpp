@@ -413,10 +413,12 @@ TEST_F(VolleyTest, TheDevelopersStressVolleyHasEveryBallInFlightAtOnce) {
   dev->balls = 300;
   game.rt().Install(std::move(dev));
   size_t mostInFlight = 0;
-  ASSERT_TRUE(game.FramesUntil([&] {
-    mostInFlight = std::max(mostInFlight, Balls().size());
-    return controller->shootBallCount == 300 && mostInFlight >= 300;
-  }, 60 * 5));
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        mostInFlight = std::max(mostInFlight, Balls().size());
+        return controller->shootBallCount == 300 && mostInFlight >= 300;
+      },
+      60 * 5));
   EXPECT_EQ(game.rt().gameSpeed(), 4);
   EXPECT_EQ(BallsOutsideUntilTurnEnds(), 0);
   game.Frames(1);  // the fast-forward sees the turn's end at its next frame

@@ -57,7 +57,8 @@ void DrawList::Sort() {
   };
   thread_local std::vector<Entry> order;
   order.clear();
-  for (size_t i = 0; i < items.size(); ++i) order.push_back({items[i].key, items[i].sequence, static_cast<uint32_t>(i)});
+  for (size_t i = 0; i < items.size(); ++i)
+    order.push_back({items[i].key, items[i].sequence, static_cast<uint32_t>(i)});
   if (std::is_sorted(order.begin(), order.end(), before)) return;
   // Sequences differ from item to item, so no two keys tie: sorting is stable as it is.
   std::sort(order.begin(), order.end(), before);

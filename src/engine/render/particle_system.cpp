@@ -64,9 +64,13 @@ void ParticleSystem::Awake() {
   if (main.playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { scene().GetSystem<ParticleWorld>().Add(this); }
+void ParticleSystem::OnEnable() {
+  scene().GetSystem<ParticleWorld>().Add(this);
+}
 
-void ParticleSystem::OnDisable() { scene().GetSystem<ParticleWorld>().Remove(this); }
+void ParticleSystem::OnDisable() {
+  scene().GetSystem<ParticleWorld>().Remove(this);
+}
 
 float ParticleSystem::Uniform() {
   // xorshift64*: small, fast and the same on every machine.

@@ -392,17 +392,22 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
   int lefts[4], rights[4], flats[4];
   int leftCount = 0, rightCount = 0, flatCount = 0;
   for (int k = 0; k < count; ++k) {
-    if (side[k] > 0) lefts[leftCount++] = k;
-    else if (side[k] < 0) rights[rightCount++] = k;
-    else flats[flatCount++] = k;
+    if (side[k] > 0)
+      lefts[leftCount++] = k;
+    else if (side[k] < 0)
+      rights[rightCount++] = k;
+    else
+      flats[flatCount++] = k;
   }
 
   for (int y = box.y0; y < box.y1; ++y) {
     float py = y + 0.5f;
     // The span of pixel centres x + 0.5 in [left, right).
     float left = static_cast<float>(box.x0), right = static_cast<float>(box.x1);
-    for (int i = 0; i < leftCount; ++i) left = std::max(left, slope[lefts[i]] * py + offset[lefts[i]]);
-    for (int i = 0; i < rightCount; ++i) right = std::min(right, slope[rights[i]] * py + offset[rights[i]]);
+    for (int i = 0; i < leftCount; ++i)
+      left = std::max(left, slope[lefts[i]] * py + offset[lefts[i]]);
+    for (int i = 0; i < rightCount; ++i)
+      right = std::min(right, slope[rights[i]] * py + offset[rights[i]]);
     bool none = false;
     for (int i = 0; i < flatCount; ++i) {
       float bound = slope[flats[i]] * py + offset[flats[i]];

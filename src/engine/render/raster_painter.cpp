@@ -357,12 +357,15 @@ struct RasterPainter::Impl {
   /// Sorts the ops into the bands of rows they reach, in drawing order: a band then visits
   /// only its own ops, not every op of a frame of thousands.
   void Bin(int bandCount) {
-    if (static_cast<int>(bandOps.size()) < bandCount) bandOps.resize(static_cast<size_t>(bandCount));
+    if (static_cast<int>(bandOps.size()) < bandCount)
+      bandOps.resize(static_cast<size_t>(bandCount));
     for (auto& list : bandOps) list.clear();
     for (size_t i = 0; i < ops.size(); ++i) {
       const raster::Rect& b = ops[i].bounds;
-      int first = std::max(0, b.y0 / kBandRows), last = std::min(bandCount - 1, (b.y1 - 1) / kBandRows);
-      for (int band = first; band <= last; ++band) bandOps[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+      int first = std::max(0, b.y0 / kBandRows),
+          last = std::min(bandCount - 1, (b.y1 - 1) / kBandRows);
+      for (int band = first; band <= last; ++band)
+        bandOps[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
     }
   }
 
