@@ -386,8 +386,27 @@ class ServicesStack:
 
 # --- The checks -------------------------------------------------------------------------------
 
-def play_in_the_browser(server, out):
-    """Cold load, terms, a touch-drag volley, the bot's 20 turns, a reload keeping the Profile."""
+def native_check(native, recording):
+    """`kubrelo replay check` of the native build on a recording's bytes: its exit status and line."""
+    folder = tempfile.mkdtemp(prefix="kubrelo-check-")
+    try:
+        path = os.path.join(folder, "game.krec")
+        with open(path, "wb") as f:
+            f.write(recording)
+        env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+        done = subprocess.run([native, "replay", "check", path], capture_output=True, text=True, timeout=300, env=env)
+        try:
+            line = json.loads(done.stdout.strip().splitlines()[-1])
+        except (ValueError, IndexError):
+            line = {"output": done.stdout + done.stderr}
+        return done.returncode, line
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def play_in_the_browser(server, native, out):
+    """Cold load, terms, a touch-drag volley, the bot's 20 turns, the page hidden mid-volley, a
+    reload keeping the Profile and the game to continue."""
     b = Browser(540, 960, touch=True)
     figures = {}
     try:
@@ -458,7 +477,7 @@ def play_in_the_browser(server, out):
         while time.monotonic() < hidden_at + 10:
             data = stored_file(b, "/save/game.resume")
             if data and data != at_volley:
-                snapshot = recording_trailer(data)
+                snapshot, snapshot_bytes = recording_trailer(data), data
                 break
             time.sleep(0.1)
         check(snapshot is not None, "hiding the page wrote no new resume snapshot to IndexedDB")
@@ -469,6 +488,12 @@ def play_in_the_browser(server, out):
         figures["hidden_snapshot"] = {"stage": stage, "frames_at_volley_start": before["frames"],
                                       "frames_when_hidden": snapshot["frames"],
                                       "in_indexeddb_after_ms": round((time.monotonic() - hidden_at) * 1000)}
+        # The snapshot is the page's recording so far (frames of the browser's own, uneven time
+        # steps): the native game plays it to the same state.
+        status, line = native_check(native, snapshot_bytes)
+        check(status == 0 and line.get("digestMatches") is True,
+              "the native replay check does not reach the page's snapshot: exit %d, %s" % (status, line))
+        figures["hidden_snapshot"]["native_check"] = line
         b.driver.close()
         b.driver.switch_to.window(game_tab)
 
@@ -671,7 +696,7 @@ def main():
     report = {"download_bytes": site_size(options.site)}
     report["download_total_mb"] = round(sum(report["download_bytes"].values()) / 1e6, 2)
     failed = []
-    steps = [("play", lambda: play_in_the_browser(server, out)),
+    steps = [("play", lambda: play_in_the_browser(server, options.native, out)),
              ("compare", lambda: compare_with_native(server, options.native, out)),
              ("volley", lambda: big_volley(server, out))]
     if not options.skip_phone:
