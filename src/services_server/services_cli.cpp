@@ -183,8 +183,11 @@ int RunServices(const ServicesOptions& o) {
     }
     RedisConnection redis(o.redis);
     if (!EnsureVerifierGroup(redis)) LogLine("Redis at " + o.redis.ToString() + " cannot be reached yet");
+    std::string pages;
+    for (const std::string& origin : o.allowedOrigins) pages += (pages.empty() ? "" : " ") + origin;
     LogLine("listening on " + o.listen.host + ":" + std::to_string(server->port()) + ", Redis at " +
-            o.redis.ToString() + ", " + std::to_string(verifierCount) + " verifier(s)");
+            o.redis.ToString() + ", " + std::to_string(verifierCount) + " verifier(s), " +
+            (pages.empty() ? std::string("no browser page allowed") : "browser pages allowed from " + pages));
   } else {
     LogLine("verifying reports from Redis at " + o.redis.ToString());
   }
