@@ -497,6 +497,8 @@ def play_in_the_browser(server, native, out):
         b.driver.close()
         b.driver.switch_to.window(game_tab)
 
+        # Shown again the volley flies on; the reload's pagehide keeps the game as it is then.
+        stage = b.dump()["BlockManager"]["shootCount"]
         b.driver.refresh()
         b.wait("window.kubrelo && window.kubrelo.ready()", 30, "the page did not come back after the reload")
         b.wait("kubrelo.dump().scene === 'App_Scene'", 10, "the menu did not open after the reload")
