@@ -38,6 +38,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 import zlib
 
@@ -636,9 +637,14 @@ def online_board(server, native, out):
     b = Browser(540, 960, touch=True)
     figures = {}
     try:
+        # Only a bare http(s) origin names the server; anything else leaves the board local.
+        for refused in ["javascript:alert(1)", "ftp://127.0.0.1:%d" % services.port, services.url + "/v1",
+                        "http://user:secret@127.0.0.1:%d" % services.port, services.url + "?x=1"]:
+            b.open(server.url + "?scene=MainScene&frames=5&services=" + urllib.parse.quote(refused, safe=""))
+            check(b.dump()["services"].get("online") is not True, "?services=%s was taken as a server" % refused)
         # Ten game frames of 1/60 s a browser frame: the bot's whole game in a minute or so.
         b.open(server.url + "?seed=%d&scene=MainScene&bot=1&frames=1000000&pace=10&services=%s"
-               % (ONLINE_SEED, services.url))
+               % (ONLINE_SEED, urllib.parse.quote(services.url, safe="")))
         b.wait("kubrelo.dump().services.online === true", 10, "the page did not take the server from ?services=")
         b.wait("kubrelo.dump().TouchContol.isGameOver", 600, "the bot's game did not end")
         b.js("kubrelo.bot(false);")
