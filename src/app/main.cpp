@@ -17,7 +17,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/utf8.h"
 #include "engine/platform/build_info.h"
-#include "engine/platform/settings.h"
+#include "engine/platform/data_folder.h"
 #include "engine/ui/widget_scripting.h"
 #include "replay/recorder.h"
 

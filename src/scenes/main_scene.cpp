@@ -35,7 +35,7 @@
 #include "scenes/services_parts.h"
 #include "scenes/ui_helpers.h"
 #include "services/login_manager.h"
-#include "services/test2.h"
+#include "services/game_rewarded_video.h"
 #include "sound/sound_manager.h"
 
 namespace kubrelo {

@@ -14,8 +14,8 @@
 #include "scenes/ui_helpers.h"
 #include "services/ad_banner.h"
 #include "services/login_manager.h"
-#include "services/test.h"
-#include "services/test2.h"
+#include "services/menu_rewarded_video.h"
+#include "services/game_rewarded_video.h"
 
 namespace kubrelo {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/widget_scripting.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_data.h"
-#include "fx/anim_control_test.h"
+#include "fx/anim_sequence_player.h"
 #include "fx/log_callback.h"
 #include "fx/skin_preview.h"
 #include "game/game_harness.h"

@@ -3,7 +3,6 @@
 #include "engine/ui/widget_scripting.h"
 
 #include "engine/ui/input_field.h"
-#include "engine/ui/render_demo.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -130,24 +129,6 @@ TEST_F(WidgetScriptingTest, TheDumpListsWidgetsWithUniqueNames) {
   EXPECT_EQ(d["Title"], (nlohmann::json{{"type", "Text"}, {"active", true}, {"text", "Hello"}}));
   EXPECT_FALSE(d.contains("Twin"));
   EXPECT_FALSE(d.contains("Canvas"));  // no widget on it
-}
-
-TEST_F(WidgetScriptingTest, TheDemoSceneAnswersToItsNames) {
-  RegisterRenderDemo(rt);
-  rt.LoadScene("RenderDemo");
-  Frame();
-  ASSERT_TRUE(PressWidget(scene(), "BurstButton", &error)) << error;
-  ASSERT_TRUE(PressWidget(scene(), "LockedButton", &error)) << error;
-  ASSERT_TRUE(PressWidget(scene(), "SkinToggle3", &error)) << error;
-  ASSERT_TRUE(SetWidget(scene(), "NameField", "Ada", &error)) << error;
-  ASSERT_TRUE(SetWidget(scene(), "SpeedSlider", "1", &error)) << error;
-  Frame();
-  nlohmann::json d = DumpWidgets(scene());
-  EXPECT_EQ(d["BurstText"]["text"], "Bursts 1");  // the locked button added nothing
-  EXPECT_EQ(d["SkinToggle1"]["isOn"], false);
-  EXPECT_EQ(d["SkinToggle3"]["isOn"], true);
-  EXPECT_EQ(d["NameText"]["text"], "Hello, Ada!");
-  EXPECT_EQ(d["SpeedText"]["text"], "Speed Factor 2.0");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The local services' own screens over a scene: built hidden with the scene, shown while the
 // providers need them, and driven by presses on their controls.
-#include "engine/platform/local_services_screens.h"
+#include "engine/services_screens/local_services_screens.h"
 
 #include <gtest/gtest.h>
 

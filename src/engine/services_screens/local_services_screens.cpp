@@ -1,4 +1,4 @@
-#include "engine/platform/local_services_screens.h"
+#include "engine/services_screens/local_services_screens.h"
 
 #include <algorithm>
 #include <functional>

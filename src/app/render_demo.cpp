@@ -1,4 +1,4 @@
-#include "engine/ui/render_demo.h"
+#include "app/render_demo.h"
 
 #include <cmath>
 #include <string>
