@@ -88,7 +88,7 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
   if (!options.inputFile.empty()) {
     std::vector<uint8_t> bytes;
     if (FileResult read = ReadWholeFile(options.inputFile, kMaxInputScriptBytes, &bytes); !read) {
-      std::cerr << "kubrelo: cannot read the input script: " << EscapeForTerminal(read.error)
+      std::cerr << "kubrelo: cannot read the input script: " << EscapeForTerminal(read.error())
                 << "\n";
       return 1;
     }

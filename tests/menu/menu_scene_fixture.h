@@ -110,7 +110,7 @@ class MenuSceneTest : public ::testing::Test {
   /// The record in the save file now.
   Save SavedRecord() {
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(storage->Read(Profile::kSaveFileName, kMaxSaveFileBytes, &bytes).ok);
+    EXPECT_TRUE(storage->Read(Profile::kSaveFileName, kMaxSaveFileBytes, &bytes).ok());
     Save record;
     std::string error;
     EXPECT_TRUE(DecodeSave(bytes, &record, &error)) << error;

@@ -30,7 +30,7 @@ std::optional<Settings> Settings::Load(const std::string& path, std::string* err
   constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
   std::vector<uint8_t> bytes;
   if (FileResult read = ReadWholeFile(path, kMaxSettingsBytes, &bytes); !read) {
-    *error = "cannot read the settings file: " + read.error;
+    *error = "cannot read the settings file: " + read.error();
     return std::nullopt;
   }
   bool ok = false;
