@@ -157,11 +157,10 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
 
   // The installed data: settings and the generated assets.
   std::string dataDir = FindGameDataDir();
-  std::string settingsError;
-  if (auto settings = Settings::Load(dataDir + "/settings.json", &settingsError)) {
+  if (Result<Settings> settings = Settings::Load(dataDir + "/settings.json")) {
     rt.Install(std::make_unique<Settings>(std::move(*settings)));
   } else {
-    rt.log().Warn(settingsError);
+    rt.log().Warn(settings.error());
     rt.Install(std::make_unique<Settings>());
   }
   std::string assets = FindAssetDir(dataDir);
@@ -259,9 +258,8 @@ bool ServicesFromScript(const nlohmann::ordered_json& script, Options* options) 
 
 std::function<bool(Scene&, const WidgetAction&)> ScriptedWidgetAction() {
   return [](Scene& scene, const WidgetAction& w) {
-    std::string error;
     if (scene.CountNamed(w.name) != 1) return false;
-    return w.set ? SetWidget(scene, w.name, w.value, &error) : PressWidget(scene, w.name, &error);
+    return (w.set ? SetWidget(scene, w.name, w.value) : PressWidget(scene, w.name)).ok();
   };
 }
 

@@ -61,7 +61,9 @@ bool Apply(Runtime& rt, const ScriptEvent& e, const WidgetScripting& widgets, st
         *error = "'" + e.name + "' cannot be " + (click ? "pressed" : "set") + ": this build has no UI widgets";
         return false;
       }
-      return click ? widgets.press(scene, e.name, error) : widgets.set(scene, e.name, e.value, error);
+      Result<void> done = click ? widgets.press(scene, e.name) : widgets.set(scene, e.name, e.value);
+      if (!done) *error = done.error();
+      return done.ok();
     }
   }
   return true;

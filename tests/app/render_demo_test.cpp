@@ -26,12 +26,11 @@ TEST(RenderDemoTest, TheDemoSceneAnswersToItsNames) {
   auto frame = [&rt] { rt.RunFrame(1.0f / 60, 1.0f / 60); };
   frame();
   Scene& scene = *rt.activeScene();
-  std::string error;
-  ASSERT_TRUE(PressWidget(scene, "BurstButton", &error)) << error;
-  ASSERT_TRUE(PressWidget(scene, "LockedButton", &error)) << error;
-  ASSERT_TRUE(PressWidget(scene, "SkinToggle3", &error)) << error;
-  ASSERT_TRUE(SetWidget(scene, "NameField", "Ada", &error)) << error;
-  ASSERT_TRUE(SetWidget(scene, "SpeedSlider", "1", &error)) << error;
+  if (Result<void> pressed = PressWidget(scene, "BurstButton"); !pressed) FAIL() << pressed.error();
+  if (Result<void> pressed = PressWidget(scene, "LockedButton"); !pressed) FAIL() << pressed.error();
+  if (Result<void> pressed = PressWidget(scene, "SkinToggle3"); !pressed) FAIL() << pressed.error();
+  if (Result<void> set = SetWidget(scene, "NameField", "Ada"); !set) FAIL() << set.error();
+  if (Result<void> set = SetWidget(scene, "SpeedSlider", "1"); !set) FAIL() << set.error();
   frame();
   nlohmann::json d = DumpWidgets(scene);
   EXPECT_EQ(d["BurstText"]["text"], "Bursts 1");  // the locked button added nothing

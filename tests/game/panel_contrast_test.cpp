@@ -108,8 +108,7 @@ void ExpectReadable(testing::GameHarness& game, const std::string& rootName, con
 }
 
 void Press(testing::GameHarness& game, const std::string& name) {
-  std::string error;
-  ASSERT_TRUE(PressWidget(game.scene(), name, &error)) << error;
+  if (Result<void> pressed = PressWidget(game.scene(), name); !pressed) FAIL() << pressed.error();
   game.Frames(2);
 }
 

@@ -4,16 +4,18 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
+
+#include "engine/core/result.h"
 
 namespace kubrelo {
 
 class Settings {
  public:
-  /// Reads the file; nullopt with a message when it is missing or not an object of strings.
-  static std::optional<Settings> Load(const std::string& path, std::string* error);
-  static Settings FromJson(const std::string& text, std::string* error, bool* ok);
+  /// Reads the file; fails with a message when it is missing or not an object of strings.
+  static Result<Settings> Load(const std::string& path);
+  /// The settings of a JSON text: an object of strings.
+  static Result<Settings> FromJson(const std::string& text);
 
   /// The value of a key, or "" when absent.
   std::string Get(const std::string& key) const;
