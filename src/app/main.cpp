@@ -97,9 +97,8 @@ int main(int argc, char** argv) {
       if (!options->audioOutFile.empty()) FinishAudioRecording(r);
       if (!options->screenshotFile.empty()) {
         int w = options->width > 0 ? options->width : 1080, h = options->height > 0 ? options->height : 1920;
-        std::string why;
-        if (!SaveScreenshot(r, options->screenshotFile, w, h, &why)) {
-          std::cerr << "kubrelo: " << EscapeForTerminal(why) << "\n";
+        if (Result<void> saved = SaveScreenshot(r, options->screenshotFile, w, h); !saved) {
+          std::cerr << "kubrelo: " << EscapeForTerminal(saved.error()) << "\n";
           screenshotFailed = true;
         }
       }

@@ -179,16 +179,17 @@ TEST_F(PictureFilesTest, TheScreenshotIsAPngOfTheAskedSize) {
     auto& sprite = s.CreateObject("white").AddComponent<SpriteRenderer>();
     sprite.size = {20, 20};
   });
-  std::string error;
   fs::path file = dir / "shot.png";
-  ASSERT_TRUE(SaveScreenshot(rt, file.string(), 90, 160, &error)) << error;
+  Result<void> saved = SaveScreenshot(rt, file.string(), 90, 160);
+  ASSERT_TRUE(saved) << saved.error();
   int w = 0, h = 0;
   ASSERT_TRUE(ReadPngSize(file.string(), &w, &h));
   EXPECT_EQ(w, 90);
   EXPECT_EQ(h, 160);
-  EXPECT_FALSE(SaveScreenshot(rt, (dir / "no" / "such" / "dir.png").string(), 90, 160, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(SaveScreenshot(rt, file.string(), 0, 160, &error));
+  Result<void> nowhere = SaveScreenshot(rt, (dir / "no" / "such" / "dir.png").string(), 90, 160);
+  EXPECT_FALSE(nowhere);
+  EXPECT_FALSE(nowhere.error().empty());
+  EXPECT_FALSE(SaveScreenshot(rt, file.string(), 0, 160));
 }
 
 }  // namespace
