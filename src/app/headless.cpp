@@ -61,7 +61,8 @@ bool Apply(Runtime& rt, const ScriptEvent& e, const WidgetScripting& widgets, st
         *error = "'" + e.name + "' cannot be " + (click ? "pressed" : "set") + ": this build has no UI widgets";
         return false;
       }
-      Result<void> done = click ? widgets.press(scene, e.name) : widgets.set(scene, e.name, e.value);
+      Result<void> done =
+          click ? widgets.press(scene, e.name) : widgets.set(scene, e.name, e.value);
       if (!done) *error = done.error();
       return done.ok();
     }

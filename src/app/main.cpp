@@ -79,15 +79,16 @@ int main(int argc, char** argv) {
 
   if (options->headless) {
     // A script's presses reach the game's recording as the player's presses do.
-    WidgetScripting widgets{
-        [&rt](Scene& scene, const std::string& name) {
-          if (GameRecorder* recorder = GameRecorder::Find(rt)) recorder->RecordWidget({false, name, ""});
-          return PressWidget(scene, name);
-        },
-        [&rt](Scene& scene, const std::string& name, const std::string& value) {
-          if (GameRecorder* recorder = GameRecorder::Find(rt)) recorder->RecordWidget({true, name, value});
-          return SetWidget(scene, name, value);
-        }};
+    WidgetScripting widgets{[&rt](Scene& scene, const std::string& name) {
+                              if (GameRecorder* recorder = GameRecorder::Find(rt))
+                                recorder->RecordWidget({false, name, ""});
+                              return PressWidget(scene, name);
+                            },
+                            [&rt](Scene& scene, const std::string& name, const std::string& value) {
+                              if (GameRecorder* recorder = GameRecorder::Find(rt))
+                                recorder->RecordWidget({true, name, value});
+                              return SetWidget(scene, name, value);
+                            }};
     Bot bot(options->seed, options->botGames);
     std::function<void(Runtime&)> botFrame;
     if (options->bot) botFrame = [&bot](Runtime& r) { bot.BeforeFrame(r); };

@@ -154,25 +154,38 @@ class DemoPanel : public Component {
 // ---- Building.
 
 // A place at an offset from an anchor point of the parent, pivot in the middle.
-Place At(Vec2 anchor, Vec2 offset, Vec2 size) { return {.anchor = anchor, .offset = offset, .size = size}; }
+Place At(Vec2 anchor, Vec2 offset, Vec2 size) {
+  return {.anchor = anchor, .offset = offset, .size = size};
+}
 
 TextDef Label(std::string name, Place place, std::string text, float fontSize,
               TextAnchor alignment = TextAnchor::MiddleCenter) {
-  return {.name = std::move(name), .place = place, .text = std::move(text), .fontSize = fontSize, .alignment = alignment};
+  return {.name = std::move(name),
+          .place = place,
+          .text = std::move(text),
+          .fontSize = fontSize,
+          .alignment = alignment};
 }
 
 // The demo's rounded box, nine-sliced and tinted.
 ImageDef Box(std::string name, Place place, const DemoArt& art, Color color) {
-  return {.name = std::move(name), .place = place, .sprite = art.box, .color = color, .type = ImageType::Sliced};
+  return {.name = std::move(name),
+          .place = place,
+          .sprite = art.box,
+          .color = color,
+          .type = ImageType::Sliced};
 }
 
-Button& MakeButton(Object& parent, const std::string& name, Vec2 position, const std::string& label, const DemoArt& art) {
-  return CreateButton(parent, {.name = name,
-                               .place = At(anchor::kBottom, position, {300, 110}),
-                               .style = {.sprite = art.box, .color = {0.25f, 0.55f, 0.95f, 1}, .type = ImageType::Sliced},
-                               .label = label,
-                               .fontSize = 44,
-                               .labelPlace = At(anchor::kCenter, {0, 0}, {300, 110})});
+Button& MakeButton(Object& parent, const std::string& name, Vec2 position, const std::string& label,
+                   const DemoArt& art) {
+  return CreateButton(
+      parent,
+      {.name = name,
+       .place = At(anchor::kBottom, position, {300, 110}),
+       .style = {.sprite = art.box, .color = {0.25f, 0.55f, 0.95f, 1}, .type = ImageType::Sliced},
+       .label = label,
+       .fontSize = 44,
+       .labelPlace = At(anchor::kCenter, {0, 0}, {300, 110})});
 }
 
 void BuildWorld(Scene& scene, const DemoArt& art, DemoPanel& panel) {
@@ -309,16 +322,21 @@ void BuildCanvas(Scene& scene, const DemoArt& art, DemoPanel& panel) {
   Object& canvasObject = CreateCanvas(scene, {.name = "Canvas"});
   Ref<DemoPanel> handler(&panel);
 
-  TextDef title = Label("TitleText", At(anchor::kTop, {0, -70}, {1000, 100}), "Kubrelo render demo", 64);
+  TextDef title =
+      Label("TitleText", At(anchor::kTop, {0, -70}, {1000, 100}), "Kubrelo render demo", 64);
   title.bold = true;
   CreateText(canvasObject, title);
-  panel.stageText = &CreateText(canvasObject, Label("StageText", At(anchor::kTopLeft, {270, -160}, {500, 70}),
-                                                    "Stage 1,234", 44, TextAnchor::MiddleLeft));
-  panel.speedText = &CreateText(canvasObject, Label("SpeedText", At(anchor::kTopRight, {-270, -160}, {500, 70}),
-                                                    "Speed Factor 1.1", 44, TextAnchor::MiddleRight));
+  panel.stageText =
+      &CreateText(canvasObject, Label("StageText", At(anchor::kTopLeft, {270, -160}, {500, 70}),
+                                      "Stage 1,234", 44, TextAnchor::MiddleLeft));
+  panel.speedText =
+      &CreateText(canvasObject, Label("SpeedText", At(anchor::kTopRight, {-270, -160}, {500, 70}),
+                                      "Speed Factor 1.1", 44, TextAnchor::MiddleRight));
 
   // Bottom panel of controls.
-  Image& bar = CreateImage(canvasObject, Box("ControlBar", At(anchor::kBottom, {0, 330}, {1040, 620}), art, {0, 0, 0, 0.55f}));
+  Image& bar = CreateImage(
+      canvasObject,
+      Box("ControlBar", At(anchor::kBottom, {0, 330}, {1040, 620}), art, {0, 0, 0, 0.55f}));
   Object& barObject = bar.object();
 
   Button& burst = MakeButton(barObject, "BurstButton", {-340, 470}, "Burst", art);
@@ -326,16 +344,20 @@ void BuildCanvas(Scene& scene, const DemoArt& art, DemoPanel& panel) {
   Button& locked = MakeButton(barObject, "LockedButton", {0, 470}, "Locked", art);
   locked.interactable = false;
   Bind(locked.onClick, handler, &DemoPanel::OnBurst);  // never runs: not interactable
-  panel.burstText = &CreateText(barObject, Label("BurstText", At(anchor::kBottom, {340, 470}, {300, 110}), "Bursts 0", 44));
+  panel.burstText = &CreateText(
+      barObject, Label("BurstText", At(anchor::kBottom, {340, 470}, {300, 110}), "Bursts 0", 44));
 
   // Skins: a toggle group with one on.
-  Object& group = CreateElement(barObject, {.name = "SkinGroup", .place = At(anchor::kBottom, {0, 320}, {1000, 110})});
+  Object& group = CreateElement(
+      barObject, {.name = "SkinGroup", .place = At(anchor::kBottom, {0, 320}, {1000, 110})});
   auto& toggleGroup = group.AddComponent<ToggleGroup>();
-  constexpr void (DemoPanel::*kSkins[])() = {&DemoPanel::OnSkin<1>, &DemoPanel::OnSkin<2>, &DemoPanel::OnSkin<3>};
+  constexpr void (DemoPanel::*kSkins[])() = {&DemoPanel::OnSkin<1>, &DemoPanel::OnSkin<2>,
+                                             &DemoPanel::OnSkin<3>};
   for (int i = 1; i <= 3; ++i) {
     std::string name = "SkinToggle" + std::to_string(i);
-    ImageDef box = Box(name, At(anchor::kCenter, {-340.0f + 340.0f * static_cast<float>(i - 1), 0}, {300, 100}), art,
-                       {0.2f, 0.22f, 0.3f, 1});
+    ImageDef box = Box(
+        name, At(anchor::kCenter, {-340.0f + 340.0f * static_cast<float>(i - 1), 0}, {300, 100}),
+        art, {0.2f, 0.22f, 0.3f, 1});
     Toggle& toggle = CreateToggle(group, {.name = name,
                                           .place = box.place,
                                           .sprite = box.sprite,
@@ -347,7 +369,8 @@ void BuildCanvas(Scene& scene, const DemoArt& art, DemoPanel& panel) {
                                                     .color = {0.4f, 1, 0.5f, 1}},
                                           .isOn = i == 1,
                                           .group = &toggleGroup});
-    CreateText(toggle.object(), Label(name + "Label", At(anchor::kCenter, {35, 0}, {200, 100}), "Skin " + std::to_string(i), 40));
+    CreateText(toggle.object(), Label(name + "Label", At(anchor::kCenter, {35, 0}, {200, 100}),
+                                      "Skin " + std::to_string(i), 40));
     BindOn(toggle.onValueChanged, handler, kSkins[i - 1]);
   }
 
@@ -366,24 +389,28 @@ void BuildCanvas(Scene& scene, const DemoArt& art, DemoPanel& panel) {
                                             .handleAreaName = "Handle Slide Area",
                                             .value = 0.5f});
   Bind(slider.onValueChanged, handler, &DemoPanel::OnSpeed);
-  CreateText(barObject, Label("SpeedCaption", At(anchor::kBottom, {340, 190}, {300, 60}), "Speed", 40));
+  CreateText(barObject,
+             Label("SpeedCaption", At(anchor::kBottom, {340, 190}, {300, 60}), "Speed", 40));
 
   // Name field.
-  TextDef typed = Label("NameFieldText", At(anchor::kCenter, {0, 0}, {620, 90}), "", 42, TextAnchor::MiddleLeft);
+  TextDef typed = Label("NameFieldText", At(anchor::kCenter, {0, 0}, {620, 90}), "", 42,
+                        TextAnchor::MiddleLeft);
   typed.color = {0.1f, 0.1f, 0.15f, 1};
-  TextDef hint = Label("NameFieldPlaceholder", At(anchor::kCenter, {0, 0}, {620, 90}), "Type a name...", 42,
-                       TextAnchor::MiddleLeft);
+  TextDef hint = Label("NameFieldPlaceholder", At(anchor::kCenter, {0, 0}, {620, 90}),
+                       "Type a name...", 42, TextAnchor::MiddleLeft);
   hint.color = {0.45f, 0.45f, 0.5f, 1};
-  InputField& field = CreateInputField(barObject, {.name = "NameField",
-                                                   .place = At(anchor::kBottom, {-150, 75}, {660, 90}),
-                                                   .sprite = art.box,
-                                                   .color = {1, 1, 1, 0.95f},
-                                                   .type = ImageType::Sliced,
-                                                   .text = typed,
-                                                   .placeholder = hint,
-                                                   .characterLimit = 16});
+  InputField& field =
+      CreateInputField(barObject, {.name = "NameField",
+                                   .place = At(anchor::kBottom, {-150, 75}, {660, 90}),
+                                   .sprite = art.box,
+                                   .color = {1, 1, 1, 0.95f},
+                                   .type = ImageType::Sliced,
+                                   .text = typed,
+                                   .placeholder = hint,
+                                   .characterLimit = 16});
   Bind(field.onEndEdit, handler, &DemoPanel::OnName);
-  panel.nameText = &CreateText(barObject, Label("NameText", At(anchor::kBottom, {340, 75}, {320, 90}), "Hello!", 40));
+  panel.nameText = &CreateText(
+      barObject, Label("NameText", At(anchor::kBottom, {340, 75}, {320, 90}), "Hello!", 40));
 
   // An icon by resource path: the white square until the game's pictures are there.
   CreateImage(canvasObject, {.name = "Icon",

@@ -33,7 +33,8 @@ int BestStage::Load(Runtime& runtime) {
   if (!storage || !storage->Exists(kFileName)) return 0;
   std::vector<uint8_t> bytes;
   if (FileResult read = storage->Read(kFileName, kMaxFileBytes, &bytes); !read) {
-    runtime.log().Write("The best stage file cannot be read (" + read.error() + "); no best is counted");
+    runtime.log().Write("The best stage file cannot be read (" + read.error() +
+                        "); no best is counted");
     return 0;
   }
   nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);

@@ -50,7 +50,7 @@ void Profile::SaveGame(Runtime& runtime) {
     // Said once: the game goes on with the Profile in memory and tries again at every save.
     if (status.problem.empty()) {
       runtime.log().Warn("SaveGame failed, the previous save is kept: " + written.error() +
-                          ". The game goes on without saving.");
+                         ". The game goes on without saving.");
       status.problem =
           "Progress cannot be saved; the game goes on without saving.\n" + written.error();
     }

@@ -273,8 +273,9 @@ std::optional<int> GameRecorder::ResumableStage(Runtime& rt) {
   if (!rec) {
     std::string kept;
     FileResult moved = MoveAside(SnapshotPath(), ".damaged", &kept);
-    rt.log().Write("The saved game " + SnapshotPath() + " cannot be continued (" + error + "); " +
-                   (moved ? "it is kept as " + kept : "it could not be moved aside: " + moved.error()));
+    rt.log().Write(
+        "The saved game " + SnapshotPath() + " cannot be continued (" + error + "); " +
+        (moved ? "it is kept as " + kept : "it could not be moved aside: " + moved.error()));
     return std::nullopt;
   }
   int stage = rec->trailer["stage"].get<int>();

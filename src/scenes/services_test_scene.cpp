@@ -13,7 +13,9 @@ namespace kubrelo {
 namespace {
 
 /// Centred on its parent at that offset.
-Place Centred(Vec2 offset, Vec2 size) { return {.offset = offset, .size = size}; }
+Place Centred(Vec2 offset, Vec2 size) {
+  return {.offset = offset, .size = size};
+}
 
 void Build(Scene& scene) {
   scene.CreateObject("Main Camera").AddComponent<Camera>();
@@ -30,15 +32,16 @@ void Build(Scene& scene) {
                       .alignment = TextAnchor::MiddleCenter});
 
   manager.inputScore = &CreateInputField(
-      canvas, {.name = "ScoreInputField",
-               .place = Centred({0, 640}, {700, 120}),
-               .color = {1, 1, 1, 1},
-               .text = {.name = "ScoreInputText",
-                        .place = Centred({0, 0}, {660, 110}),
-                        .fontSize = 56,
-                        .color = {0.1f, 0.1f, 0.1f, 1},
-                        .alignment = TextAnchor::MiddleLeft},
-               .contentType = InputContentType::Standard});  // the manager itself refuses non-numbers
+      canvas,
+      {.name = "ScoreInputField",
+       .place = Centred({0, 640}, {700, 120}),
+       .color = {1, 1, 1, 1},
+       .text = {.name = "ScoreInputText",
+                .place = Centred({0, 0}, {660, 110}),
+                .fontSize = 56,
+                .color = {0.1f, 0.1f, 0.1f, 1},
+                .alignment = TextAnchor::MiddleLeft},
+       .contentType = InputContentType::Standard});  // the manager itself refuses non-numbers
 
   struct Entry {
     const char* name;

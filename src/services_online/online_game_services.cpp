@@ -55,7 +55,9 @@ std::optional<json> ReadJson(const std::string& path) {
 
 bool WriteJson(const std::string& path, const json& doc) {
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())).ok();
+  return WriteFileAtomically(path, std::span<const uint8_t>(
+                                       reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+      .ok();
 }
 
 std::string Str(const json& o, const char* key) {

@@ -27,7 +27,8 @@ TEST(RenderDemoTest, TheDemoSceneAnswersToItsNames) {
   frame();
   Scene& scene = *rt.activeScene();
   if (Result<void> pressed = PressWidget(scene, "BurstButton"); !pressed) FAIL() << pressed.error();
-  if (Result<void> pressed = PressWidget(scene, "LockedButton"); !pressed) FAIL() << pressed.error();
+  if (Result<void> pressed = PressWidget(scene, "LockedButton"); !pressed)
+    FAIL() << pressed.error();
   if (Result<void> pressed = PressWidget(scene, "SkinToggle3"); !pressed) FAIL() << pressed.error();
   if (Result<void> set = SetWidget(scene, "NameField", "Ada"); !set) FAIL() << set.error();
   if (Result<void> set = SetWidget(scene, "SpeedSlider", "1"); !set) FAIL() << set.error();

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_data.h"
 #include "engine/core/object.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
-#include "engine/anim/skeleton_animation.h"
-#include "engine/anim/skeleton_data.h"
 #include "fx/anim_sequence_player.h"
 #include "fx/log_callback.h"
 #include "fx/skin_preview.h"
@@ -201,13 +201,15 @@ TEST(SkinPreviewTest, TheShopShowsTheSelectedSkinsRigPlayingOnce) {
   EXPECT_EQ(anim->state().Queue(0).size(), 3u);
 
   // Another skin: a fresh rig from the start of the sequence; closing the shop removes it.
-  if (Result<void> pressed = PressWidget(h.scene(), "SkinToggle7"); !pressed) FAIL() << pressed.error();
+  if (Result<void> pressed = PressWidget(h.scene(), "SkinToggle7"); !pressed)
+    FAIL() << pressed.error();
   h.Frames(2);
   EXPECT_FALSE(first);
   ASSERT_NE(preview->preview(), nullptr);
   EXPECT_EQ(preview->preview()->GetComponent<SkeletonAnimation>()->skeletonData()->name,
             h.rt().resources().Load<SkeletonData>("Balls/Ball_7")->name);
-  if (Result<void> pressed = PressWidget(h.scene(), "ShopCloseButton"); !pressed) FAIL() << pressed.error();
+  if (Result<void> pressed = PressWidget(h.scene(), "ShopCloseButton"); !pressed)
+    FAIL() << pressed.error();
   h.Frames(2);
   EXPECT_EQ(preview->preview(), nullptr);
   EXPECT_EQ(h.scene().CountNamed("SkinPreviewRig"), 0);

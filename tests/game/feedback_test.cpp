@@ -52,7 +52,8 @@ void StartMenu(testing::GameHarness& game) {
   game.Load("App_Scene");
   game.Frames(300);
   for (const char* close : {"HottimeRewardClose", "DailyRewardClose"}) {
-    static_cast<void>(PressWidget(game.scene(), close));  // a pop-up that is not up is no error here
+    static_cast<void>(
+        PressWidget(game.scene(), close));  // a pop-up that is not up is no error here
   }
   game.Frames(2);
 }

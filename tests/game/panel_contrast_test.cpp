@@ -57,7 +57,8 @@ std::vector<Measured> MeasureTexts(Scene& scene, Object& root) {
 
   SoftwareRenderer with(kWidth, kHeight, FindFontFile(), 2), without(kWidth, kHeight, FindFontFile(), 2);
   with.Render(&scene);
-  if (const char* shots = std::getenv("KUBRELO_CONTRAST_SHOTS")) static_cast<void>(with.SavePng(std::string(shots) + "/" + root.name() + ".png"));
+  if (const char* shots = std::getenv("KUBRELO_CONTRAST_SHOTS"))
+    static_cast<void>(with.SavePng(std::string(shots) + "/" + root.name() + ".png"));
   std::vector<float> alphas;
   for (Text* t : texts) {
     alphas.push_back(t->color.a);

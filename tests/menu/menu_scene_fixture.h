@@ -54,7 +54,8 @@ class MenuSceneTest : public ::testing::Test {
     auto recording = std::make_unique<RecordingBrowser>();
     browser = recording.get();
     rt.Install<Browser>(std::move(recording));
-    Result<Settings> settings = Settings::Load(std::string(KUBRELO_SOURCE_ROOT) + "/data/settings.json");
+    Result<Settings> settings =
+        Settings::Load(std::string(KUBRELO_SOURCE_ROOT) + "/data/settings.json");
     ASSERT_TRUE(settings) << settings.error();
     rt.Install(std::make_unique<Settings>(*settings));
     notifications = &InstallNotifications(rt, /*headless=*/true);
@@ -80,7 +81,8 @@ class MenuSceneTest : public ::testing::Test {
   }
 
   void Click(const std::string& name) {
-    if (Result<void> pressed = PressWidget(*rt.activeScene(), name); !pressed) FAIL() << pressed.error();
+    if (Result<void> pressed = PressWidget(*rt.activeScene(), name); !pressed)
+      FAIL() << pressed.error();
     Frames();
   }
   void SetValue(const std::string& name, const std::string& value) {

@@ -159,8 +159,7 @@ Result<std::shared_ptr<AudioClip>> DecodeWav(std::span<const uint8_t> bytes, std
 }
 
 Result<std::shared_ptr<AudioClip>> LoadWav(const std::filesystem::path& path) {
-  if (!IsRegularFile(path.string()))
-    return Fail("the file cannot be opened as a regular file");
+  if (!IsRegularFile(path.string())) return Fail("the file cannot be opened as a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail("the file cannot be opened");
   std::error_code ec;
@@ -173,8 +172,7 @@ Result<std::shared_ptr<AudioClip>> LoadWav(const std::filesystem::path& path) {
 }
 
 Result<std::shared_ptr<AudioClip>> OpenWav(const std::filesystem::path& path) {
-  if (!IsRegularFile(path.string()))
-    return Fail("the file cannot be opened as a regular file");
+  if (!IsRegularFile(path.string())) return Fail("the file cannot be opened as a regular file");
   std::error_code ec;
   uint64_t size = std::filesystem::file_size(path, ec);
   if (ec) return Fail("the file cannot be opened");

@@ -76,7 +76,7 @@ class Log {
   uint64_t nextToken_ = 1;
   void Add(std::string_view line, bool warning);
   Echo echo_ = Echo::All;
-  std::set<std::string, std::less<>> warned_;   // echoed to standard error
+  std::set<std::string, std::less<>> warned_;    // echoed to standard error
   std::set<std::string, std::less<>> onceOnly_;  // written by WarnOnce
   std::ofstream file_;
 };

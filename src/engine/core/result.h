@@ -26,12 +26,15 @@ struct Failure {
 };
 
 /// A failure for any Result<T>.
-inline Failure Fail(std::string message, int errorNumber = 0) { return {std::move(message), errorNumber}; }
+inline Failure Fail(std::string message, int errorNumber = 0) {
+  return {std::move(message), errorNumber};
+}
 
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
+  Result(T value)
+      : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
   Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
@@ -82,7 +85,8 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Failure failure) : failed_(true), failure_(std::move(failure)) {}  // NOLINT: implicit on purpose
+  Result(Failure failure)
+      : failed_(true), failure_(std::move(failure)) {}  // NOLINT: implicit on purpose
 
   /// Success.
   static Result Ok() { return {}; }
@@ -101,6 +105,8 @@ class [[nodiscard]] Result<void> {
   Failure failure_;
 };
 
-inline Result<void> Ok() { return {}; }
+inline Result<void> Ok() {
+  return {};
+}
 
 }  // namespace kubrelo

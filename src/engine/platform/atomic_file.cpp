@@ -141,9 +141,9 @@ FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<u
   }
   if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     ::close(fd);
-    return Fail(path + " is " + std::to_string(info.st_size) +
-                                  " bytes, more than the " + std::to_string(maxBytes) + " allowed",
-                              EFBIG);
+    return Fail(path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+                    std::to_string(maxBytes) + " allowed",
+                EFBIG);
   }
   out->clear();
   // Read to the end rather than trust the size: the file may change while it is read.
@@ -200,9 +200,7 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
 FileResult MakeDirectories(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec)
-    return Fail("cannot create the directory " + path + ": " + ec.message(),
-                              ec.value());
+  if (ec) return Fail("cannot create the directory " + path + ": " + ec.message(), ec.value());
   return Ok();
 }
 

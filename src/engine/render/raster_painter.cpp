@@ -221,8 +221,10 @@ struct RasterPainter::Impl {
       std::string why = "not a regular file";
       if (IsRegularFile(picture->file())) {
         Result<raster::Image> decoded = DecodePictureFile(picture->file());
-        if (decoded) image = std::move(*decoded);
-        else why = decoded.error();
+        if (decoded)
+          image = std::move(*decoded);
+        else
+          why = decoded.error();
       }
       if (image.pixels.empty() && unreadable.insert(picture->file()).second)
         std::cerr << "kubrelo: cannot read the picture " << picture->file() << ": " << why << "\n";

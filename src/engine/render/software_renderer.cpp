@@ -51,7 +51,8 @@ Color SoftwareRenderer::PixelAt(int x, int y) const {
 
 Result<void> SoftwareRenderer::SavePng(const std::string& path) const {
   if (!ok()) return Fail(error_);
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) return Fail("cannot write " + path + ": " + IMG_GetError());
+  if (IMG_SavePNG(surface_, path.c_str()) != 0)
+    return Fail("cannot write " + path + ": " + IMG_GetError());
   return Ok();
 }
 

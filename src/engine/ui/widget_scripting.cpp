@@ -20,8 +20,8 @@ Result<Object*> FindUnique(Scene& scene, const std::string& name) {
   int count = scene.CountNamed(name);
   if (count == 1) return scene.Find(name);
   return Fail(count == 0 ? "no object is named '" + name + "' in scene " + scene.name()
-                         : std::to_string(count) + " objects are named '" + name + "' in scene " + scene.name() +
-                               ": the name must be unique");
+                         : std::to_string(count) + " objects are named '" + name + "' in scene " +
+                               scene.name() + ": the name must be unique");
 }
 
 template <class T>
@@ -57,7 +57,8 @@ Result<void> PressWidget(Scene& scene, const std::string& name) {
   if (!control) control = Control<Toggle>(*o);
   if (!control) {
     if (Control<Slider>(*o) || Control<InputField>(*o))
-      return Fail("'" + name + "' is a " + std::string(Control<Slider>(*o) ? "slider" : "input field") +
+      return Fail("'" + name + "' is a " +
+                  std::string(Control<Slider>(*o) ? "slider" : "input field") +
                   ", not a button or toggle: use set");
     return Fail("'" + name + "' has no button or toggle");
   }
@@ -71,7 +72,8 @@ Result<void> SetWidget(Scene& scene, const std::string& name, const std::string&
   Object* o = *found;
   if (auto* slider = Control<Slider>(*o)) {
     float v = 0;
-    if (!ParseNumber(value, &v)) return Fail("'" + name + "' is a slider and '" + value + "' is not a number");
+    if (!ParseNumber(value, &v))
+      return Fail("'" + name + "' is a slider and '" + value + "' is not a number");
     scene.GetSystem<UiSystem>().QueueSetValue(*slider, v);
     return Ok();
   }

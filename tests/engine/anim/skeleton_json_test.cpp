@@ -115,7 +115,8 @@ TEST(SkeletonJson, RefusesMalformedRigsWithAReason) {
   for (const Case& c : cases) {
     Result<std::shared_ptr<SkeletonData>> parsed = ParseSkeletonJson(c.json);
     EXPECT_FALSE(parsed) << c.json;
-    EXPECT_NE(parsed.error().find(c.reason), std::string::npos) << c.json << "\n -> " << parsed.error();
+    EXPECT_NE(parsed.error().find(c.reason), std::string::npos)
+        << c.json << "\n -> " << parsed.error();
   }
 }
 

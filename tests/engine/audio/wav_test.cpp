@@ -115,7 +115,8 @@ TEST(Wav, RefusesFilesThatDoNotAddUp) {
   for (const Case& c : cases) {
     Result<std::shared_ptr<AudioClip>> decoded = DecodeWav(c.wav.Build(), "x");
     EXPECT_FALSE(decoded) << c.what;
-    EXPECT_NE(decoded.error().find(c.reason), std::string::npos) << c.what << ": " << decoded.error();
+    EXPECT_NE(decoded.error().find(c.reason), std::string::npos)
+        << c.what << ": " << decoded.error();
   }
   std::vector<uint8_t> good = WavBytes{.data = Raw<int16_t>({1, 2, 3, 4})}.Build();
   for (size_t cut : {size_t{0}, size_t{11}, size_t{30}, good.size() - 1}) {

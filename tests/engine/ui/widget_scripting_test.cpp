@@ -60,12 +60,14 @@ TEST_F(WidgetScriptingTest, PressesAndSetsRunAtTheInputPhaseOfTheirFrame) {
 TEST_F(WidgetScriptingTest, HiddenAndNotInteractableControlsDoNothing) {
   scene().Find("Later")->SetActive(false);
   scene().Find("Ok")->GetComponent<Button>()->interactable = false;
-  if (Result<void> pressed = PressWidget(scene(), "Later"); !pressed) ADD_FAILURE() << pressed.error();
+  if (Result<void> pressed = PressWidget(scene(), "Later"); !pressed)
+    ADD_FAILURE() << pressed.error();
   if (Result<void> pressed = PressWidget(scene(), "Ok"); !pressed) ADD_FAILURE() << pressed.error();
   Frame();
   EXPECT_TRUE(log.empty());
   scene().Find("Later")->SetActive(true);
-  if (Result<void> pressed = PressWidget(scene(), "Later"); !pressed) ADD_FAILURE() << pressed.error();
+  if (Result<void> pressed = PressWidget(scene(), "Later"); !pressed)
+    ADD_FAILURE() << pressed.error();
   Frame();
   EXPECT_EQ(log, (std::vector<std::string>{"later"}));
 }
@@ -105,7 +107,8 @@ TEST_F(WidgetScriptingTest, NamesThatPickNoSingleRightControlAreErrors) {
       {false, "Twin", "1", "2 objects are named 'Twin' in scene Test: the name must be unique"},
   };
   for (const Case& c : cases) {
-    Result<void> done = c.press ? PressWidget(scene(), c.name) : SetWidget(scene(), c.name, c.value);
+    Result<void> done =
+        c.press ? PressWidget(scene(), c.name) : SetWidget(scene(), c.name, c.value);
     EXPECT_FALSE(done) << c.name;
     EXPECT_EQ(done.error(), c.message);
   }
