@@ -40,6 +40,7 @@
 #include "scenes/gallery_scene.h"
 #include "scenes/game_templates.h"
 #include "scenes/main_scene.h"
+#include "scenes/palette.h"
 #include "scenes/project_settings.h"
 #include "scenes/services_test_scene.h"
 #include "scenes/ui_helpers.h"
@@ -193,7 +194,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   script.look.panel = "UI/Panel";
   script.look.button = "UI/Button_Green";
   script.look.quietButton = "UI/Button_Grey";
-  script.look.buttonInk = ui::kButtonInk;
+  script.look.buttonInk = palette::kButtonInk;
   InstallGameServices(rt, options, script);
 
   RegisterProjectSettings(rt);

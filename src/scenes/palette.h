@@ -45,8 +45,21 @@ inline constexpr Color kMenuDecor{1, 1, 1, 0.13f};
 /// A check mark's green (the terms' check boxes) and the shop's equipped badge.
 inline constexpr Color kCheckGreen{0.45f, 1, 0.55f, 1};
 inline constexpr Color kEquippedGreen{0.4f, 0.9f, 0.5f, 1};
+/// The replay viewer's progress track, under the gold bar.
+inline constexpr Color kReplayTrack{0, 0, 0, 0.55f};
 /// The banner that says progress is not being saved.
 inline constexpr Color kWarningBanner{0.55f, 0.08f, 0.1f, 0.94f};
+
+// --- The game's screen, HUD and result panel -------------------------------------------------
+/// The game's deep blue around the field.
+inline constexpr Color kGameBackground{0.05f, 0.06f, 0.11f, 1};
+/// The gem balance in the game's top bar, in the gem's own light blue.
+inline constexpr Color kGemBalance{0.6f, 0.85f, 1, 1};
+/// The result panel's payout: the coins in orange, the gems in blue.
+inline constexpr Color kResultCoins{1, 0.72f, 0.2f, 1};
+inline constexpr Color kResultGems{0.45f, 0.72f, 1, 1};
+/// The veil over the field until play opens.
+inline constexpr Color kStartVeil{0, 0, 0, 0.7f};
 
 // --- Button faces ----------------------------------------------------------------------------
 // Dark ink on the bright green and orange faces, white on the deep blue and grey ones.

@@ -20,8 +20,9 @@ namespace kubrelo {
 /// takes either nothing or exactly the event's arguments.
 template <class C, class R, class... Params, class... Args>
 void Bind(UiEvent<Args...>& event, std::type_identity_t<Ref<C>> target, R (C::*method)(Params...)) {
-  static_assert(sizeof...(Params) == 0 || std::is_same_v<std::tuple<Params...>, std::tuple<Args...>>,
-                "the method takes nothing or the event's arguments");
+  static_assert(
+      sizeof...(Params) == 0 || std::is_same_v<std::tuple<Params...>, std::tuple<Args...>>,
+      "the method takes nothing or the event's arguments");
   event.AddListener([target, method](Args... args) {
     C* c = target.get();
     if (!c) return;

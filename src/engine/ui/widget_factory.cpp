@@ -65,7 +65,9 @@ Object& CreateCanvas(Scene& scene, const CanvasDef& def) {
   return o;
 }
 
-Object& CreateElement(Object& parent, const ElementDef& def) { return CreateChild(parent, def.name, def.place); }
+Object& CreateElement(Object& parent, const ElementDef& def) {
+  return CreateChild(parent, def.name, def.place);
+}
 
 Image& CreateImage(Object& parent, const ImageDef& def) {
   Object& o = CreateChild(parent, def.name, def.place);
@@ -102,7 +104,7 @@ Button& CreateButton(Object& parent, const ButtonDef& def) {
                    .color = s.labelColor,
                    .alignment = TextAnchor::MiddleCenter,
                    .bold = def.labelBold,
-                   .wrap = false});
+                   .wrap = def.labelWrap});
   }
   return button;
 }
@@ -129,11 +131,13 @@ Slider& CreateSlider(Object& parent, const SliderDef& def) {
   AddFace(o, def.picture, def.sprite, def.color, def.type);
   Slider& slider = o.AddComponent<Slider>();
   slider.interactable = def.interactable;
-  Object& fillArea = CreateChild(o, OrDefault(def.fillAreaName, def.name + "FillArea"), Stretched());
+  Object& fillArea =
+      CreateChild(o, OrDefault(def.fillAreaName, def.name + "FillArea"), Stretched());
   ImageDef fillDef = def.fill;
   fillDef.place = Stretched();
   Image& fill = CreateImage(fillArea, fillDef);
-  Object& handleArea = CreateChild(o, OrDefault(def.handleAreaName, def.name + "HandleArea"), Stretched());
+  Object& handleArea =
+      CreateChild(o, OrDefault(def.handleAreaName, def.name + "HandleArea"), Stretched());
   Image& handle = CreateImage(handleArea, def.handle);
   slider.fillRect = &UiRect(fill.object());
   slider.handleRect = &UiRect(handle.object());

@@ -10,6 +10,9 @@
 // the objects and components that the widgets expect, in a fixed order that the state dump and
 // the scenes' child indices rely on; the comment on each says which. Handlers are bound after,
 // with Bind (engine/ui/bind.h).
+//
+// Every field has an initializer, even an empty `{}`, so that a definition may leave out any of
+// them without GCC's missing-initializer warning.
 #pragma once
 
 #include <optional>
@@ -56,8 +59,12 @@ struct Place {
 };
 
 /// Stretched over the parent, inset by the same margin on every side.
-inline Place Stretched(float inset = 0) { return {.stretch = Margins{inset, inset, inset, inset}}; }
-inline Place Stretched(Margins margins) { return {.stretch = margins}; }
+inline Place Stretched(float inset = 0) {
+  return {.stretch = Margins{inset, inset, inset, inset}};
+}
+inline Place Stretched(Margins margins) {
+  return {.stretch = margins};
+}
 
 /// A screen canvas at the root of a scene.
 struct CanvasDef {
@@ -120,6 +127,7 @@ struct ButtonDef {
   std::string labelName{};  // empty: name + "Label"
   Place labelPlace = Stretched(8);
   bool labelBold = true;
+  bool labelWrap = false;
   bool interactable = true;
 };
 

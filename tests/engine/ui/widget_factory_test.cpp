@@ -47,10 +47,28 @@ TEST_F(WidgetFactoryTest, PlacesLandOnTheRectTransformAsGiven) {
     Vec2 anchorMin, anchorMax, pivot, sizeDelta, position;
   };
   const Case cases[] = {
-      {"an anchor point", {anchor::kTop, {10, -20}, {300, 40}}, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {300, 40}, {10, -20}},
-      {"its own pivot", {anchor::kTopLeft, {5, -5}, {80, 60}, {0, 1}}, {0, 1}, {0, 1}, {0, 1}, {80, 60}, {5, -5}},
+      {"an anchor point",
+       {anchor::kTop, {10, -20}, {300, 40}},
+       {0.5f, 1},
+       {0.5f, 1},
+       {0.5f, 0.5f},
+       {300, 40},
+       {10, -20}},
+      {"its own pivot",
+       {anchor::kTopLeft, {5, -5}, {80, 60}, {0, 1}},
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {80, 60},
+       {5, -5}},
       {"stretched, inset 8", Stretched(8), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
-      {"stretched, uneven margins", Stretched(Margins{20, 0, 10, 0}), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-30, 0}, {5, 0}},
+      {"stretched, uneven margins",
+       Stretched(Margins{20, 0, 10, 0}),
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {-30, 0},
+       {5, 0}},
   };
   Load([&](Scene&, Object& canvas) {
     for (const Case& c : cases) {
@@ -71,10 +89,13 @@ TEST_F(WidgetFactoryTest, AnImageIsSlicedWhenItsPictureHasABorderUnlessTold) {
   PicturePtr sliced = SlicedPicture();
   Load([&](Scene&, Object& canvas) {
     EXPECT_EQ(CreateImage(canvas, {.name = "Panel", .sprite = sliced}).type, ImageType::Sliced);
-    EXPECT_EQ(CreateImage(canvas, {.name = "Icon", .sprite = sliced, .type = ImageType::Simple}).type,
+    EXPECT_EQ(
+        CreateImage(canvas, {.name = "Icon", .sprite = sliced, .type = ImageType::Simple}).type,
+        ImageType::Simple);
+    EXPECT_EQ(CreateImage(canvas, {.name = "Square", .sprite = Picture::White()}).type,
               ImageType::Simple);
-    EXPECT_EQ(CreateImage(canvas, {.name = "Square", .sprite = Picture::White()}).type, ImageType::Simple);
-    Image& plain = CreateImage(canvas, {.name = "Colour", .color = {1, 0, 0, 1}, .raycastTarget = false});
+    Image& plain =
+        CreateImage(canvas, {.name = "Colour", .color = {1, 0, 0, 1}, .raycastTarget = false});
     EXPECT_EQ(plain.sprite, nullptr);  // no picture: a plain colour
     EXPECT_FALSE(plain.raycastTarget);
   });
@@ -85,11 +106,12 @@ TEST_F(WidgetFactoryTest, AButtonHasItsFaceAndLabelAndATapRunsTheBoundMethod) {
   Button* unlabelled = nullptr;
   Load([&](Scene& s, Object& canvas) {
     Receiver* r = AddReceiver(s);
-    button = &CreateButton(canvas, {.name = "PlayButton",
-                                    .place = {anchor::kCenter, {0, 200}, {400, 150}},
-                                    .style = {.sprite = SlicedPicture(), .labelColor = {0, 0, 0, 1}},
-                                    .label = "PLAY",
-                                    .fontSize = 60});
+    button =
+        &CreateButton(canvas, {.name = "PlayButton",
+                               .place = {anchor::kCenter, {0, 200}, {400, 150}},
+                               .style = {.sprite = SlicedPicture(), .labelColor = {0, 0, 0, 1}},
+                               .label = "PLAY",
+                               .fontSize = 60});
     Bind(button->onClick, r, &Receiver::Hit);
     unlabelled = &CreateButton(canvas, {.name = "IconButton", .labelName = "Ignored"});
   });
@@ -115,7 +137,8 @@ TEST_F(WidgetFactoryTest, AButtonHasItsFaceAndLabelAndATapRunsTheBoundMethod) {
 TEST_F(WidgetFactoryTest, ATextButtonCatchesTheTapItself) {
   Load([&](Scene& s, Object& canvas) {
     Receiver* r = AddReceiver(s);
-    Button& link = CreateTextButton(canvas, {.name = "Link", .place = {.size = {500, 60}}, .text = "Read the terms"});
+    Button& link = CreateTextButton(
+        canvas, {.name = "Link", .place = {.size = {500, 60}}, .text = "Read the terms"});
     Bind(link.onClick, r, &Receiver::Hit);
     EXPECT_TRUE(link.object().GetComponent<Text>()->raycastTarget);
   });
@@ -164,12 +187,13 @@ TEST_F(WidgetFactoryTest, ASliderFollowsADragWithItsFillAndHandle) {
   Slider* slider = nullptr;
   Load([&](Scene& s, Object& canvas) {
     Receiver* r = AddReceiver(s);
-    slider = &CreateSlider(canvas, {.name = "Volume",
-                                    .place = {.size = {800, 40}},
-                                    .fill = {.name = "VolumeFill", .raycastTarget = false},
-                                    .handle = {.name = "VolumeHandle", .place = {anchor::kLeft, {}, {60, 60}}},
-                                    .maxValue = 10,
-                                    .value = 5});
+    slider = &CreateSlider(
+        canvas, {.name = "Volume",
+                 .place = {.size = {800, 40}},
+                 .fill = {.name = "VolumeFill", .raycastTarget = false},
+                 .handle = {.name = "VolumeHandle", .place = {anchor::kLeft, {}, {60, 60}}},
+                 .maxValue = 10,
+                 .value = 5});
     Bind(slider->onValueChanged, r, &Receiver::Take);
   });
   Object& o = slider->object();
@@ -194,11 +218,12 @@ TEST_F(WidgetFactoryTest, AnInputFieldShowsTypedTextInItsTextAndHidesThePlacehol
   InputField* field = nullptr;
   Load([&](Scene& s, Object& canvas) {
     Receiver* r = AddReceiver(s);
-    field = &CreateInputField(canvas, {.name = "NameField",
-                                       .place = {.size = {600, 100}},
-                                       .text = {.name = "NameText", .place = Stretched(10)},
-                                       .placeholder = TextDef{.name = "NameHint", .text = "Your name"},
-                                       .characterLimit = 4});
+    field =
+        &CreateInputField(canvas, {.name = "NameField",
+                                   .place = {.size = {600, 100}},
+                                   .text = {.name = "NameText", .place = Stretched(10)},
+                                   .placeholder = TextDef{.name = "NameHint", .text = "Your name"},
+                                   .characterLimit = 4});
     Bind(field->onEndEdit, r, &Receiver::Named);
   });
   Object& o = field->object();
@@ -229,11 +254,13 @@ TEST_F(WidgetFactoryTest, APanelsDimKeepsTapsFromWhatLiesUnder) {
     Button* under = nullptr;
     Load([&](Scene& s, Object& canvas) {
       Receiver* r = AddReceiver(s);
-      under = &CreateButton(canvas, {.name = "Under", .place = {.offset = {0, -600}, .size = {300, 200}}});
+      under = &CreateButton(canvas,
+                            {.name = "Under", .place = {.offset = {0, -600}, .size = {300, 200}}});
       Bind(under->onClick, r, &Receiver::Hit);
-      PanelParts parts = CreatePanel(canvas, {.name = "Popup",
-                                              .dimName = c.dimName,
-                                              .window = {.name = "PopupWindow", .place = {.size = {600, 400}}}});
+      PanelParts parts =
+          CreatePanel(canvas, {.name = "Popup",
+                               .dimName = c.dimName,
+                               .window = {.name = "PopupWindow", .place = {.size = {600, 400}}}});
       root = &parts.root;
       EXPECT_EQ(&parts.window.object(), root->GetChild(root->childCount() - 1));
       if (c.dimName.empty()) {
