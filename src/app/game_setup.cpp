@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/render_demo.h"
 #include "app/runtime_demo.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_json.h"
@@ -18,16 +19,16 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/data_folder.h"
 #include "engine/platform/desktop_notifications.h"
 #include "engine/platform/local_game_services.h"
-#include "engine/platform/local_services_screens.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/storage.h"
 #include "engine/render/camera.h"
 #include "engine/render/picture.h"
 #include "engine/render/picture_loader.h"
+#include "engine/services_screens/local_services_screens.h"
 #include "engine/ui/focus_navigator.h"
-#include "engine/ui/render_demo.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
 #include "field/block_look.h"
@@ -43,6 +44,7 @@
 #include "scenes/palette.h"
 #include "scenes/project_settings.h"
 #include "scenes/services_test_scene.h"
+#include "scenes/ui_helpers.h"
 #include "services/services_dump.h"
 #include "services_online/online_game_services.h"
 #include "services_online/services_http.h"
@@ -157,11 +159,10 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
 
   // The installed data: settings and the generated assets.
   std::string dataDir = FindGameDataDir();
-  std::string settingsError;
-  if (auto settings = Settings::Load(dataDir + "/settings.json", &settingsError)) {
+  if (Result<Settings> settings = Settings::Load(dataDir + "/settings.json")) {
     rt.Install(std::make_unique<Settings>(std::move(*settings)));
   } else {
-    rt.log().Warn(settingsError);
+    rt.log().Warn(settings.error());
     rt.Install(std::make_unique<Settings>());
   }
   std::string assets = FindAssetDir(dataDir);
@@ -265,9 +266,8 @@ bool ServicesFromScript(const nlohmann::ordered_json& script, Options* options) 
 
 std::function<bool(Scene&, const WidgetAction&)> ScriptedWidgetAction() {
   return [](Scene& scene, const WidgetAction& w) {
-    std::string error;
     if (scene.CountNamed(w.name) != 1) return false;
-    return w.set ? SetWidget(scene, w.name, w.value, &error) : PressWidget(scene, w.name, &error);
+    return (w.set ? SetWidget(scene, w.name, w.value) : PressWidget(scene, w.name)).ok();
   };
 }
 

@@ -206,7 +206,7 @@ void GameRecorder::EndGame(Runtime& rt, bool left) {
   if (!setup_.recordFile.empty()) {
     std::vector<uint8_t> bytes = EncodeRecording(CurrentRecording(rt));
     if (FileResult written = WriteFileAtomically(setup_.recordFile, bytes); !written)
-      rt.log().Write("The recording could not be written: " + written.error);
+      rt.log().Write("The recording could not be written: " + written.error());
   }
   current_.reset();
 }
@@ -220,7 +220,7 @@ void GameRecorder::FinishRun(Runtime& rt) {
   if (!setup_.recordFile.empty()) {
     std::vector<uint8_t> bytes = EncodeRecording(CurrentRecording(rt));
     if (FileResult written = WriteFileAtomically(setup_.recordFile, bytes); !written)
-      rt.log().Write("The recording could not be written: " + written.error);
+      rt.log().Write("The recording could not be written: " + written.error());
   }
   current_.reset();
 }
@@ -240,7 +240,7 @@ void GameRecorder::WriteSnapshot(Runtime& rt) {
   Recording r = CurrentRecording(rt);
   r.trailer["snapshot"] = GameStateJson(rt);
   if (FileResult made = MakeDirectories(setup_.dataDirectory); !made) {
-    rt.log().Write("The game could not be saved for later: " + made.error);
+    rt.log().Write("The game could not be saved for later: " + made.error());
     return;
   }
   writer_->Write(std::move(r));
@@ -281,8 +281,9 @@ std::optional<int> GameRecorder::ResumableStage(Runtime& rt) {
   if (!rec) {
     std::string kept;
     FileResult moved = MoveAside(SnapshotPath(), ".damaged", &kept);
-    rt.log().Write("The saved game " + SnapshotPath() + " cannot be continued (" + error + "); " +
-                   (moved ? "it is kept as " + kept : "it could not be moved aside: " + moved.error));
+    rt.log().Write(
+        "The saved game " + SnapshotPath() + " cannot be continued (" + error + "); " +
+        (moved ? "it is kept as " + kept : "it could not be moved aside: " + moved.error()));
     return std::nullopt;
   }
   int stage = rec->trailer["stage"].get<int>();

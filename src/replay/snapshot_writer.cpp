@@ -97,7 +97,7 @@ bool SnapshotWriter::RunOne(std::unique_lock<std::mutex>& lock) {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
   } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.recording, true)); !written) {
-    error = written.error;
+    error = written.error();
   }
   lock.lock();
   busy_ = false;

@@ -10,8 +10,8 @@
 #include "scenes/palette.h"
 #include "services/ad_banner.h"
 #include "services/login_manager.h"
-#include "services/test.h"
-#include "services/test2.h"
+#include "services/menu_rewarded_video.h"
+#include "services/game_rewarded_video.h"
 
 namespace kubrelo {
 

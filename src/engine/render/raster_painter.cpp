@@ -220,7 +220,13 @@ struct RasterPainter::Impl {
     raster::Image image;
     if (!picture->file().empty()) {
       std::string why = "not a regular file";
-      if (IsRegularFile(picture->file())) image = DecodePictureFile(picture->file(), &why);
+      if (IsRegularFile(picture->file())) {
+        Result<raster::Image> decoded = DecodePictureFile(picture->file());
+        if (decoded)
+          image = std::move(*decoded);
+        else
+          why = decoded.error();
+      }
       if (image.pixels.empty() && unreadable.insert(picture->file()).second)
         std::cerr << "kubrelo: cannot read the picture " << picture->file() << ": " << why << "\n";
     } else if (!picture->pixels().empty()) {

@@ -1,4 +1,4 @@
-#include "services/test.h"
+#include "services/menu_rewarded_video.h"
 
 #include <memory>
 
