@@ -198,8 +198,9 @@ void BM_FastForwardFrame(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   int width = static_cast<int>(state.range(1)), height = width * 16 / 9;
   Volley volley(n, 0, width, height);
+  DrawList list;
   int frame = 0;
-  double updateSeconds = 0, drawSeconds = 0;
+  double updateSeconds = 0, listSeconds = 0, drawSeconds = 0;
   for (auto _ : state) {
     if (frame++ % 2 == 0) {  // every eight game frames the balls start again
       state.PauseTiming();
@@ -209,13 +210,19 @@ void BM_FastForwardFrame(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     volley.game.Frames(4);
     auto t1 = std::chrono::steady_clock::now();
-    volley.renderer.Render(&volley.game.scene());
+    // The draw as SoftwareRenderer::Render(scene) does it, with the draw list's part timed.
+    BuildDrawList(&volley.game.scene(), width, height, &list);
     auto t2 = std::chrono::steady_clock::now();
+    volley.renderer.Render(list);
+    auto t3 = std::chrono::steady_clock::now();
     updateSeconds += std::chrono::duration<double>(t1 - t0).count();
-    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    listSeconds += std::chrono::duration<double>(t2 - t1).count();
+    drawSeconds += std::chrono::duration<double>(t3 - t1).count();
   }
   state.counters["update_ms"] = benchmark::Counter(updateSeconds * 1e3 / frame);
+  // draw_ms is the whole draw; list_ms its first part, building the draw list.
   state.counters["draw_ms"] = benchmark::Counter(drawSeconds * 1e3 / frame);
+  state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frame);
 }
 
 // The frame as the game draws it (on up to 8 threads), and SDL's software renderer drawing the
