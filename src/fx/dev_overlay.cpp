@@ -58,7 +58,11 @@ Object& AddDeveloperOverlay(Scene& scene) {
 
   FPSDisplay& fps = panel.AddComponent<FPSDisplay>();
   fps.display_Text = &Label(scene, panel, "FPSText", {16, -10}, {200, 44}, 36, {0.55f, 1, 0.55f, 1});
-  Label(scene, panel, "FPSCaption", {110, -18}, {120, 30}, 24, {0.55f, 1, 0.55f, 0.8f}).text = "fps";
+  // Presented frames: at 4x the screen changes once every four game frames.
+  fps.perPresentedFrame = true;
+  Text& unit = Label(scene, panel, "FPSCaption", {16, -54}, {220, 30}, 24, {0.55f, 1, 0.55f, 0.8f});
+  unit.text = "fps";
+  fps.speed_Text = &unit;
   LogCallback& mirror = panel.AddComponent<LogCallback>();
   mirror.output = &Label(scene, panel, "LogText", {240, -10}, {824, 80}, 28, {1, 1, 1, 1});
   mirror.stack = &Label(scene, panel, "LogStackText", {240, -96}, {824, 84}, 22, {0.75f, 0.78f, 0.9f, 1});
