@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -148,6 +149,15 @@ struct Op {
 
 // Rows a band: a band of the frame fits in a core's cache while every item is drawn into it.
 constexpr int kBandRows = 64;
+// Draw items made into ops by one job of the workers.
+constexpr size_t kItemsAJob = 256;
+
+/// How an item is made into its op. The caches of pictures, looks and texts change only on the
+/// painting thread: the workers find what is there (Find), note the looks missing and leave
+/// those items; the painting thread sets out the missing looks, the workers prepare them side
+/// by side and find the items again, and the painting thread makes what is left (Add: texts,
+/// pictures not read yet).
+enum class Making : uint8_t { Find, Add };
 
 // The cores this process may run on (taskset, cgroups' cpusets), not the machine's count: two
 // allowed cores get two painting threads, not eight fighting over them.
@@ -201,6 +211,18 @@ struct RasterPainter::Impl {
     raster::Image image;
     uint64_t lastUsed = 0;
   };
+  /// A look to prepare on the workers, into its place in `prepared`.
+  struct PlannedLook {
+    PreparedKey key;
+    const raster::Image* source;
+    raster::Rect part;
+    int w, h;
+    Color tint;
+    int turn, flip;
+    Prepared* into = nullptr;
+  };
+  std::vector<PlannedLook> planned;
+  std::vector<std::vector<PlannedLook>> missing;  // per job, the looks its items did not find
   std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared;
   size_t preparedBytes = 0;
   uint64_t paintCount = 0;
@@ -209,9 +231,21 @@ struct RasterPainter::Impl {
   raster::Rect view;
   std::vector<raster::Vertex> corners;
   std::vector<uint8_t> shapes;  // corners of each mesh shape: 3 or 4
-  std::vector<Op> ops;
+  std::vector<Op> ops;  // the background, then one for every item (empty bounds: nothing)
+  std::vector<uint32_t> meshCorner, meshShape;  // per item, where a mesh's corners and shapes go
+  std::vector<std::vector<uint32_t>> leftOver;  // per job, the items left to the painting thread
   std::vector<std::vector<uint32_t>> bandOps;  // per band of rows, the ops that reach it
   Workers workers;
+
+  /// The picture's pixels, read the first time it is drawn. Off the painting thread (mayAdd
+  /// false) the pictures are only looked up: null when it has not been read yet.
+  const raster::Image* FindPicture(const Picture* picture, bool mayAdd) {
+    if (!picture) picture = Picture::White().get();
+    auto it = pictures.find(picture->id());
+    if (it != pictures.end()) return &it->second;
+    if (!mayAdd) return nullptr;
+    return &PictureImage(picture);
+  }
 
   const raster::Image& PictureImage(const Picture* picture) {
     if (!picture) picture = Picture::White().get();
@@ -239,16 +273,18 @@ struct RasterPainter::Impl {
   }
 
   /// Draws the part of an image on dst (pixels, y down), turned counter-clockwise by degrees,
-  /// flipped and tinted, from the prepared copy for that look.
-  void Blit(const raster::Image& source, uint64_t id, raster::Rect part, float dx, float dy, float dw, float dh,
-            float degrees, int flip, Color tint, raster::Blend blend) {
-    if (!Drawable(dx, dy, dw, dh)) return;
+  /// flipped and tinted, from the prepared copy for that look, as the op `out`. A look not
+  /// prepared yet is noted in `misses` when finding (returns false), prepared at once when adding.
+  bool Blit(const raster::Image& source, uint64_t id, raster::Rect part, float dx, float dy, float dw, float dh,
+            float degrees, int flip, Color tint, raster::Blend blend, Op& out, Making making,
+            std::vector<PlannedLook>* misses) {
+    if (!Drawable(dx, dy, dw, dh)) return true;
     // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
     // sliced image) neither overlap nor leave a gap.
     int x0 = static_cast<int>(std::lround(dx)), x1 = static_cast<int>(std::lround(dx + dw));
     int y0 = static_cast<int>(std::lround(dy)), y1 = static_cast<int>(std::lround(dy + dh));
     int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0 || part.empty()) return;
+    if (w <= 0 || h <= 0 || part.empty()) return true;
     int turn = static_cast<int>(std::lround(degrees)) % 360;
     if (turn < 0) turn += 360;
     uint32_t packed = (Channel(tint.r) << 24) | (Channel(tint.g) << 16) | (Channel(tint.b) << 8) | Channel(tint.a);
@@ -256,13 +292,20 @@ struct RasterPainter::Impl {
     auto it = prepared.find(key);
     if (it == prepared.end()) {
       Color exact{Channel(tint.r) / 255.0f, Channel(tint.g) / 255.0f, Channel(tint.b) / 255.0f, Channel(tint.a) / 255.0f};
+      if (making == Making::Find) {
+        // The items of a frame often share a look that is new (a size the balls grow to).
+        if (misses && (misses->empty() || !(misses->back().key == key)))
+          misses->push_back({key, &source, part, w, h, exact, turn, flip});
+        return false;
+      }
       Prepared p{raster::Transform(source, part, w, h, exact, static_cast<float>(turn), flip & 1, flip & 2), 0};
       preparedBytes += p.image.bytes();
       it = prepared.emplace(key, std::move(p)).first;
     }
     Prepared& p = it->second;
-    p.lastUsed = paintCount;
-    if (p.image.pixels.empty()) return;
+    // Many items of a frame may show the same look, from several threads.
+    std::atomic_ref<uint64_t>(p.lastUsed).store(paintCount, std::memory_order_relaxed);
+    if (p.image.pixels.empty()) return true;
     Op op;
     op.kind = Op::Kind::Image;
     op.blend = blend;
@@ -274,14 +317,15 @@ struct RasterPainter::Impl {
       op.y = static_cast<int>(std::lround(dy + dh * 0.5f - p.image.height * 0.5f));
     }
     op.bounds = raster::Rect{op.x, op.y, op.x + p.image.width, op.y + p.image.height}.Intersect(view);
-    if (!op.bounds.empty()) ops.push_back(op);
+    if (!op.bounds.empty()) out = op;
+    return true;
   }
 
-  void DrawQuad(const DrawItem& item) {
+  bool DrawQuad(const DrawItem& item, Op& out, Making making, std::vector<PlannedLook>* misses) {
     float w = item.size.x, h = item.size.y;
     float left = item.center.x - w * 0.5f, top = static_cast<float>(height) - (item.center.y + h * 0.5f);
     bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
-    if (!Drawable(left, top, w, h)) return;
+    if (!Drawable(left, top, w, h)) return true;
     if (!item.picture && plain && !item.additive) {
       raster::Rect r{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
                      static_cast<int>(std::lround(left + w)), static_cast<int>(std::lround(top + h))};
@@ -289,20 +333,23 @@ struct RasterPainter::Impl {
       op.kind = Op::Kind::Fill;
       op.color = raster::Premultiply(item.color);
       op.bounds = r.Intersect(view);
-      if (op.color != 0 && !op.bounds.empty()) ops.push_back(op);
-      return;
+      if (op.color != 0 && !op.bounds.empty()) out = op;
+      return true;
     }
-    const raster::Image& image = PictureImage(item.picture);
-    if (image.pixels.empty()) return;
+    const raster::Image* found = FindPicture(item.picture, making != Making::Find);
+    if (!found) return false;
+    const raster::Image& image = *found;
+    if (image.pixels.empty()) return true;
     raster::Rect part{static_cast<int>(std::lround(item.u0 * image.width)), static_cast<int>(std::lround(item.v0 * image.height)),
                       static_cast<int>(std::lround(item.u1 * image.width)), static_cast<int>(std::lround(item.v1 * image.height))};
     int flip = (item.flipX ? 1 : 0) | (item.flipY ? 2 : 0);
     uint64_t id = (item.picture ? item.picture : Picture::White().get())->id();
-    Blit(image, id, part, left, top, w, h, item.rotation, flip, item.color,
-         item.additive ? raster::Blend::Add : raster::Blend::Over);
+    return Blit(image, id, part, left, top, w, h, item.rotation, flip, item.color,
+                item.additive ? raster::Blend::Add : raster::Blend::Over, out, making, misses);
   }
 
-  void DrawText(const DrawItem& item) {
+  /// Texts are cached as they are drawn: on the painting thread only.
+  void DrawText(const DrawItem& item, Op& out) {
     if (item.text.empty() || item.color.a <= 0 || item.fontPixels < 1) return;
     const TextEntry* e = texts.Get(text, item, paintCount, [&](GlyphSurface& glyphs) {
       return std::optional<TextEntry>(TextEntry{GlyphsToImage(glyphs), nextTextId++});
@@ -311,28 +358,38 @@ struct RasterPainter::Impl {
     float width = static_cast<float>(e->image.width), textHeight = static_cast<float>(e->image.height);
     Vec2 at = TextTopLeft(item, width, textHeight);
     Blit(e->image, e->id, {0, 0, e->image.width, e->image.height}, at.x, height - at.y, width, textHeight, 0, 0,
-         item.color, raster::Blend::Over);
+         item.color, raster::Blend::Over, out, Making::Add, nullptr);
   }
 
-  void DrawMesh(const DrawItem& item, const DrawList& list) {
-    if (item.indexCount == 0) return;
-    const raster::Image* texture = item.picture ? &PictureImage(item.picture) : nullptr;
-    if (texture && texture->pixels.empty()) return;
+  /// The mesh as an op, its corners and shapes from firstCorner and firstShape on (room for
+  /// as many corners as it has indices, and a shape for every three).
+  bool DrawMesh(const DrawItem& item, const DrawList& list, uint32_t firstCorner, uint32_t firstShape, Op& out,
+                Making making) {
+    if (item.indexCount == 0) return true;
+    const raster::Image* texture = nullptr;
+    if (item.picture) {
+      texture = FindPicture(item.picture, making != Making::Find);
+      if (!texture) return false;
+    }
+    if (texture && texture->pixels.empty()) return true;
     Op op;
     op.kind = Op::Kind::Mesh;
     op.blend = item.additive ? raster::Blend::Add : raster::Blend::Over;
     op.image = texture;
-    op.firstCorner = static_cast<uint32_t>(corners.size());
-    op.firstShape = static_cast<uint32_t>(shapes.size());
+    op.firstCorner = firstCorner;
+    op.firstShape = firstShape;
+    raster::Vertex* corner = corners.data() + firstCorner;
+    uint8_t* shape = shapes.data() + firstShape;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const DrawVertex* v = list.vertices.data() + item.firstVertex;
     auto add = [&](std::initializer_list<uint32_t> index) {
       for (uint32_t i : index) {
-        const raster::Vertex& corner = corners.emplace_back(ToRaster(v[i], static_cast<float>(height)));
-        x0 = std::min(x0, corner.x), y0 = std::min(y0, corner.y);
-        x1 = std::max(x1, corner.x), y1 = std::max(y1, corner.y);
+        *corner = ToRaster(v[i], static_cast<float>(height));
+        x0 = std::min(x0, corner->x), y0 = std::min(y0, corner->y);
+        x1 = std::max(x1, corner->x), y1 = std::max(y1, corner->y);
+        ++corner;
       }
-      shapes.push_back(static_cast<uint8_t>(index.size()));
+      *shape++ = static_cast<uint8_t>(index.size());
     };
     const uint32_t* index = list.indices.data() + item.firstIndex;
     for (uint32_t i = 0; i + 2 < item.indexCount;) {
@@ -350,14 +407,32 @@ struct RasterPainter::Impl {
         i += 3;
       }
     }
-    op.shapeCount = static_cast<uint32_t>(shapes.size()) - op.firstShape;
-    if (op.shapeCount == 0) return;
+    op.shapeCount = static_cast<uint32_t>(shape - shapes.data()) - op.firstShape;
+    if (op.shapeCount == 0) return true;
     // Far-off corners are held at a million pixels, where the rounding to whole pixels is safe.
     auto whole = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
     op.bounds = raster::Rect{whole(std::floor(x0)), whole(std::floor(y0)), whole(std::ceil(x1)) + 1,
                              whole(std::ceil(y1)) + 1}
                     .Intersect(view);
-    if (!op.bounds.empty()) ops.push_back(op);
+    if (!op.bounds.empty()) out = op;
+    return true;
+  }
+
+  /// Makes item number i (the op at i + 1, after the background) into its op; false when it
+  /// needs the painting thread (a picture, look or text not yet prepared) and is being found.
+  bool MakeOp(const DrawList& list, size_t i, Making making, std::vector<PlannedLook>* misses = nullptr) {
+    const DrawItem& item = list.items[i];
+    Op& out = ops[i + 1];
+    switch (item.kind) {
+      case DrawItem::Kind::Quad: return DrawQuad(item, out, making, misses);
+      case DrawItem::Kind::Text:
+        if (making == Making::Find) return false;
+        DrawText(item, out);
+        return true;
+      case DrawItem::Kind::Mesh:
+        return DrawMesh(item, list, meshCorner[i], meshShape[i], out, making);
+    }
+    return true;
   }
 
   /// Sorts the ops into the bands of rows they reach, in drawing order: a band then visits
@@ -368,6 +443,7 @@ struct RasterPainter::Impl {
     for (auto& list : bandOps) list.clear();
     for (size_t i = 0; i < ops.size(); ++i) {
       const raster::Rect& b = ops[i].bounds;
+      if (b.empty()) continue;  // an item that shows nothing
       int first = std::max(0, b.y0 / kBandRows),
           last = std::min(bandCount - 1, (b.y1 - 1) / kBandRows);
       for (int band = first; band <= last; ++band)
@@ -439,24 +515,71 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
 
   // First every item becomes an op (pictures prepared, texts rendered), then the bands of the
   // frame are drawn, each with every op that reaches it, side by side on the workers.
-  d.ops.clear();
-  d.corners.clear();
-  d.shapes.clear();
+  const size_t items = list.items.size();
+  d.ops.assign(items + 1, Op{});
   Color bg = list.background;
   bg.a = 1;
-  Op background;
+  Op& background = d.ops[0];
   background.kind = Op::Kind::Fill;
   background.blend = raster::Blend::Copy;
   background.color = raster::Premultiply(bg);
   background.bounds = d.view;
-  if (!d.view.empty()) d.ops.push_back(background);
-  for (const DrawItem& item : list.items) {
-    switch (item.kind) {
-      case DrawItem::Kind::Quad: d.DrawQuad(item); break;
-      case DrawItem::Kind::Text: d.DrawText(item); break;
-      case DrawItem::Kind::Mesh: d.DrawMesh(item, list); break;
+  // Room for the meshes' corners and shapes, so that the items can be made side by side.
+  d.meshCorner.resize(items);
+  d.meshShape.resize(items);
+  size_t cornerCount = 0, shapeCount = 0;
+  for (size_t i = 0; i < items; ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind != DrawItem::Kind::Mesh) continue;
+    d.meshCorner[i] = static_cast<uint32_t>(cornerCount);
+    d.meshShape[i] = static_cast<uint32_t>(shapeCount);
+    cornerCount += item.indexCount;
+    shapeCount += item.indexCount / 3;
+  }
+  if (d.corners.size() < cornerCount) d.corners.resize(cornerCount);
+  if (d.shapes.size() < shapeCount) d.shapes.resize(shapeCount);
+  // Every item becomes its op on the workers; what needs the caches changed (a picture read, a
+  // look prepared, a text rendered) is left to this thread, the looks' pixels to the workers.
+  const size_t jobs = (items + kItemsAJob - 1) / kItemsAJob;
+  if (d.leftOver.size() < jobs) d.leftOver.resize(jobs);
+  if (d.missing.size() < jobs) d.missing.resize(jobs);
+  d.workers.Run(static_cast<int>(jobs), [&](int job) {
+    std::vector<uint32_t>& left = d.leftOver[static_cast<size_t>(job)];
+    std::vector<Impl::PlannedLook>& misses = d.missing[static_cast<size_t>(job)];
+    left.clear();
+    misses.clear();
+    size_t first = static_cast<size_t>(job) * kItemsAJob, end = std::min(items, first + kItemsAJob);
+    for (size_t i = first; i < end; ++i)
+      if (!d.MakeOp(list, i, Making::Find, &misses)) left.push_back(static_cast<uint32_t>(i));
+  });
+  // The new looks, each once, get their places here and their pixels on the workers; then the
+  // items that missed them are found again.
+  d.planned.clear();
+  for (size_t job = 0; job < jobs; ++job) {
+    for (Impl::PlannedLook& look : d.missing[job]) {
+      auto [it, added] = d.prepared.try_emplace(look.key);
+      if (!added) continue;
+      look.into = &it->second;
+      d.planned.push_back(look);
     }
   }
+  if (!d.planned.empty()) {
+    d.workers.Run(static_cast<int>(d.planned.size()), [&](int k) {
+      const Impl::PlannedLook& look = d.planned[static_cast<size_t>(k)];
+      look.into->image = raster::Transform(*look.source, look.part, look.w, look.h, look.tint,
+                                           static_cast<float>(look.turn), look.flip & 1, look.flip & 2);
+    });
+    for (const Impl::PlannedLook& look : d.planned) d.preparedBytes += look.into->image.bytes();
+    d.workers.Run(static_cast<int>(jobs), [&](int job) {
+      std::vector<uint32_t>& left = d.leftOver[static_cast<size_t>(job)];
+      size_t kept = 0;
+      for (uint32_t i : left)
+        if (!d.MakeOp(list, i, Making::Find)) left[kept++] = i;
+      left.resize(kept);
+    });
+  }
+  for (size_t job = 0; job < jobs; ++job)
+    for (uint32_t i : d.leftOver[job]) d.MakeOp(list, i, Making::Add);
   bool letterboxed = view.x0 > 0 || view.y0 > 0 || view.x1 < width || view.y1 < height;
   int bands = (height + kBandRows - 1) / kBandRows;
   d.Bin(bands);

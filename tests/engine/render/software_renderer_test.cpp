@@ -99,7 +99,9 @@ TEST_F(SoftwareRendererTest, TextIsDrawnWithTheGamesFont) {
 
 TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) {
   // Half-clear sprites overlapping across every band boundary, some turned, some adding light:
-  // a band drawn twice, missed or cut wrongly changes pixels.
+  // a band drawn twice, missed or cut wrongly changes pixels. Beside them hundreds of alike
+  // balls grow a little every frame: a look none of the painter's threads has seen, shared by
+  // items that several threads make into their ops at once.
   Load([](Scene& s) {
     Random random(5);
     for (int i = 0; i < 300; ++i) {
@@ -109,6 +111,13 @@ TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) 
       auto& sprite = o.AddComponent<SpriteRenderer>();
       sprite.size = {random.Range(0.2f, 2.0f), random.Range(0.2f, 2.0f)};
       sprite.color = {random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f), 0.5f};
+    }
+    for (int i = 0; i < 700; ++i) {
+      Object& o = s.CreateObject("ball");
+      o.SetPosition({random.Range(-3.0f, 3.0f), random.Range(-5.5f, 5.5f), 0});
+      auto& sprite = o.AddComponent<SpriteRenderer>();
+      sprite.size = {0.3f, 0.3f};
+      sprite.color = {0.9f, 0.95f, 1, 0.8f};
     }
   });
   SoftwareRenderer one(540, 960, FindFontFile(), 1), several(540, 960, FindFontFile(), 4);
@@ -120,6 +129,7 @@ TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) 
   for (int frame = 0; frame < 20; ++frame) {
     scene().ForEachObject([&](Object& o) {
       if (o.name() == "sprite") o.SetPosition(o.position() + Vec3{0.05f, frame % 2 ? 0.3f : -0.2f, 0});
+      if (o.name() == "ball") o.GetComponent<SpriteRenderer>()->size += Vec2{0.01f, 0.01f};
     });
     one.Render(&scene());
     several.Render(&scene());
