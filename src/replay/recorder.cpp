@@ -12,6 +12,7 @@
 #include "replay/playback.h"
 #include "replay/replay_store.h"
 #include "replay/snapshot_writer.h"
+#include "replay/turn_state.h"
 #include "engine/audio/audio_output.h"
 
 namespace kubrelo {
@@ -23,6 +24,11 @@ struct GameRecorder::Game {
   std::vector<WidgetAction> pendingWidgets;
   std::string pendingProfile;
   std::string fileName;  // in the replays folder
+  // The game whole at the last settled turn, and the frames recorded by then: a snapshot
+  // continues from it and plays only the frames after it.
+  nlohmann::ordered_json turn;
+  uint32_t turnFrame = 0;
+  bool turnTaken = false;  // in this turn
   bool wasAtBoundary = false;
   bool wasVolley = false;
   bool wasOver = false;
@@ -104,10 +110,32 @@ void GameRecorder::AfterSceneBuilt(Runtime& rt) {
 }
 
 void GameRecorder::CatchUp(Runtime& rt) {
-  // Every frame of the snapshot's recording again, as fast as it goes, then the player's turn.
+  // The game whole at its last settled turn, when the snapshot holds one; then the frames
+  // recorded after it again (a volley fired before the loss plays out), as fast as they go, and
+  // the player's turn. Without a settled turn, every frame of the recording again.
   Recording so = std::move(current_->recording);
   current_->recording = Recording{};
   current_->recording.header = so.header;
+  uint32_t from = 0;
+  if (so.trailer.contains("turn") && so.trailer.contains("turnFrame")) {
+    std::string error;
+    const auto& frame = so.trailer["turnFrame"];
+    if (!frame.is_number_unsigned() || frame.get<uint64_t>() > so.frameCount) {
+      error = "its turn lies beyond its frames";
+    } else if (RebuildTurn(rt, so.trailer["turn"], &error)) {
+      from = frame.get<uint32_t>();
+      current_->turn = so.trailer["turn"];
+      current_->turnFrame = from;
+    }
+    if (!error.empty()) {
+      // Built part of the way: the game starts again, from the recording's first frame.
+      rt.log().Write("The saved game's turn cannot be built again (" + error + "): its recording is played again");
+      so.trailer.erase("turn");
+      pendingResume_ = std::move(so);
+      rt.LoadScene(kGameScene);
+      return;
+    }
+  }
   Input* input = rt.Find<Input>();
   Screen* screen = rt.Find<Screen>();
   Screen live = screen ? *screen : Screen{};
@@ -120,15 +148,15 @@ void GameRecorder::CatchUp(Runtime& rt) {
   uint32_t played = 0;
   std::string error;
   while (played < so.frameCount && decoder.Next(&f)) {
+    current_->encoder.Add(f);
+    if (played++ < from) continue;  // the turn built again holds these
     if (screen && f.screenWidth > 0 && f.screenHeight > 0) *screen = {f.screenWidth, f.screenHeight};
     if (!f.profile.empty()) AssignProfileJson(f.profile, &error);
     for (const WidgetAction& w : f.widgets)
       if (Scene* scene = rt.activeScene(); scene && setup_.applyWidget) setup_.applyWidget(*scene, w);
     InputFrame in = f.input;
     input->SetSource([in] { return in; });
-    current_->encoder.Add(f);
     rt.RunFrame(f.dt, f.dt);
-    ++played;
   }
   input->SetSource({});
   if (screen) *screen = live;
@@ -148,8 +176,10 @@ void GameRecorder::CatchUp(Runtime& rt) {
     current_->wasAtBoundary = AtTurnBoundary(*game);
     current_->wasVolley = VolleyRunning(*game);
     current_->wasOver = game->isGameOver;
+    current_->turnTaken = from == so.frameCount && current_->wasAtBoundary;
   }
-  rt.log().Write("Continuing the game at stage " + std::to_string(now.stage));
+  rt.log().Write("Continuing the game at stage " + std::to_string(now.stage) +
+                 (from > 0 ? " (built again at frame " + std::to_string(from) + ")" : ""));
 }
 
 void GameRecorder::BeforeFrame(Runtime& rt, float gameDt) {
@@ -181,10 +211,24 @@ void GameRecorder::AfterFrame(Runtime& rt) {
   TouchContol* game = game_.get();
   if (!game) return;
   bool boundary = AtTurnBoundary(*game), volley = VolleyRunning(*game), over = game->isGameOver;
+  // Once a turn, when it has settled, the game whole (the cheap tests first: most frames of a
+  // turn are not settled).
+  bool settled = false;
+  if (!boundary) {
+    g.turnTaken = false;
+  } else if (!g.turnTaken && !over && rt.activeScene()->sequences().LiveCount() == 0 && !game->swipeEnabled()) {
+    std::string why;
+    nlohmann::ordered_json turn = CaptureTurnState(rt, *game, &why);
+    if (!turn.is_null()) {
+      g.turn = std::move(turn);
+      g.turnFrame = g.encoder.frameCount();
+      g.turnTaken = settled = true;
+    }
+  }
   if (over && !g.wasOver) {
     RemoveSnapshot(rt);
     StoreGame(rt);
-  } else if (!over && ((boundary && !g.wasAtBoundary) || (volley && !g.wasVolley))) {
+  } else if (!over && ((boundary && !g.wasAtBoundary) || (volley && !g.wasVolley) || settled)) {
     WriteSnapshot(rt);
   }
   g.wasAtBoundary = boundary;
@@ -239,6 +283,10 @@ void GameRecorder::WriteSnapshot(Runtime& rt) {
   if (setup_.dataDirectory.empty() || !current_) return;
   Recording r = CurrentRecording(rt);
   r.trailer["snapshot"] = GameStateJson(rt);
+  if (!current_->turn.is_null()) {
+    r.trailer["turn"] = current_->turn;
+    r.trailer["turnFrame"] = current_->turnFrame;
+  }
   if (FileResult made = MakeDirectories(setup_.dataDirectory); !made) {
     rt.log().Write("The game could not be saved for later: " + made.error);
     return;
