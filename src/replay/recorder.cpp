@@ -53,6 +53,8 @@ GameRecorder& GameRecorder::Install(Runtime& rt, Setup setup) {
 
 uint32_t GameRecorder::framesRecorded() const { return current_ ? current_->encoder.frameCount() : 0; }
 
+uint32_t GameRecorder::settledTurnFrame() const { return current_ ? current_->turnFrame : 0; }
+
 std::string GameRecorder::SnapshotPath() const { return setup_.dataDirectory + "/" + kSnapshotFile; }
 
 void GameRecorder::RecordWidget(WidgetAction action) {

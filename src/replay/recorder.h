@@ -57,6 +57,9 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
 
   bool recording() const { return current_ != nullptr; }
   uint32_t framesRecorded() const;
+  /// The frames recorded when the game last settled between turns (the snapshot holds the game
+  /// whole as of then), or 0 before the first.
+  uint32_t settledTurnFrame() const;
   /// The recording so far with the trailer of the state the game is in now.
   Recording CurrentRecording(Runtime& runtime) const;
 

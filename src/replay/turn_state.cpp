@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -314,6 +315,8 @@ bool RebuildTurn(Runtime& rt, const json& j, std::string* error) {
     if (!rt.random().SetState(random)) return fail("a random generator state of zero");
     rt.RestoreClocks(time, counts);
     rt.SetGameSpeed(1);
+    // The sound goes on from the turn's time: the time between is neither mixed nor heard.
+    if (AudioOutput* output = rt.Find<AudioOutput>()) output->SkipFrames(output->FramesDue(time.time));
     if (SummariseGame(rt).digest != digest) return fail("the field built again differs from the snapshot's");
   } catch (const nlohmann::json::exception& e) {
     return fail(std::string("a malformed game state: ") + e.what());
