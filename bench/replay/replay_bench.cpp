@@ -192,9 +192,11 @@ void BM_ResumeToAimLate(benchmark::State& state) {
 }
 BENCHMARK(BM_ResumeToAimLate)->Args({14, 1})->Args({14, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+// Arguments: the seed, the recorder on (1) or off (0), and the frames to play (0: the whole game).
 void BM_BotFrame(benchmark::State& state) {
   bool recorded = state.range(1) != 0;
   uint64_t seed = static_cast<uint64_t>(state.range(0));
+  int limit = state.range(2) > 0 ? static_cast<int>(state.range(2)) : kFrameLimit;
   int64_t frames = 0;
   for (auto _ : state) {
     GameHarness game(seed);
@@ -202,7 +204,7 @@ void BM_BotFrame(benchmark::State& state) {
     game.Load("MainScene");
     Bot bot(seed, 1);
     auto t0 = std::chrono::steady_clock::now();
-    for (int n = 0; n < kFrameLimit && bot.gamesFinished() < 1; ++n, ++frames) {
+    for (int n = 0; n < limit && bot.gamesFinished() < 1; ++n, ++frames) {
       bot.BeforeFrame(game.rt());
       game.Frames(1);
     }
@@ -211,7 +213,18 @@ void BM_BotFrame(benchmark::State& state) {
   state.counters["frame_time"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BotFrame)->Args({14, 1})->Args({14, 0})->Args({7, 1})->Args({7, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BotFrame)
+    ->Args({14, 1, 0})
+    ->Args({14, 0, 0})
+    ->Args({7, 1, 0})
+    ->Args({7, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+// The same bot game's first 5000 frames once, for instruction counts under callgrind (wall-clock
+// times on a shared machine are too noisy for a 1 % difference):
+//   valgrind --tool=callgrind bench_replay --benchmark_filter='BM_BotFrame/7/1/5000'
+BENCHMARK(BM_BotFrame)->Args({7, 1, 5000})->Args({7, 0, 5000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace kubrelo

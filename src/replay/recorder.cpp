@@ -5,6 +5,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/build_info.h"
 #include "engine/render/camera.h"
+#include "game/key_aim.h"
 #include "game/touch_contol.h"
 #include "menu/profile.h"
 #include "menu/save_json.h"
@@ -26,8 +27,11 @@ struct GameRecorder::Game {
   std::string fileName;  // in the replays folder
   // The game whole at the last settled turn, and the frames recorded by then: a snapshot
   // continues from it and plays only the frames after it.
-  nlohmann::ordered_json turn;
+  std::shared_ptr<const TurnState> turn;
+  std::shared_ptr<const nlohmann::ordered_json> resumedTurn;  // a continued game's, until its next
   uint32_t turnFrame = 0;
+  std::shared_ptr<const nlohmann::ordered_json> header;  // shared with the snapshots being written
+  Ref<KeyAim> keyAim;
   bool turnTaken = false;  // in this turn
   bool wasAtBoundary = false;
   bool wasVolley = false;
@@ -87,6 +91,7 @@ void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
       current_->recording.frameStream = resumed.frameStream;
       current_->recording.frameCount = resumed.frameCount;
       current_->recording.trailer = resumed.trailer;
+      current_->header = std::make_shared<const nlohmann::ordered_json>(resumed.header);
       current_->pendingProfile = realProfile;
       current_->fileName = store_ ? store_->NewGameFile() : std::string();
       catchingUp_ = true;
@@ -102,12 +107,14 @@ void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
 void GameRecorder::StartGame(Runtime& rt) {
   current_ = std::make_unique<Game>();
   current_->recording.header = RecordingHeader(rt, setup_.seed, setup_.services);
+  current_->header = std::make_shared<const nlohmann::ordered_json>(current_->recording.header);
   current_->fileName = store_ ? store_->NewGameFile() : std::string();
   RemoveSnapshot(rt);
 }
 
 void GameRecorder::AfterSceneBuilt(Runtime& rt) {
   game_ = current_ ? Ref<TouchContol>(FindGame(rt)) : Ref<TouchContol>();
+  if (current_ && rt.activeScene()) current_->keyAim = rt.activeScene()->FindComponent<KeyAim>();
   if (catchingUp_) CatchUp(rt);
 }
 
@@ -126,7 +133,7 @@ void GameRecorder::CatchUp(Runtime& rt) {
       error = "its turn lies beyond its frames";
     } else if (RebuildTurn(rt, so.trailer["turn"], &error)) {
       from = frame.get<uint32_t>();
-      current_->turn = so.trailer["turn"];
+      current_->resumedTurn = std::make_shared<const nlohmann::ordered_json>(so.trailer["turn"]);
       current_->turnFrame = from;
     }
     if (!error.empty()) {
@@ -220,9 +227,9 @@ void GameRecorder::AfterFrame(Runtime& rt) {
     g.turnTaken = false;
   } else if (!g.turnTaken && !over && rt.activeScene()->sequences().LiveCount() == 0 && !game->swipeEnabled()) {
     std::string why;
-    nlohmann::ordered_json turn = CaptureTurnState(rt, *game, &why);
-    if (!turn.is_null()) {
+    if (auto turn = CaptureTurnState(rt, *game, g.keyAim.get(), &why)) {
       g.turn = std::move(turn);
+      g.resumedTurn.reset();
       g.turnFrame = g.encoder.frameCount();
       g.turnTaken = settled = true;
     }
@@ -230,7 +237,9 @@ void GameRecorder::AfterFrame(Runtime& rt) {
   if (over && !g.wasOver) {
     RemoveSnapshot(rt);
     StoreGame(rt);
-  } else if (!over && ((boundary && !g.wasAtBoundary) || (volley && !g.wasVolley) || settled)) {
+  } else if (!over && ((volley && !g.wasVolley) || settled)) {
+    // When the turn has settled (the turn's opening a few frames before holds nothing more), and
+    // when a volley is fired.
     WriteSnapshot(rt);
   }
   g.wasAtBoundary = boundary;
@@ -282,18 +291,30 @@ void GameRecorder::StoreGame(Runtime& rt) {
 }
 
 void GameRecorder::WriteSnapshot(Runtime& rt) {
-  if (setup_.dataDirectory.empty() || !current_) return;
-  Recording r = CurrentRecording(rt);
-  r.trailer["snapshot"] = GameStateJson(rt);
-  if (!current_->turn.is_null()) {
-    r.trailer["turn"] = current_->turn;
-    r.trailer["turnFrame"] = current_->turnFrame;
-  }
+  if (setup_.dataDirectory.empty() || !current_ || !game_) return;
   if (FileResult made = MakeDirectories(setup_.dataDirectory); !made) {
     rt.log().Write("The game could not be saved for later: " + made.error);
     return;
   }
-  writer_->Write(std::move(r));
+  // The values are taken now; the JSON, the compression and the write happen on the writer's
+  // thread.
+  Game& g = *current_;
+  writer_->Write([header = g.header, frames = g.encoder.Bytes(), count = g.encoder.frameCount(),
+                  summary = SummariseGame(*game_), state = CaptureGameState(rt, *game_), turn = g.turn,
+                  resumedTurn = g.resumedTurn, turnFrame = g.turnFrame] {
+    Recording r;
+    r.header = *header;
+    r.frameStream = frames;
+    r.frameCount = count;
+    r.trailer = {{"stage", summary.stage},       {"reward", summary.reward}, {"ballCount", summary.ballCount},
+                 {"gameOver", summary.gameOver}, {"digest", summary.digest}};
+    r.trailer["snapshot"] = state ? GameStateJson(*state) : nlohmann::ordered_json(nullptr);
+    if (turn || resumedTurn) {
+      r.trailer["turn"] = turn ? TurnStateJson(*turn) : *resumedTurn;
+      r.trailer["turnFrame"] = turnFrame;
+    }
+    return r;
+  });
 }
 
 void GameRecorder::RemoveSnapshot(Runtime&) {

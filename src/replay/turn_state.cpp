@@ -1,6 +1,7 @@
 #include "replay/turn_state.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
@@ -21,6 +22,7 @@
 #include "game/touch_contol.h"
 #include "items/item_manager.h"
 #include "menu/profile.h"
+#include "menu/save.h"
 #include "menu/save_json.h"
 #include "replay/game_state.h"
 #include "replay/playback.h"
@@ -81,10 +83,43 @@ bool Settled(const InputFrame& in) {
 
 }  // namespace
 
-json CaptureTurnState(Runtime& rt, TouchContol& controller, std::string* why) {
+struct TurnState {
+  struct Body {
+    int object;
+    PhysicsWorld::BodyState state;
+    std::vector<std::array<int, 2>> touching;  // the other collider's key
+  };
+  struct FieldObject {
+    const char* kind;
+    Vec3 position, scale;
+    int hitPoints;
+    bool hit;
+  };
+  Time time;
+  Runtime::PresentCounts presented;
+  std::array<uint32_t, 4> random{};
+  Save profile;
+  int stage = 0, ballCount = 0, ballCleanUp = 0, gameOvers = 0, ballPower = 0;
+  bool hint = false;
+  Vec3 shootPos, firstPosition, firstScale;
+  bool firstHit = false, firstHitBlock = false, firstLanded = false;
+  Vec2 firstPush;
+  std::vector<FieldObject> field;
+  bool itemsUsed[5] = {};
+  int hitBallCount = 0;
+  double loopTime = 0;
+  std::vector<float> layerVolumes;
+  float keyAim = 90;
+  uint32_t nextSerial = 0;
+  std::vector<Body> bodies;
+  std::vector<std::array<int, 3>> colliders;  // key and serial
+  std::string digest;
+};
+
+std::shared_ptr<const TurnState> CaptureTurnState(Runtime& rt, TouchContol& controller, KeyAim* aim, std::string* why) {
   auto fail = [why](const char* reason) {
     if (why) *why = reason;
-    return json();
+    return nullptr;
   };
   Scene* scene = rt.activeScene();
   TouchContol* game = &controller;
@@ -109,34 +144,8 @@ json CaptureTurnState(Runtime& rt, TouchContol& controller, std::string* why) {
     return fail("balls are out");
   BallDefault* firstRules = first->GetComponent<BallDefault>();
   if (!firstRules) return fail("no first ball");
-  KeyAim* aim = scene->FindComponent<KeyAim>();
 
-  json j;
-  const Time& t = rt.time();
-  j["time"] = {{"time", t.time},
-               {"deltaTime", t.deltaTime},
-               {"frameCount", t.frameCount},
-               {"physicsStepCount", t.physicsStepCount},
-               {"physicsTime", t.physicsTime}};
-  const auto& p = rt.presentCounts();
-  j["presented"] = {rt.presentedFramesSoFar(), p.framesAt2x, p.framesAt4x};
-  auto random = rt.random().State();
-  j["random"] = {random[0], random[1], random[2], random[3]};
-  j["profile"] = SaveToJson(Profile::CreateSaveGameObject()).dump();
-  j["stage"] = field->shootCount;
-  j["ballCount"] = game->ballCount;
-  j["ballCleanUp"] = game->ballCleanUps();
-  j["gameOvers"] = game->gameOvers;
-  j["ballPower"] = game->ballPower;
-  j["hint"] = game->hintShown();
-  j["shootPos"] = V3(game->shootPos);
-  j["firstBall"] = {{"position", V3(first->position())},
-                    {"scale", V3(first->localScale())},
-                    {"isBallCollision", firstRules->isBallCollision},
-                    {"isCollisionBlock", firstRules->isCollisionBlock},
-                    {"landed", firstRules->landed()},
-                    {"push", V2(firstRules->pendingPush())}};
-  json objects = json::array();
+  auto s = std::make_shared<TurnState>();
   for (const auto& child : field->object().children()) {
     const char* kind = FieldKind(*child);
     if (!kind || child->removalPending()) return fail("the field is changing");
@@ -144,46 +153,116 @@ json CaptureTurnState(Runtime& rt, TouchContol& controller, std::string* why) {
     if (!body || body->bodyType() != RigidbodyType2D::Kinematic) return fail("a field object came loose");
     if (auto* box = child->GetComponent<BoxCollider2D>(); box && !box->enabled()) return fail("the blocks are open");
     BlockDefault* block = child->GetComponent<BlockDefault>();
-    objects.push_back({{"kind", kind},
-                       {"position", V3(child->position())},
-                       {"scale", V3(child->localScale())},
-                       {"hitPoints", block ? block->leftCount : 0},
-                       {"isBallCollision", block && block->isBallCollision}});
+    s->field.push_back({kind, child->position(), child->localScale(), block ? block->leftCount : 0,
+                        block && block->isBallCollision});
   }
-  j["field"] = objects;
-  j["itemsUsed"] = {items->used(1), items->used(2), items->used(3), items->used(4), items->used(5)};
-  json volumes = json::array();
-  for (const Ref<AudioSource>& source : sound->bgmSourceList) volumes.push_back(source ? source->volume : 0.0f);
-  j["sound"] = {{"hitBallCount", sound->hitBallCount}, {"loopTime", sound->loopTime}, {"layerVolumes", volumes}};
-  j["keyAim"] = aim ? aim->angle() : 90.0f;
-
   PhysicsWorld::State world;
-  if (!scene->GetSystem<PhysicsWorld>().CaptureState(&world, why)) return json();
-  std::unordered_map<const Object*, int> place;
-  std::vector<Object*> order = TreeOrder(*scene);
-  for (size_t i = 0; i < order.size(); ++i) place[order[i]] = static_cast<int>(i);
-  auto colliderKey = [&](const Collider2D* c) { return json::array({place.at(&c->object()), ColliderIndex(*c)}); };
+  if (!scene->GetSystem<PhysicsWorld>().CaptureState(&world, why)) return nullptr;
+  s->time = rt.time();
+  s->presented = rt.presentCounts();
+  s->presented.presentedFrames = rt.presentedFramesSoFar();
+  s->random = rt.random().State();
+  s->profile = Profile::CreateSaveGameObject();
+  s->stage = field->shootCount;
+  s->ballCount = game->ballCount;
+  s->ballCleanUp = game->ballCleanUps();
+  s->gameOvers = game->gameOvers;
+  s->ballPower = game->ballPower;
+  s->hint = game->hintShown();
+  s->shootPos = game->shootPos;
+  s->firstPosition = first->position();
+  s->firstScale = first->localScale();
+  s->firstHit = firstRules->isBallCollision;
+  s->firstHitBlock = firstRules->isCollisionBlock;
+  s->firstLanded = firstRules->landed();
+  s->firstPush = firstRules->pendingPush();
+  for (int k = 0; k < 5; ++k) s->itemsUsed[k] = items->used(k + 1);
+  s->hitBallCount = sound->hitBallCount;
+  s->loopTime = sound->loopTime;
+  for (const Ref<AudioSource>& source : sound->bgmSourceList) s->layerVolumes.push_back(source ? source->volume : 0.0f);
+  s->keyAim = aim ? aim->angle() : 90.0f;
+
+  // Objects by place: the tree's order, looked up by address.
+  std::vector<std::pair<const Object*, int>> place;
+  scene->ForEachObject([&](Object& o) { place.emplace_back(&o, static_cast<int>(place.size())); });
+  std::sort(place.begin(), place.end());
+  auto placeOf = [&](const Object& o) {
+    auto it = std::lower_bound(place.begin(), place.end(), std::make_pair(&o, -1));
+    return it != place.end() && it->first == &o ? it->second : -1;
+  };
+  auto keyOf = [&](const Collider2D& c) { return std::array<int, 2>{placeOf(c.object()), ColliderIndex(c)}; };
+  s->nextSerial = world.nextSerial;
+  for (PhysicsWorld::BodyState& b : world.bodies) {
+    TurnState::Body body{placeOf(b.body->object()), std::move(b), {}};
+    for (const PhysicsWorld::TouchState& touch : body.state.touching) body.touching.push_back(keyOf(*touch.other));
+    body.state.body = nullptr;
+    for (PhysicsWorld::TouchState& touch : body.state.touching) touch.other = nullptr;
+    s->bodies.push_back(std::move(body));
+  }
+  for (const PhysicsWorld::ColliderState& c : world.colliders) {
+    auto key = keyOf(*c.collider);
+    s->colliders.push_back({key[0], key[1], static_cast<int>(c.serial)});
+  }
+  s->digest = SummariseGame(*game).digest;
+  return s;
+}
+
+json TurnStateJson(const TurnState& s) {
+  json j;
+  j["time"] = {{"time", s.time.time},
+               {"deltaTime", s.time.deltaTime},
+               {"frameCount", s.time.frameCount},
+               {"physicsStepCount", s.time.physicsStepCount},
+               {"physicsTime", s.time.physicsTime}};
+  j["presented"] = {s.presented.presentedFrames, s.presented.framesAt2x, s.presented.framesAt4x};
+  j["random"] = {s.random[0], s.random[1], s.random[2], s.random[3]};
+  j["profile"] = SaveToJson(s.profile).dump();
+  j["stage"] = s.stage;
+  j["ballCount"] = s.ballCount;
+  j["ballCleanUp"] = s.ballCleanUp;
+  j["gameOvers"] = s.gameOvers;
+  j["ballPower"] = s.ballPower;
+  j["hint"] = s.hint;
+  j["shootPos"] = V3(s.shootPos);
+  j["firstBall"] = {{"position", V3(s.firstPosition)},
+                    {"scale", V3(s.firstScale)},
+                    {"isBallCollision", s.firstHit},
+                    {"isCollisionBlock", s.firstHitBlock},
+                    {"landed", s.firstLanded},
+                    {"push", V2(s.firstPush)}};
+  json objects = json::array();
+  for (const TurnState::FieldObject& o : s.field)
+    objects.push_back({{"kind", o.kind},
+                       {"position", V3(o.position)},
+                       {"scale", V3(o.scale)},
+                       {"hitPoints", o.hitPoints},
+                       {"isBallCollision", o.hit}});
+  j["field"] = objects;
+  j["itemsUsed"] = {s.itemsUsed[0], s.itemsUsed[1], s.itemsUsed[2], s.itemsUsed[3], s.itemsUsed[4]};
+  j["sound"] = {{"hitBallCount", s.hitBallCount}, {"loopTime", s.loopTime}, {"layerVolumes", s.layerVolumes}};
+  j["keyAim"] = s.keyAim;
   json bodies = json::array();
-  for (const PhysicsWorld::BodyState& b : world.bodies) {
+  for (const TurnState::Body& b : s.bodies) {
     json touching = json::array();
-    for (const PhysicsWorld::TouchState& touch : b.touching)
-      touching.push_back({colliderKey(touch.other), touch.trigger, touch.reported});
-    bodies.push_back({{"object", place.at(&b.body->object())},
-                      {"position", V2(b.position)},
-                      {"angle", b.angle},
-                      {"velocity", V2(b.velocity)},
-                      {"angularVelocity", b.angularVelocity},
-                      {"target", V2(b.target)},
-                      {"targetAngle", b.targetAngle},
-                      {"written", V2(b.written)},
-                      {"writtenAngle", b.writtenAngle},
-                      {"swept", b.swept},
+    for (size_t i = 0; i < b.touching.size(); ++i)
+      touching.push_back({json::array({b.touching[i][0], b.touching[i][1]}), b.state.touching[i].trigger,
+                          b.state.touching[i].reported});
+    bodies.push_back({{"object", b.object},
+                      {"position", V2(b.state.position)},
+                      {"angle", b.state.angle},
+                      {"velocity", V2(b.state.velocity)},
+                      {"angularVelocity", b.state.angularVelocity},
+                      {"target", V2(b.state.target)},
+                      {"targetAngle", b.state.targetAngle},
+                      {"written", V2(b.state.written)},
+                      {"writtenAngle", b.state.writtenAngle},
+                      {"swept", b.state.swept},
                       {"touching", touching}});
   }
   json colliders = json::array();
-  for (const PhysicsWorld::ColliderState& c : world.colliders) colliders.push_back({colliderKey(c.collider), c.serial});
-  j["physics"] = {{"nextSerial", world.nextSerial}, {"bodies", bodies}, {"colliders", colliders}};
-  j["digest"] = SummariseGame(rt).digest;
+  for (const auto& c : s.colliders) colliders.push_back({json::array({c[0], c[1]}), static_cast<uint32_t>(c[2])});
+  j["physics"] = {{"nextSerial", s.nextSerial}, {"bodies", bodies}, {"colliders", colliders}};
+  j["digest"] = s.digest;
   return j;
 }
 

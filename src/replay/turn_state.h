@@ -10,6 +10,7 @@
 // named by their place in the scene's tree, which a scene built again in the same order shares.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,10 +19,17 @@ namespace kubrelo {
 
 class Runtime;
 class TouchContol;
+class KeyAim;
+
+/// The state as taken on the game's thread: plain values, turned into JSON later (on the
+/// snapshot writer's thread), so that taking it costs the frame little.
+struct TurnState;
 
 /// The state of the game (the active scene's) at a settled turn, or null (with the reason in
 /// `why`) when the game is not at one. Cheap when it is not: it says so before it looks further.
-nlohmann::ordered_json CaptureTurnState(Runtime& runtime, TouchContol& game, std::string* why);
+std::shared_ptr<const TurnState> CaptureTurnState(Runtime& runtime, TouchContol& game, KeyAim* aim, std::string* why);
+/// The state in the snapshot's words.
+nlohmann::ordered_json TurnStateJson(const TurnState& state);
 
 /// Builds the state on the game scene just built (nothing of it has run yet) and sets the
 /// runtime's clocks and random generator as they were; false with a reason when the state is
