@@ -13,7 +13,6 @@
 #include "engine/ui/widget_scripting.h"
 #include "field/block_default.h"
 #include "field/block_manager.h"
-#include "game/bottom_wall.h"
 #include "game/touch_contol.h"
 
 namespace kubrelo {
@@ -28,11 +27,6 @@ constexpr float kDragLength = 2.0f;
 constexpr int kDragMoves = 3;
 constexpr int kRestartDelayFrames = 60;  // the result panel is shown a second before the restart
 constexpr float kPi = 3.14159265f;
-
-bool AimingOpen(TouchContol& c) {
-  return c.isGameStart && !c.isGameOver && !c.popupOn() && !c.isReaimActivate && c.firstBallObj &&
-         c.bottomWallSc && c.bottomWallSc->isBallStickBottom && c.RunningSequences("ShootBall") == 0;
-}
 
 /// How much a cast is worth: a block it meets counts the more the lower it stands (the lower
 /// rows end the game first); after a wall, one bounce is followed at half the worth.
@@ -119,7 +113,7 @@ void Bot::BeforeFrame(Runtime& rt) {
     return;
   }
 
-  if (!AimingOpen(c)) {
+  if (!c.AimingOpen()) {
     aimOpen_ = false;
     return;
   }

@@ -35,11 +35,11 @@
 #include "menu/best_stage.h"
 #include "menu/menu_manager.h"
 #include "replay/recorder.h"
-#include "scenes/ui_helpers.h"
 #include "scenes/app_scene.h"
 #include "scenes/gallery_scene.h"
 #include "scenes/game_templates.h"
 #include "scenes/main_scene.h"
+#include "scenes/palette.h"
 #include "scenes/project_settings.h"
 #include "scenes/services_test_scene.h"
 #include "services/services_dump.h"
@@ -193,7 +193,7 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   script.look.panel = "UI/Panel";
   script.look.button = "UI/Button_Green";
   script.look.quietButton = "UI/Button_Grey";
-  script.look.buttonInk = ui::kButtonInk;
+  script.look.buttonInk = palette::kButtonInk;
   InstallGameServices(rt, options, script);
 
   RegisterProjectSettings(rt);

@@ -18,7 +18,7 @@
 #include "engine/ui/text.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
-#include "scenes/ui_helpers.h"
+#include "scenes/palette.h"
 
 namespace kubrelo {
 
@@ -80,13 +80,22 @@ class Viewer {
  public:
   Viewer(Runtime& rt, const Recording& rec) : player_(rec, ScriptedWidgetAction()) {
     Scene& scene = *rt.activeScene();
-    Object& canvas = ui::MakeCanvas(scene, "ReplayCanvas", 100);
-    ui::MakeImage(scene, canvas, "ReplayProgressBack", {ui::kTopLeft, {0, 0}, {1080, 18}, {0, 1}}, "",
-                  {0, 0, 0, 0.55f});
-    bar_ = &ui::MakeImage(scene, canvas, "ReplayProgress", {ui::kTopLeft, {0, 0}, {0, 18}, {0, 1}}, "",
-                          ui::kGold);
-    ui::MakeButton(scene, canvas, "ReplayFastForward", {ui::kBottomRight, {-20, 170}, {190, 130}, {1, 0}},
-                   "UI/Button_Orange", "1x", 50, {});
+    Object& canvas = CreateCanvas(scene, {.name = "ReplayCanvas", .sortingOrder = 100});
+    CreateImage(canvas, {.name = "ReplayProgressBack",
+                         .place = {anchor::kTopLeft, {0, 0}, {1080, 18}, {0, 1}},
+                         .sprite = Picture::White(),
+                         .color = palette::kReplayTrack,
+                         .raycastTarget = false});
+    bar_ = &CreateImage(canvas, {.name = "ReplayProgress",
+                                 .place = {anchor::kTopLeft, {0, 0}, {0, 18}, {0, 1}},
+                                 .sprite = Picture::White(),
+                                 .color = palette::kGold,
+                                 .raycastTarget = false});
+    CreateButton(canvas, {.name = "ReplayFastForward",
+                          .place = {anchor::kBottomRight, {-20, 170}, {190, 130}, {1, 0}},
+                          .style = palette::kOrangeButton,
+                          .label = "1x",
+                          .fontSize = 50});
     label_ = scene.Find("ReplayFastForwardLabel");
   }
 

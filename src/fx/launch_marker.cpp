@@ -5,7 +5,6 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/bottom_wall.h"
 #include "game/touch_contol.h"
 
 namespace kubrelo {
@@ -14,11 +13,10 @@ void LaunchMarker::Update() {
   TouchContol* c = controller_.get();
   SpriteRenderer* ring = object().GetComponent<SpriteRenderer>();
   if (!c || !ring) return;
-  Object* first = c->firstBallObj.get();
-  bool aiming = first && first->activeSelf() && c->isGameStart && !c->isGameOver && c->bottomWallSc &&
-                c->bottomWallSc->isBallStickBottom;
+  const bool aiming = c->AimingOpen();
   if (ring->enabled() != aiming) ring->SetEnabled(aiming);
   if (!aiming) return;
+  Object* first = c->firstBallObj.get();
   object().SetPosition(first->position());
   // A slow breath, so the eye finds it without it shouting.
   float t = static_cast<float>(time().time);

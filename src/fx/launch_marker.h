@@ -1,5 +1,6 @@
-// LaunchMarker: a soft ring under the first ball while the player may aim, so the launch point
-// reads at a glance; hidden while a volley flies, after game over and before play opens.
+// LaunchMarker: a soft ring under the first ball while the player may aim (the controller's
+// AimingOpen), so the launch point reads at a glance; hidden while a volley flies, before play
+// opens, after game over, under a return pop-up and while the re-aim item moves the ball.
 #pragma once
 
 #include "engine/core/component.h"

@@ -70,13 +70,15 @@ void KeyAim::Update() {
   const ButtonStates& pad = input->padButtons();
 
   if ((keys.pressed("F") || pad.pressed("y")) && fastForwardSc) fastForwardSc->Press();
-  if (!ctl->AimingOpen()) {
+  // The keys aim while the player may aim and no drag of the pointer owns the aim.
+  auto keysAim = [ctl] { return ctl->AimingOpen() && !ctl->swipeEnabled(); };
+  if (!keysAim()) {
     // The item focus belongs to aiming; a panel or a volley takes it away.
     if (FocusedItem()) navigator->SetFocus(nullptr);
     return;
   }
   if (UseItems()) ctl->HideAim();  // a new turn's look (the item may also take the input over)
-  if (!ctl->AimingOpen()) return;
+  if (!keysAim()) return;
 
   float turn = 0;
   if (keys.held("Left") || pad.held("dpleft")) turn += 1;

@@ -20,6 +20,7 @@
 #include "field/block_default.h"
 #include "field/block_manager.h"
 #include "game/ball_default.h"
+#include "game/ball_scale.h"
 #include "game/bottom_wall.h"
 #include "game/pointer_poll.h"
 #include "items/item_manager.h"
@@ -48,8 +49,6 @@ constexpr float kRecallDelay = 1.167f;
 // turn would never end. Ordinary volleys, even of hundreds of balls, are over well before.
 constexpr double kVolleyTimeLimit = 20.0;
 const Vec3 kEffectOffset{0, -0.2f, 0};
-const Vec3 kBigBallScale{0.6f, 0.6f, 1};
-const Vec3 kBallScale{0.3f, 0.3f, 1};
 constexpr float kBigBallRestY = -3.4f;
 constexpr float kLaunchClamp = 2.5f;
 const Vec3 kFirstBallStart{0, -4.65f, 0};
@@ -170,11 +169,9 @@ Vec3 TouchContol::PointerWorld() const {
 }
 
 void TouchContol::HandleTouch(int touchFingerId, Vec3 /*touchPosition*/, TouchPhase touchPhase) {
-  // The gate: aiming only between volleys, in play, with no item or pop-up owning the input.
+  // The gate: the mouse or a finger, while the player may aim.
   bool anyTouch = runtime().Find<Input>()->touchCount() > 0;
-  if (!(touchFingerId > 0 || anyTouch) || !bottomWallSc->isBallStickBottom || isReaimActivate ||
-      isGameOver || !isGameStart || isPopupOn)
-    return;
+  if (!(touchFingerId > 0 || anyTouch) || !AimingOpen()) return;
   Vec3 p = PointerWorld();
 
   switch (touchPhase) {
@@ -234,12 +231,16 @@ void TouchContol::HandleTouch(int touchFingerId, Vec3 /*touchPosition*/, TouchPh
 }
 
 bool TouchContol::AimingOpen() const {
-  return bottomWallSc && bottomWallSc->isBallStickBottom && !isReaimActivate && !isGameOver && isGameStart &&
-         !isPopupOn && !isSwipeEnable;
+  // The wall's flag opens at the turn's end, a few physics steps before the volley's sequence
+  // is over when the first ball is lifted (the big ball): aiming waits for both, so that no
+  // second volley can start while the first one still runs.
+  const Object* first = firstBallObj.get();
+  return isGameStart && !isGameOver && !isPopupOn && !isReaimActivate && bottomWallSc &&
+         bottomWallSc->isBallStickBottom && !VolleyRunning() && first && first->activeSelf();
 }
 
 void TouchContol::ShowAim(Vec2 along) {
-  if (!AimingOpen()) return;
+  if (!AimingOpen() || isSwipeEnable) return;
   if (!fakeBallPrefab->activeSelf()) {
     shootPos = firstBallObj->position();
     soundManagerSc->SoundReset();
@@ -260,7 +261,8 @@ void TouchContol::HideAim() {
 }
 
 void TouchContol::FireAim() {
-  if (!AimingOpen() || !fakeBallPrefab->activeSelf() || shootDirection == Vec2{}) return;
+  if (!AimingOpen() || isSwipeEnable || !fakeBallPrefab->activeSelf() || shootDirection == Vec2{})
+    return;
   HideAim();
   itemManagerSc->DeActivateItems();
   gReturnBtn->interactable = false;
@@ -323,7 +325,7 @@ Seq TouchContol::ShootBall() {
       if (ParticleSystem* ps = trailObj->GetComponent<ParticleSystem>())
         ps->trails.colorOverTrail = {trail.r, trail.g, trail.b, ps->trails.colorOverTrail.a};
     ball.GetComponent<BallDefault>()->touchControlSc = this;
-    if (isBigBallActivate) ball.SetLocalScale(kBigBallScale);
+    if (isBigBallActivate) ball.SetLocalScale({kBigBallScale, kBigBallScale, 1});
     if (ballCount > 100 && firstBallObj && stickBallCount > 10 && collisionBlockFailCount > 10)
       skipButton->interactable = true;
     if (runtime().time().time >= callOffAt) CallOffVolley();
@@ -408,7 +410,7 @@ bool TouchContol::EndTurn(bool newLine) {
   bool lifted = false;
   if (isBigBallActivate) {
     if (Object* fb = firstBallObj.get()) {
-      fb->SetLocalScale(kBallScale);
+      fb->SetLocalScale({kBallScale, kBallScale, 1});
       fb->SetPosition({fb->position().x, kBigBallRestY, 0});
       lifted = true;
     }

@@ -132,12 +132,15 @@ class TouchContol : public Component {
   Seq ResumeAfterContinue();
 
   void HandleTouch(int touchFingerId, Vec3 touchPosition, TouchPhase touchPhase);
-  // Aiming without a pointer (keys, a game controller: see KeyAim), through the same guide and
-  // volley as a drag.
-  /// Aiming is open: between volleys, in play, with no item, pop-up or drag owning the input.
+  /// May the player aim now: play has opened, the game is not over, no return pop-up is up, the
+  /// re-aim item does not own the input, and no volley runs (its turn has wholly ended), with the
+  /// first ball resting at the launch point. The one rule for the touch aim, the keys, the
+  /// launch marker and the bot.
   bool AimingOpen() const;
   /// A volley runs: from the release until its turn has ended (or it was called off).
   bool VolleyRunning() const { return RunningSequences("ShootBall") > 0; }
+  // Aiming without a pointer (keys, a game controller: see KeyAim), through the same guide and
+  // volley as a drag; both do nothing while a drag of the pointer owns the aim.
   /// Shows the guide and the preview ball along a direction, as a drag that way would.
   void ShowAim(Vec2 along);
   /// Fires the volley along the direction last shown, as a release would.

@@ -6,6 +6,7 @@
 #include "field/block_default.h"
 #include "field/block_manager.h"
 #include "game/ball_default.h"
+#include "game/ball_scale.h"
 #include "game/touch_contol.h"
 #include "menu/menu_manager.h"
 
@@ -90,7 +91,8 @@ void ItemManager::DoubleFunc() {
 
 void ItemManager::BigBallFunc() {
   touchContolSc->isBigBallActivate = true;
-  if (Object* first = touchContolSc->firstBallObj.get()) first->SetLocalScale({0.6f, 0.6f, 1});
+  if (Object* first = touchContolSc->firstBallObj.get())
+    first->SetLocalScale({kBigBallScale, kBigBallScale, 1});
   Spend(4);
 }
 

@@ -22,6 +22,7 @@
 #include "fx/anim_control_destroy.h"
 #include "fx/particle_sort_layer.h"
 #include "game/ball_default.h"
+#include "game/ball_scale.h"
 #include "items/item_manager.h"
 #include "menu/menu_manager.h"
 #include "scenes/game_tuning.h"
@@ -36,7 +37,7 @@ void BuildBall(Object& root, int skin) {
   Runtime& rt = scene.runtime();
   root.SetTag("Ball");
   root.SetLayer(layers::kBall);
-  root.SetLocalScale({tuning::kBallScale, tuning::kBallScale, 1});
+  root.SetLocalScale({kBallScale, kBallScale, 1});
 
   Rigidbody2D& body = root.AddComponent<Rigidbody2D>();
   body.SetGravityScale(tuning::kBallGravityScale);
@@ -53,7 +54,7 @@ void BuildBall(Object& root, int skin) {
   // Child 0: the animated visual. The rig is drawn at the ball's size in world units, so the
   // visual undoes the ball's own scale.
   Object& visual = scene.CreateObject("Visual", &root);
-  float unscale = 1.0f / tuning::kBallScale;
+  float unscale = 1.0f / kBallScale;
   visual.SetLocalScale({unscale, unscale, 1});
   auto data = rt.resources().Load<SkeletonData>("Balls/Ball_" + std::to_string(skin));
   visual.AddComponent<SkeletonAnimation>(data);

@@ -25,10 +25,9 @@ inline constexpr float kBottomWallFace = -4.8f;
 inline constexpr float kWallThickness = 1.0f;
 
 // --- Balls -----------------------------------------------------------------------------------
-// A ball is a circle of radius 0.5 in its own units, shown at local scale 0.3 (big ball: 0.6),
-// so 0.15 world units: small enough to slip between blocks in neighbouring rows.
+// A ball is a circle of radius 0.5 in its own units, shown at the local scale of
+// game/ball_scale.h (which the controller and the big-ball item change in play).
 inline constexpr float kBallLocalRadius = 0.5f;
-inline constexpr float kBallScale = 0.3f;
 // The launch force of 500 for one 0.02 s step is an impulse of 10; a mass of 0.5 turns it into a
 // launch speed of 20 units/s: a volley crosses the field in about half a second, fast and crisp,
 // and each ball stays well under the speed at which a 0.15 circle could skip a 0.2 wall in a step.

@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "menu/save_problem_notice.h"
+#include "scenes/save_problem_banner.h"
 
 namespace kubrelo::ui {
 
@@ -86,17 +86,7 @@ Button& MakeButton(Scene& scene, Object& parent, const std::string& name, const 
 }
 
 void MakeSaveProblemNotice(Scene& scene) {
-  Object& canvas = MakeCanvas(scene, "SaveProblemCanvas", 1000);
-  SaveProblemNotice& notice = canvas.AddComponent<SaveProblemNotice>();
-  Image& banner =
-      MakeImage(scene, canvas, "SaveProblemBanner", {kTop, {0, -16}, {1040, 150}, {0.5f, 1}},
-                "UI/Panel", Color{0.55f, 0.08f, 0.1f, 0.94f}, true);
-  banner.raycastTarget = false;  // a notice never keeps a press from the control under it
-  notice.banner = &banner.object();
-  notice.label = &MakeText(scene, banner.object(), "SaveProblemText", {kCenter, {0, 0}, {990, 136}},
-                           "", 30, kWhite, TextAnchor::MiddleCenter, true);
-  notice.label->wrap = true;
-  banner.object().SetActive(false);
+  BuildSaveProblemBanner(scene);
 }
 
 }  // namespace kubrelo::ui

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/draw_list.h"
+#include "scenes/palette.h"
 
 namespace kubrelo {
 
@@ -33,17 +34,15 @@ inline constexpr Vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1};
 inline constexpr Vec2 kLeft{0, 0.5f}, kCenter{0.5f, 0.5f}, kRight{1, 0.5f};
 inline constexpr Vec2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0};
 
-/// The game's palette for UI.
-inline constexpr Color kWhite{1, 1, 1, 1};
-inline constexpr Color kInk{0.08f, 0.09f, 0.16f, 1};
-inline constexpr Color kGold{1.0f, 0.82f, 0.3f, 1};
-inline constexpr Color kDim{0.75f, 0.78f, 0.9f, 1};
-/// The titles of the game's panels, on their deep navy picture.
-inline constexpr Color kPanelTitle{0.72f, 0.76f, 1, 1};
-
+/// The game scene's names for the palette's colours (scenes/palette.h).
+inline constexpr Color kWhite = palette::kWhite;
+inline constexpr Color kInk = palette::kInk;
+inline constexpr Color kGold = palette::kGold;
+inline constexpr Color kDim = palette::kCaption;
+inline constexpr Color kPanelTitle = palette::kPanelTitle;
+inline constexpr Color kButtonInk = palette::kButtonInk;
 /// The ink of words on a button picture: dark on the bright green and orange faces, white on
 /// the deep blue and grey ones.
-inline constexpr Color kButtonInk{0.07f, 0.06f, 0.16f, 1};
 Color ButtonLabelColor(const std::string& picture);
 
 /// A screen-space canvas at the root of the scene.

@@ -50,8 +50,7 @@ class Player {
   }
   bool Aimable() {
     TouchContol* c = controller();
-    return c && c->isGameStart && !c->isGameOver && !c->popupOn() && c->bottomWallSc &&
-           c->bottomWallSc->isBallStickBottom && !VolleyRunning();
+    return c && c->AimingOpen();
   }
 
   /// A drag with the mouse, one presented frame a step, released to fire.

@@ -2,16 +2,19 @@
 // shallow fallback, the mouse held still, and the gate that keeps touches out between turns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "fx/launch_marker.h"
 #include "game/turn_fixture.h"
 #include "items/item_manager.h"
 #include "menu/best_stage.h"
@@ -399,6 +402,40 @@ TEST_F(AimTest, EveryGateKeepsTheGestureAsItWas) {
   EXPECT_EQ(guide()->positionCount(), 2);
   controller->HandleTouch(10, {}, TouchPhase::Ended);
   EXPECT_TRUE(VolleyRunning());
+}
+
+// After a big-ball volley the turn's end lifts the first ball and opens the wall's flag a few
+// physics steps before the volley's sequence is over. Aiming waits for both: neither the mouse
+// nor the keys start a second volley meanwhile, and the launch marker stays hidden.
+TEST_F(AimTest, AfterABigBallVolleyAimingOpensOnlyOnceTheVolleyIsOver) {
+  OpenPlay();
+  RemovePickups();
+  MenuManager::CountItem4 = 1;
+  controller->itemManagerSc->BigBallFunc();
+  FireUp();
+  ASSERT_TRUE(
+      game.FramesUntil([&] { return bottom->isBallStickBottom && VolleyRunning(); }, 60 * 30))
+      << "the turn ends while its volley still runs";
+  EXPECT_FALSE(controller->AimingOpen());
+  Object* marker = game.scene().Find("LaunchMarker");
+  ASSERT_NE(marker, nullptr);
+  marker->GetComponent<LaunchMarker>()->Update();
+  EXPECT_FALSE(marker->GetComponent<SpriteRenderer>()->enabled());
+
+  Input& input = *game.rt().Find<Input>();
+  input.QueueNamedKey("Space", true);
+  game.MouseDown({0, -2});
+  int mostVolleys = 0;
+  ASSERT_TRUE(game.FramesUntil([&] {
+    mostVolleys = std::max(mostVolleys, controller->RunningSequences("ShootBall"));
+    return !VolleyRunning();
+  }, 10));
+  input.QueueNamedKey("Space", false);
+  game.MouseUp({0, -2});
+  game.Frames(2);
+  EXPECT_EQ(mostVolleys, 1);
+  EXPECT_FALSE(VolleyRunning()) << "an input from the lifted turn's end fired";
+  EXPECT_TRUE(controller->AimingOpen());
 }
 
 TEST_F(AimTest, TheReturnButtonOpensThePlayPopUpAndTouchesWaitUntilItCloses) {

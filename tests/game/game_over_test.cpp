@@ -38,10 +38,7 @@ class GameOverTest : public TurnFixture {
     block->SetPosition({x, -3.75f, 0});
     if (BlockDefault* rules = block->GetComponent<BlockDefault>()) rules->leftCount = 100000;
   }
-  bool AimOpen() const {
-    Object* first = controller->firstBallObj.get();
-    return bottom->isBallStickBottom && first && first->activeInHierarchy() && !controller->isGameOver;
-  }
+  bool AimOpen() const { return controller->AimingOpen(); }
   std::string Label(const char* name) {
     Object* o = game.scene().Find(name);
     return o ? o->GetComponent<Text>()->text : "<none>";

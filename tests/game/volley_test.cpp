@@ -17,6 +17,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "field/block_default.h"
+#include "game/ball_scale.h"
 #include "game/turn_fixture.h"
 #include "items/item_manager.h"
 #include "menu/menu_manager.h"
@@ -384,14 +385,14 @@ TEST_F(VolleyTest, AfterABigBallVolleyTheLiftedFirstBallCanBeAimedAgain) {
   ASSERT_TRUE(game.FramesUntil([&] {
     for (Object* b : Balls())
       if (seen.insert(Key(b)).second) {
-        EXPECT_EQ(b->localScale(), (Vec3{0.6f, 0.6f, 1}));
+        EXPECT_EQ(b->localScale(), (Vec3{kBigBallScale, kBigBallScale, 1}));
       }
     return !VolleyRunning();
   }, 60 * 30));
   EXPECT_EQ(seen.size(), 4u);
   Object* first = controller->firstBallObj.get();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->localScale(), (Vec3{0.3f, 0.3f, 1}));
+  EXPECT_EQ(first->localScale(), (Vec3{kBallScale, kBallScale, 1}));
   EXPECT_FLOAT_EQ(first->position().y, -3.4f);
   EXPECT_FALSE(controller->isBigBallActivate);
   // The lift ends the ball's contact with the bottom wall; aiming must stay open all the same.

@@ -14,6 +14,7 @@
 #include "engine/core/ref.h"
 #include "engine/physics/collider_2d.h"
 #include "field/block_default.h"
+#include "game/ball_scale.h"
 #include "items/item_game.h"
 
 namespace kubrelo {
@@ -336,9 +337,9 @@ TEST(ItemBarTest, BigBallGrowsTheFirstBallAtOnceAndEveryBallOfTheVolley) {
   ItemGame g({0, 0, 0, 1, 0});
   g.OpenPlay();
   Ref<Object> first = g.controller->firstBallObj;
-  EXPECT_EQ(first->localScale(), (Vec3{0.3f, 0.3f, 1}));
+  EXPECT_EQ(first->localScale(), (Vec3{kBallScale, kBallScale, 1}));
   g.PressItem(4);
-  EXPECT_EQ(first->localScale(), (Vec3{0.6f, 0.6f, 1}));
+  EXPECT_EQ(first->localScale(), (Vec3{kBigBallScale, kBigBallScale, 1}));
   EXPECT_TRUE(g.controller->isBigBallActivate);
   g.game.Frames(10);
   g.Fire();
@@ -351,7 +352,7 @@ TEST(ItemBarTest, BigBallGrowsTheFirstBallAtOnceAndEveryBallOfTheVolley) {
         Object* group = g.controller->ballGroup.get();
         for (int i = 0; group && i < group->childCount(); ++i) {
           ++seen;
-          allBig &= group->GetChild(i)->localScale() == Vec3{0.6f, 0.6f, 1};
+          allBig &= group->GetChild(i)->localScale() == Vec3{kBigBallScale, kBigBallScale, 1};
         }
         return false;
       },
@@ -359,7 +360,7 @@ TEST(ItemBarTest, BigBallGrowsTheFirstBallAtOnceAndEveryBallOfTheVolley) {
   EXPECT_GT(seen, 0);
   EXPECT_TRUE(allBig);
   ASSERT_NE(g.controller->firstBallObj, nullptr);
-  EXPECT_EQ(g.controller->firstBallObj->localScale(), (Vec3{0.3f, 0.3f, 1}));
+  EXPECT_EQ(g.controller->firstBallObj->localScale(), (Vec3{kBallScale, kBallScale, 1}));
   EXPECT_FALSE(g.controller->isBigBallActivate);
 }
 
