@@ -137,8 +137,11 @@ void GameRecorder::CatchUp(Runtime& rt) {
       current_->turnFrame = from;
     }
     if (!error.empty()) {
-      // Built part of the way: the game starts again, from the recording's first frame.
+      // Built part of the way: the game starts again, from the recording's first frame, with the
+      // player's Profile back (the turn's was put in its place).
       rt.log().Write("The saved game's turn cannot be built again (" + error + "): its recording is played again");
+      std::string profileError;
+      AssignProfileJson(current_->pendingProfile, &profileError);
       so.trailer.erase("turn");
       pendingResume_ = std::move(so);
       rt.LoadScene(kGameScene);

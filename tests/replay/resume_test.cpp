@@ -213,6 +213,33 @@ TEST(ResumeTest, AContinuedGameIsBuiltAgainFromItsLastSettledTurn) {
   }
 }
 
+// A snapshot whose settled turn does not fit the scene built again (a body missing from it) is
+// refused part of the way through: the game starts over from the recording's first frame and
+// still ends where the game never lost ended.
+TEST(ResumeTest, ATurnThatCannotBeBuiltAgainFallsBackToTheWholeRecording) {
+  Reference ref = PlayReference(8, 12000);
+  TempDirectory dir;
+  {
+    GameHarness game(8, dir.path());
+    PlayPart(game, ref.recording, [&](uint32_t played) { return played >= ref.recording.frameCount / 2; });
+    GameRecorder::Find(game.rt())->FlushSnapshot(game.rt());
+  }
+  std::string path = dir / GameRecorder::kSnapshotFile, error;
+  auto snap = ReadRecordingFile(path, &error);
+  ASSERT_TRUE(snap) << error;
+  auto& bodies = snap->trailer["turn"]["physics"]["bodies"];
+  ASSERT_FALSE(bodies.empty());
+  bodies.erase(bodies.size() - 1);
+  std::vector<uint8_t> bytes = EncodeRecording(*snap);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  std::vector<std::string> log;
+  ContinueAndFinish(dir.path(), ref, snap->trailer["stage"].get<int>(), &log);
+  EXPECT_TRUE(Logged(log, "cannot be built again"));
+  EXPECT_FALSE(Logged(log, "built again at frame"));
+  EXPECT_FALSE(Logged(log, "differs from its snapshot"));
+}
+
 TEST(ResumeTest, GameOverOrLeavingTheGameRemovesTheSnapshot) {
   GameHarness game(3);
   PlayBotGame(game, 3, 40000);
