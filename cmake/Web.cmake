@@ -1,6 +1,8 @@
 # The browser build's libraries (emscripten, offline: nothing is downloaded at build time).
-#   Box2D, zlib, cpp-httplib: built here from Debian's source packages, which scripts/web-sources.sh fetches
+#   Box2D, zlib: built here from Debian's source packages, which scripts/web-sources.sh fetches
 #          into build/web-sources/ (Debian ships the libraries for the host only).
+#   The online board's requests go through the browser's fetch (emscripten's Fetch API), so the
+#          desktop's cpp-httplib is not needed.
 #   nlohmann-json, stb: Debian's header-only packages, copied beside the build so that the host's
 #          /usr/include (and its C library) never reaches the compiler.
 #   Assets: the native build's generator writes them (it runs on the host); see WebAssets.cmake.
@@ -45,15 +47,6 @@ file(COPY "${KUBRELO_STB_INCLUDE}/stb/stb_truetype.h" "${KUBRELO_STB_INCLUDE}/st
 add_library(kubrelo_web_json INTERFACE)
 target_include_directories(kubrelo_web_json SYSTEM INTERFACE "${_headers}")
 add_library(nlohmann_json::nlohmann_json ALIAS kubrelo_web_json)
-# cpp-httplib header-only, as its Debian source package has it (Debian's -dev package holds a
-# compiled library for the host).
-set(KUBRELO_HTTPLIB_SOURCE "${PROJECT_SOURCE_DIR}/build/web-sources/cpp-httplib" CACHE PATH
-    "cpp-httplib's source tree (Debian's source package) for the browser build")
-if(NOT EXISTS "${KUBRELO_HTTPLIB_SOURCE}/httplib.h")
-  message(FATAL_ERROR "cpp-httplib's sources are missing in ${KUBRELO_HTTPLIB_SOURCE}: run bash scripts/web-sources.sh")
-endif()
-add_library(kubrelo_web_httplib INTERFACE)
-target_include_directories(kubrelo_web_httplib SYSTEM INTERFACE "${KUBRELO_HTTPLIB_SOURCE}")
 add_library(kubrelo_stb INTERFACE)
 target_include_directories(kubrelo_stb SYSTEM INTERFACE "${_headers}")
 

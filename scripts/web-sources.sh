@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fetches the Debian source packages the web build compiles with emscripten (Debian ships their
-# libraries for the host only): Box2D, zlib and cpp-httplib. They land in build/web-sources/, once; the web preset
+# libraries for the host only): Box2D and zlib. They land in build/web-sources/, once; the web preset
 # builds them from there. Needs a deb-src entry for the machine's own Debian mirror: as root
 # (or through sudo) this script adds one beside the machine's sources and updates the lists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dest=build/web-sources
-if [ -f "$dest/box2d/CMakeLists.txt" ] && [ -f "$dest/zlib/zlib.h" ] && [ -f "$dest/cpp-httplib/httplib.h" ]; then exit 0; fi
+if [ -f "$dest/box2d/CMakeLists.txt" ] && [ -f "$dest/zlib/zlib.h" ]; then exit 0; fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
@@ -52,4 +52,3 @@ fetch() {
 }
 fetch box2d CMakeLists.txt
 fetch zlib zlib.h
-fetch cpp-httplib httplib.h

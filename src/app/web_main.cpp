@@ -9,7 +9,7 @@
 // The page address may carry a few of the command line's options for tests and bug reports:
 // ?seed=S&scene=NAME&utc=...&frames=N (N frames of 1/60 s, `pace` of them a browser frame (default
 // one), then the game holds still), &bot=K (the bot plays K games), &balls=N (volleys of at
-// least N balls).
+// least N balls), &services=URL (the online leaderboard's server, as --services).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -36,6 +36,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widget_scripting.h"
 #include "game/touch_contol.h"
+#include "replay/recorder.h"
 
 using namespace kubrelo;
 
@@ -264,11 +265,16 @@ EMSCRIPTEN_KEEPALIVE void kubrelo_text(const char* utf8) {
   if (input && utf8) input->QueueText(utf8);
 }
 
-/// The page was hidden (0) or shown again (1): hidden, the game stands still.
+/// The page was hidden (0) or shown again (1). Hidden, the game stands still and the game in
+/// progress is written as the resume snapshot (a hidden tab may be closed without a word), which
+/// the file-change listener sends on to IndexedDB.
 EMSCRIPTEN_KEEPALIVE void kubrelo_visible(int visible) {
   if (!page) return;
+  bool hiding = page->visible && visible == 0;
   page->visible = visible != 0;
   page->lastFrameAt = -1;
+  if (hiding)
+    if (GameRecorder* recorder = GameRecorder::Find(*page->rt)) recorder->SaveForLater(*page->rt);
 }
 
 /// The bot plays that many games from now on (restarting after each but the last), or stops (0).

@@ -330,6 +330,14 @@ void GameRecorder::FlushSnapshot(Runtime& rt) {
   for (const std::string& error : writer_->Flush()) rt.log().Write("A file of the game could not be written: " + error);
 }
 
+void GameRecorder::SaveForLater(Runtime& rt) {
+  if (!current_ || catchingUp_ || current_->inFrame) return;
+  TouchContol* game = game_.get();
+  if (!game || game->isGameOver) return;
+  WriteSnapshot(rt);
+  FlushSnapshot(rt);
+}
+
 std::optional<int> GameRecorder::ResumableStage(Runtime& rt) {
   checkedSnapshot_.reset();
   if (setup_.dataDirectory.empty()) return std::nullopt;

@@ -54,6 +54,9 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
 
   /// Waits for the files asked for (snapshots, the replays folder); logs the failed writes.
   void FlushSnapshot(Runtime& runtime);
+  /// The program may be ended at any moment from now (a browser page hidden): the game in
+  /// progress is written as its snapshot as it is now, between two frames, and flushed.
+  void SaveForLater(Runtime& runtime);
 
   bool recording() const { return current_ != nullptr; }
   uint32_t framesRecorded() const;

@@ -1,7 +1,6 @@
 #include "services_online/online_game_services.h"
 
 #include <algorithm>
-#include <chrono>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -77,21 +76,17 @@ std::vector<LeaderboardEntry> EntriesOf(const json& list) {
 
 }  // namespace
 
-OnlineGameServices::OnlineGameServices(Log& log, Config config, RecordingSource recordings)
-    : log_(log), config_(std::move(config)), recordings_(std::move(recordings)) {
+OnlineGameServices::OnlineGameServices(Log& log, Config config, RecordingSource recordings,
+                                       std::unique_ptr<ServicesTransport> transport)
+    : log_(log),
+      config_(std::move(config)),
+      recordings_(std::move(recordings)),
+      transport_(std::move(transport)) {
+  if (!transport_) transport_ = MakeServicesTransport(config_.serverUrl);
   LoadFiles();
-  worker_ = std::thread([this] { WorkerLoop(); });
 }
 
-OnlineGameServices::~OnlineGameServices() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    tasks_.clear();
-  }
-  wake_.notify_all();
-  worker_.join();
-}
+OnlineGameServices::~OnlineGameServices() = default;
 
 void OnlineGameServices::Debug(const std::string& line) {
   if (debugLog_) log_.Write(kDebugPrefix + line);
@@ -101,44 +96,15 @@ std::string OnlineGameServices::PathOf(const char* file) const {
   return config_.dataDir.empty() ? std::string() : config_.dataDir + "/" + file;
 }
 
-// --- The worker -------------------------------------------------------------------------------
+// --- Requests ---------------------------------------------------------------------------------
 
-void OnlineGameServices::WorkerLoop() {
-  ServicesHttp http(config_.serverUrl);
-  for (;;) {
-    std::function<void(ServicesHttp&)> task;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      if (stopping_) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task(http);
-  }
-}
-
-void OnlineGameServices::Work(std::function<void(ServicesHttp&)> task) {
-  {
-    std::lock_guard lock(mutex_);
-    ++working_;
-    tasks_.push_back(std::move(task));
-  }
-  wake_.notify_one();
-}
-
-void OnlineGameServices::Answer(std::function<void()> onMainThread) {
-  {
-    std::lock_guard lock(mutex_);
-    --working_;
-    inbox_.push_back(std::move(onMainThread));
-  }
-  answered_.notify_all();
+void OnlineGameServices::Send(HttpRequest request,
+                              std::function<void(const HttpAnswer&)> onAnswer) {
+  transport_->Send(std::move(request), std::move(onAnswer));
 }
 
 bool OnlineGameServices::busy() const {
-  std::lock_guard lock(mutex_);
-  return working_ > 0 || !inbox_.empty() || !later_.empty();
+  return transport_->busy() || !later_.empty();
 }
 
 void OnlineGameServices::Later(std::function<void()> fn) { later_.push_back(std::move(fn)); }
@@ -243,46 +209,40 @@ void OnlineGameServices::SignIn(ResultCallback callback) {
 }
 
 void OnlineGameServices::SignInWith(const Account& account) {
-  Work([this, account](ServicesHttp& http) {
-    json body = {{"accountId", account.accountId}, {"secret", account.secret}};
-    HttpAnswer a = http.Send("POST", "/v1/sessions", &body, "");
-    Answer([this, a, name = account.name] {
-      if (a.status == 200 && a.body.is_object() && !Str(a.body, "session").empty()) {
-        session_ = Str(a.body, "session");
-        userName_ = Str(a.body, "name");
-        signedIn_ = true;
-        EndSignIn(true);
-        return;
-      }
-      if (a.networkFault()) {
-        signedIn_ = true;
-        userName_ = name;
-        nextReportFrame_ = frame_ + 2 * 60;
-        Debug("signed in offline: " + a.reason());
-        EndSignIn(true);
-        return;
-      }
-      Debug("sign-in refused: " + a.reason());
-      EndSignIn(false);
-    });
+  json body = {{"accountId", account.accountId}, {"secret", account.secret}};
+  Send({"POST", "/v1/sessions", body, ""}, [this, name = account.name](const HttpAnswer& a) {
+    if (a.status == 200 && a.body.is_object() && !Str(a.body, "session").empty()) {
+      session_ = Str(a.body, "session");
+      userName_ = Str(a.body, "name");
+      signedIn_ = true;
+      EndSignIn(true);
+      return;
+    }
+    if (a.networkFault()) {
+      signedIn_ = true;
+      userName_ = name;
+      nextReportFrame_ = frame_ + 2 * 60;
+      Debug("signed in offline: " + a.reason());
+      EndSignIn(true);
+      return;
+    }
+    Debug("sign-in refused: " + a.reason());
+    EndSignIn(false);
   });
 }
 
 void OnlineGameServices::CreateAccountAndSignIn(const std::string& name) {
-  Work([this, name](ServicesHttp& http) {
-    json body = {{"name", name}};
-    HttpAnswer a = http.Send("POST", "/v1/accounts", &body, "");
-    Answer([this, a] {
-      if (a.status == 201 && a.body.is_object() && !Str(a.body, "secret").empty()) {
-        account_ = Account{Str(a.body, "accountId"), Str(a.body, "secret"), Str(a.body, "name")};
-        offeredName_ = account_->name;
-        SaveAccount();
-        SignInWith(*account_);
-        return;
-      }
-      Debug("no account made: " + a.reason());
-      EndSignIn(false);
-    });
+  json body = {{"name", name}};
+  Send({"POST", "/v1/accounts", body, ""}, [this](const HttpAnswer& a) {
+    if (a.status == 201 && a.body.is_object() && !Str(a.body, "secret").empty()) {
+      account_ = Account{Str(a.body, "accountId"), Str(a.body, "secret"), Str(a.body, "name")};
+      offeredName_ = account_->name;
+      SaveAccount();
+      SignInWith(*account_);
+      return;
+    }
+    Debug("no account made: " + a.reason());
+    EndSignIn(false);
   });
 }
 
@@ -315,32 +275,26 @@ void OnlineGameServices::SignOut() {
   std::string session = std::exchange(session_, {});
   userName_.clear();
   if (!session.empty())
-    Work([this, session](ServicesHttp& http) {
-      http.Send("DELETE", "/v1/sessions", nullptr, session);
-      Answer([] {});
-    });
+    Send({"DELETE", "/v1/sessions", std::nullopt, session}, [](const HttpAnswer&) {});
   Debug("signed out");
 }
 
 void OnlineGameServices::RequestSession() {
   sessionRequested_ = true;
-  Work([this, account = *account_](ServicesHttp& http) {
-    json body = {{"accountId", account.accountId}, {"secret", account.secret}};
-    HttpAnswer a = http.Send("POST", "/v1/sessions", &body, "");
-    Answer([this, a] {
-      sessionRequested_ = false;
-      if (!signedIn_) return;  // signed out meanwhile
-      if (a.status == 200 && !Str(a.body, "session").empty()) {
-        session_ = Str(a.body, "session");
-        userName_ = Str(a.body, "name");
-        sessionAttempts_ = 0;
-        Debug("back online as " + userName_);
-        return;
-      }
-      int seconds = std::min(kMaxBackoffSeconds, 2 << std::min(sessionAttempts_, 8));
-      ++sessionAttempts_;
-      nextReportFrame_ = frame_ + static_cast<uint64_t>(seconds) * 60;
-    });
+  json body = {{"accountId", account_->accountId}, {"secret", account_->secret}};
+  Send({"POST", "/v1/sessions", body, ""}, [this](const HttpAnswer& a) {
+    sessionRequested_ = false;
+    if (!signedIn_) return;  // signed out meanwhile
+    if (a.status == 200 && !Str(a.body, "session").empty()) {
+      session_ = Str(a.body, "session");
+      userName_ = Str(a.body, "name");
+      sessionAttempts_ = 0;
+      Debug("back online as " + userName_);
+      return;
+    }
+    int seconds = std::min(kMaxBackoffSeconds, 2 << std::min(sessionAttempts_, 8));
+    ++sessionAttempts_;
+    nextReportFrame_ = frame_ + static_cast<uint64_t>(seconds) * 60;
   });
 }
 
@@ -382,31 +336,34 @@ void OnlineGameServices::CarryReport(Request& request) {
   }
   PendingReport report = reports_.back();
   reportInFlight_ = true;
-  Work([this, report, cb = std::move(request.result), session = session_](ServicesHttp& http) {
-    json body = {{"leaderboard", report.leaderboard}, {"score", report.score}, {"recording", report.recording},
-                 {"clientReportId", report.clientReportId}};
-    HttpAnswer a = http.Send("POST", "/v1/reports", &body, session);
-    Answer([this, a, cb, clientId = report.clientReportId, score = report.score] {
-      reportInFlight_ = false;
-      auto it = std::find_if(reports_.begin(), reports_.end(), [&](const auto& r) { return r.clientReportId == clientId; });
-      bool ok = a.status == 202 && !Str(a.body, "reportId").empty();
-      if (it != reports_.end()) {
-        if (ok) {
-          it->reportId = Str(a.body, "reportId");
-        } else if (a.networkFault()) {
-          it->attempts = 1;
-          nextReportFrame_ = frame_ + 2 * 60;
-        } else {
-          reports_.erase(it);
-        }
-        SaveReports();
-      }
-      Debug(ok ? "reported " + std::to_string(score) + ": verifying"
-               : a.networkFault() ? "report of " + std::to_string(score) + " kept to send again: " + a.reason()
-                                  : "report of " + std::to_string(score) + " refused: " + a.reason());
-      if (cb) cb(ok);
-    });
-  });
+  json body = {{"leaderboard", report.leaderboard},
+               {"score", report.score},
+               {"recording", report.recording},
+               {"clientReportId", report.clientReportId}};
+  Send({"POST", "/v1/reports", body, session_},
+       [this, cb = std::move(request.result), clientId = report.clientReportId,
+        score = report.score](const HttpAnswer& a) {
+         reportInFlight_ = false;
+         auto it = std::find_if(reports_.begin(), reports_.end(),
+                                [&](const auto& r) { return r.clientReportId == clientId; });
+         bool ok = a.status == 202 && !Str(a.body, "reportId").empty();
+         if (it != reports_.end()) {
+           if (ok) {
+             it->reportId = Str(a.body, "reportId");
+           } else if (a.networkFault()) {
+             it->attempts = 1;
+             nextReportFrame_ = frame_ + 2 * 60;
+           } else {
+             reports_.erase(it);
+           }
+           SaveReports();
+         }
+         Debug(ok ? "reported " + std::to_string(score) + ": verifying"
+               : a.networkFault()
+                   ? "report of " + std::to_string(score) + " kept to send again: " + a.reason()
+                   : "report of " + std::to_string(score) + " refused: " + a.reason());
+         if (cb) cb(ok);
+       });
 }
 
 void OnlineGameServices::CarryBoard(Request& request) {
@@ -423,22 +380,20 @@ void OnlineGameServices::CarryBoard(Request& request) {
   }
   boardRequested_ = true;
   std::string path = "/v1/leaderboards/" + request.id + "?span=" + SpanName(request.span);
-  Work([this, path, id = request.id, cb = std::move(request.status), session = session_](ServicesHttp& http) {
-    HttpAnswer a = http.Send("GET", path, nullptr, session);
-    Answer([this, a, id, cb] {
-      boardRequested_ = false;
-      if (a.status == 200 && a.body.is_object()) {
-        board_ = EntriesOf(a.body["top"]);
-        boardOffline_ = false;
-        SaveBoard();
-      } else {
-        boardOffline_ = true;
-        Debug("the leaderboard could not be read: " + a.reason());
-      }
-      shown_ = Shown{id, cb};
-      Debug("leaderboard shown");
-    });
-  });
+  Send({"GET", path, std::nullopt, session_},
+       [this, id = request.id, cb = std::move(request.status)](const HttpAnswer& a) {
+         boardRequested_ = false;
+         if (a.status == 200 && a.body.is_object()) {
+           board_ = EntriesOf(a.body["top"]);
+           boardOffline_ = false;
+           SaveBoard();
+         } else {
+           boardOffline_ = true;
+           Debug("the leaderboard could not be read: " + a.reason());
+         }
+         shown_ = Shown{id, cb};
+         Debug("leaderboard shown");
+       });
 }
 
 void OnlineGameServices::CloseLeaderboard() {
@@ -461,55 +416,56 @@ std::string OnlineGameServices::shownBoardNote() const {
 void OnlineGameServices::SendReport(size_t index) {
   PendingReport report = reports_[index];
   reportInFlight_ = true;
-  Work([this, report, session = session_](ServicesHttp& http) {
-    json body = {{"leaderboard", report.leaderboard}, {"score", report.score}, {"recording", report.recording},
-                 {"clientReportId", report.clientReportId}};
-    HttpAnswer a = http.Send("POST", "/v1/reports", &body, session);
-    Answer([this, a, clientId = report.clientReportId] {
-      reportInFlight_ = false;
-      auto it = std::find_if(reports_.begin(), reports_.end(), [&](const auto& r) { return r.clientReportId == clientId; });
-      if (it == reports_.end()) return;
-      if (a.status == 202 && !Str(a.body, "reportId").empty()) {
-        it->reportId = Str(a.body, "reportId");
-        it->attempts = 0;
-        Debug("sent again the report of " + std::to_string(it->score) + ": verifying");
-      } else if (a.networkFault()) {
-        int seconds = std::min(kMaxBackoffSeconds, 2 << std::min(it->attempts, 8));
-        ++it->attempts;
-        nextReportFrame_ = frame_ + static_cast<uint64_t>(seconds) * 60;
-      } else {
-        Debug("report of " + std::to_string(it->score) + " refused: " + a.reason());
-        reports_.erase(it);
-      }
-      SaveReports();
-    });
-  });
+  json body = {{"leaderboard", report.leaderboard},
+               {"score", report.score},
+               {"recording", report.recording},
+               {"clientReportId", report.clientReportId}};
+  Send({"POST", "/v1/reports", body, session_},
+       [this, clientId = report.clientReportId](const HttpAnswer& a) {
+         reportInFlight_ = false;
+         auto it = std::find_if(reports_.begin(), reports_.end(),
+                                [&](const auto& r) { return r.clientReportId == clientId; });
+         if (it == reports_.end()) return;
+         if (a.status == 202 && !Str(a.body, "reportId").empty()) {
+           it->reportId = Str(a.body, "reportId");
+           it->attempts = 0;
+           Debug("sent again the report of " + std::to_string(it->score) + ": verifying");
+         } else if (a.networkFault()) {
+           int seconds = std::min(kMaxBackoffSeconds, 2 << std::min(it->attempts, 8));
+           ++it->attempts;
+           nextReportFrame_ = frame_ + static_cast<uint64_t>(seconds) * 60;
+         } else {
+           Debug("report of " + std::to_string(it->score) + " refused: " + a.reason());
+           reports_.erase(it);
+         }
+         SaveReports();
+       });
 }
 
 void OnlineGameServices::PollReport(size_t index) {
   PendingReport report = reports_[index];
   reportInFlight_ = true;
-  Work([this, report, session = session_](ServicesHttp& http) {
-    HttpAnswer a = http.Send("GET", "/v1/reports/" + report.reportId, nullptr, session);
-    Answer([this, a, reportId = report.reportId] {
-      reportInFlight_ = false;
-      nextReportFrame_ = frame_ + kStatusPollFrames;
-      auto it = std::find_if(reports_.begin(), reports_.end(), [&](const auto& r) { return r.reportId == reportId; });
-      if (it == reports_.end()) return;
-      std::string status = a.status == 200 ? Str(a.body, "status") : std::string();
-      if (status == "verified") {
-        Debug("the report of " + std::to_string(it->score) + " is on the board");
-      } else if (status == "refused") {
-        Debug("the report of " + std::to_string(it->score) + " was refused: " + Str(a.body, "reason"));
-      } else if (a.status == 404) {
-        Debug("the server no longer knows the report of " + std::to_string(it->score));
-      } else {
-        return;  // still verifying, or no answer: asked again later
-      }
-      reports_.erase(it);
-      SaveReports();
-    });
-  });
+  Send({"GET", "/v1/reports/" + report.reportId, std::nullopt, session_},
+       [this, reportId = report.reportId](const HttpAnswer& a) {
+         reportInFlight_ = false;
+         nextReportFrame_ = frame_ + kStatusPollFrames;
+         auto it = std::find_if(reports_.begin(), reports_.end(),
+                                [&](const auto& r) { return r.reportId == reportId; });
+         if (it == reports_.end()) return;
+         std::string status = a.status == 200 ? Str(a.body, "status") : std::string();
+         if (status == "verified") {
+           Debug("the report of " + std::to_string(it->score) + " is on the board");
+         } else if (status == "refused") {
+           Debug("the report of " + std::to_string(it->score) +
+                 " was refused: " + Str(a.body, "reason"));
+         } else if (a.status == 404) {
+           Debug("the server no longer knows the report of " + std::to_string(it->score));
+         } else {
+           return;  // still verifying, or no answer: asked again later
+         }
+         reports_.erase(it);
+         SaveReports();
+       });
 }
 
 void OnlineGameServices::StepReports() {
@@ -532,13 +488,7 @@ void OnlineGameServices::AdvanceFrame() {
     if (config_.signInAnswer == SignInAnswer::Ok) SubmitSignIn(offeredName_);
     else CancelSignIn();
   }
-  std::vector<std::function<void()>> answers;
-  {
-    std::unique_lock lock(mutex_);
-    if (config_.waitForAnswers)
-      answered_.wait_for(lock, std::chrono::seconds(15), [this] { return working_ == 0; });
-    answers.swap(inbox_);
-  }
+  std::vector<std::function<void()>> answers = transport_->TakeAnswers(config_.waitForAnswers);
   auto later = std::exchange(later_, {});
   for (auto& fn : later) fn();
   for (auto& fn : answers) fn();

@@ -7,9 +7,10 @@
 // known account and no server to reach, the player is signed in offline: reports wait and the
 // board is the last read, and the provider signs in to the server as soon as it answers.
 //
-// Threads: every request to the server runs on the provider's worker thread; its answer waits
-// in an inbox that the next frame's input phase (BeginFrame) empties on the main thread, so the
-// game's callbacks run there, at a frame's start, in the order the answers came. As with the
+// Requests go through the front end's transport (services_http.h: cpp-httplib on a worker thread
+// on the desktop, the browser's fetch in the page); an answer waits until the next frame's input
+// phase (BeginFrame) takes it on the main thread, so the game's callbacks run there, at a frame's
+// start, in the order the answers came. As with the
 // local provider, a report or a leaderboard request made while a sign-in is under way waits
 // for it to end.
 //
@@ -24,14 +25,11 @@
 // reports not yet on the board as "verifying".
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,11 +38,11 @@
 #include "engine/platform/game_services.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/services_screen_model.h"
+#include "services_online/services_http.h"
 
 namespace kubrelo {
 
 class Log;
-class ServicesHttp;
 
 /// The setting that names the server ("" or absent: the local services).
 inline constexpr const char* kServicesServerSetting = "gameServices.server";
@@ -86,7 +84,9 @@ class OnlineGameServices final : public GameServices, public RuntimeSystem, publ
   static constexpr int kStatusPollFrames = 180;
   static constexpr int kMaxBackoffSeconds = 300;
 
-  OnlineGameServices(Log& log, Config config, RecordingSource recordings);
+  /// `transport` null: the front end's own (MakeServicesTransport).
+  OnlineGameServices(Log& log, Config config, RecordingSource recordings,
+                     std::unique_ptr<ServicesTransport> transport = nullptr);
   ~OnlineGameServices() override;
 
   // GameServices.
@@ -138,9 +138,7 @@ class OnlineGameServices final : public GameServices, public RuntimeSystem, publ
     StatusCallback callback;
   };
 
-  void Work(std::function<void(ServicesHttp&)> task);
-  void Answer(std::function<void()> onMainThread);
-  void WorkerLoop();
+  void Send(HttpRequest request, std::function<void(const HttpAnswer&)> onAnswer);
   void Later(std::function<void()> fn);
 
   void SignInWith(const Account& account);
@@ -186,15 +184,8 @@ class OnlineGameServices final : public GameServices, public RuntimeSystem, publ
   uint64_t nextReportFrame_ = 0;
   std::vector<std::function<void()>> later_;
   uint64_t frame_ = 0;
-
-  // The worker and its queues (guarded by mutex_).
-  mutable std::mutex mutex_;
-  std::condition_variable wake_, answered_;
-  std::deque<std::function<void(ServicesHttp&)>> tasks_;
-  std::vector<std::function<void()>> inbox_;
-  int working_ = 0;
-  bool stopping_ = false;
-  std::thread worker_;
+  // Last, so that it goes first: no answer comes after the members it would use are gone.
+  std::unique_ptr<ServicesTransport> transport_;
 };
 
 }  // namespace kubrelo

@@ -58,6 +58,25 @@ struct HttpServer::Impl {
     pool.Give(std::move(redis));
     res.status = response.status;
     if (!response.body.empty()) res.set_content(response.body, "application/json");
+    AddCorsHeaders(req, res);
+  }
+
+  void AddCorsHeaders(const httplib::Request& req, httplib::Response& res) const {
+    for (const auto& [name, value] : config.cors.AnswerHeaders(req.get_header_value("Origin")))
+      res.set_header(name.c_str(), value);
+  }
+
+  /// A browser's preflight: allowed origins hear which methods and headers they may send; any
+  /// other OPTIONS request is refused, with no CORS header.
+  void Preflight(const httplib::Request& req, httplib::Response& res) const {
+    HeaderList headers = config.cors.PreflightHeaders(req.get_header_value("Origin"));
+    if (headers.empty()) {
+      res.status = 403;
+      res.set_content("{\"error\":\"this origin may not call the services\"}", "application/json");
+      return;
+    }
+    res.status = 204;
+    for (const auto& [name, value] : headers) res.set_header(name.c_str(), value);
   }
 };
 
@@ -79,8 +98,11 @@ HttpServer::HttpServer(HttpServerConfig config, ApiHandlers handlers)
   s.Delete(".*", answer);
   s.Put(".*", answer);
   s.Patch(".*", answer);
+  s.Options(".*", [impl](const httplib::Request& req, httplib::Response& res) { impl->Preflight(req, res); });
   // What httplib refuses by itself (a body over the limit, a malformed request) gets a reason too.
-  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  // An allowed page reads these refusals too (without the CORS header it would see no answer).
+  s.set_error_handler([impl](const httplib::Request& req, httplib::Response& res) {
+    impl->AddCorsHeaders(req, res);
     if (!res.body.empty()) return;
     std::string reason = res.status == 413 ? "the request is too large" : "the request could not be read";
     res.set_content("{\"error\":\"" + reason + "\"}", "application/json");

@@ -58,6 +58,8 @@ std::string ServicesUsage() {
   --requests-per-minute N  requests per client address and minute (default 600)
   --reports-per-minute N   reports per account and minute (default 20)
   --accounts-per-hour N    new accounts per client address and hour (default 20)
+  --allow-origin ORIGIN    a web page's origin (http[s]://HOST[:PORT]) that may call the API
+                           from a browser; repeatable (default none: no CORS headers)
   --help
 )";
 }
@@ -92,6 +94,13 @@ std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::strin
         return std::nullopt;
       }
       (a == "--listen" ? o.listen : o.redis) = *hp;
+    } else if (a == "--allow-origin" && !o.verifyOnly) {
+      auto origin = CleanOrigin(v);
+      if (!origin) {
+        *error = "--allow-origin takes http://HOST[:PORT] or https://HOST[:PORT] with no path, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.allowedOrigins.push_back(*origin);
     } else if (a == "--game") {
       o.gamePath = v;
     } else if (a == "--work-dir") {
@@ -163,7 +172,7 @@ int RunServices(const ServicesOptions& o) {
 
   std::unique_ptr<HttpServer> server;
   if (!o.verifyOnly) {
-    HttpServerConfig hc{o.listen, o.redis, o.threads};
+    HttpServerConfig hc{o.listen, o.redis, o.threads, CorsPolicy(o.allowedOrigins)};
     server = std::make_unique<HttpServer>(hc, ApiHandlers(SystemNow, o.rates));
     std::string error;
     if (!server->Bind(&error)) {
@@ -174,8 +183,11 @@ int RunServices(const ServicesOptions& o) {
     }
     RedisConnection redis(o.redis);
     if (!EnsureVerifierGroup(redis)) LogLine("Redis at " + o.redis.ToString() + " cannot be reached yet");
+    std::string pages;
+    for (const std::string& origin : o.allowedOrigins) pages += (pages.empty() ? "" : " ") + origin;
     LogLine("listening on " + o.listen.host + ":" + std::to_string(server->port()) + ", Redis at " +
-            o.redis.ToString() + ", " + std::to_string(verifierCount) + " verifier(s)");
+            o.redis.ToString() + ", " + std::to_string(verifierCount) + " verifier(s), " +
+            (pages.empty() ? std::string("no browser page allowed") : "browser pages allowed from " + pages));
   } else {
     LogLine("verifying reports from Redis at " + o.redis.ToString());
   }

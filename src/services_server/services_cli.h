@@ -28,6 +28,7 @@ struct ServicesOptions {
   int claimIdleMs = 60000;
   ReplayCheckLimits limits;
   RateLimits rates;
+  std::vector<std::string> allowedOrigins;  // --allow-origin, cleaned
   bool help = false;
 };
 

@@ -240,6 +240,41 @@ TEST(ResumeTest, ATurnThatCannotBeBuiltAgainFallsBackToTheWholeRecording) {
   EXPECT_FALSE(Logged(log, "differs from its snapshot"));
 }
 
+TEST(ResumeTest, APageHiddenDuringAVolleyKeepsThatMomentAndEndsLikeTheGameNeverHidden) {
+  Reference ref = PlayReference(6, 12000);
+  TempDirectory dir;
+  int stage = 0;
+  uint32_t hiddenAt = 0;
+  {
+    GameHarness game(6, dir.path());
+    int volleyFrames = 0;
+    PlayPart(game, ref.recording, [&](uint32_t) {
+      TouchContol* c = FindGame(game.rt());
+      volleyFrames = c && VolleyRunning(*c) ? volleyFrames + 1 : 0;
+      return volleyFrames == 50;  // 50 frames after the first release, balls in the air
+    });
+    GameRecorder* recorder = GameRecorder::Find(game.rt());
+    recorder->SaveForLater(game.rt());
+    hiddenAt = recorder->framesRecorded();
+    stage = SummariseGame(game.rt()).stage;
+    // The page may be closed while hidden: nothing else is written.
+  }
+  std::string error;
+  auto snap = ReadRecordingFile(dir / GameRecorder::kSnapshotFile, &error);
+  ASSERT_TRUE(snap) << error;
+  EXPECT_EQ(snap->frameCount, hiddenAt);  // the moment it was hidden, not the volley's start
+  EXPECT_EQ(snap->trailer["snapshot"]["volley"], true);
+  ContinueAndFinish(dir.path(), ref, stage);
+
+  // A game that is over leaves nothing to continue.
+  GameHarness over(3, dir.path());
+  PlayBotGame(over, 3, 40000);
+  ASSERT_TRUE(FindGame(over.rt())->isGameOver);
+  GameRecorder::Find(over.rt())->SaveForLater(over.rt());
+  GameRecorder::Find(over.rt())->FlushSnapshot(over.rt());
+  EXPECT_FALSE(std::filesystem::exists(dir / GameRecorder::kSnapshotFile));
+}
+
 TEST(ResumeTest, GameOverOrLeavingTheGameRemovesTheSnapshot) {
   GameHarness game(3);
   PlayBotGame(game, 3, 40000);

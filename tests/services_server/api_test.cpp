@@ -8,6 +8,7 @@
 #include "services_api/base64.h"
 #include "services_api/services_api.h"
 #include "services_harness.h"
+#include "services_server/services_cli.h"
 #include "services_server/verifier.h"
 
 namespace kubrelo::services::testing {
@@ -223,6 +224,86 @@ TEST_F(ApiTest, AReportSentTwiceIsOneReport) {
   EXPECT_EQ(first.body["reportId"], again.body["reportId"]);
   RedisConnection r(redis.address());
   EXPECT_EQ(r.Run({"XLEN", kReportStream})->integer, 1);
+}
+
+TEST_F(ApiTest, OnlyTheAllowedPagesHearCorsHeadersAndTheirPreflightsPass) {
+  const std::string page = "http://127.0.0.1:8000", other = "http://evil.example";
+  InProcessServer open(redis.address(), &clock, RateLimits{}, 0, CorsPolicy({page}));
+  auto call = [](int port, const char* method, const std::string& origin) {
+    httplib::Client client("127.0.0.1", port);
+    httplib::Headers headers;
+    if (!origin.empty()) headers.emplace("Origin", origin);
+    if (std::string(method) == "OPTIONS") {
+      headers.emplace("Access-Control-Request-Method", "POST");
+      headers.emplace("Access-Control-Request-Headers", "authorization,content-type");
+      return client.Options("/v1/reports", headers);
+    }
+    return client.Get("/health", headers);
+  };
+  struct Case {
+    const char* what;
+    bool allowing;  // the server with the page allowed, or the default one
+    const char* method;
+    std::string origin;
+    int status;
+    const char* allowOrigin;  // the Access-Control-Allow-Origin heard ("" none)
+  } cases[] = {
+      {"the page's preflight", true, "OPTIONS", page, 204, "http://127.0.0.1:8000"},
+      {"the page's request", true, "GET", page, 200, "http://127.0.0.1:8000"},
+      {"another page's preflight", true, "OPTIONS", other, 403, ""},
+      {"another page's request", true, "GET", other, 200, ""},
+      {"a request with no Origin (the desktop game)", true, "GET", "", 200, ""},
+      {"any page, by default", false, "OPTIONS", page, 403, ""},
+      {"any page's request, by default", false, "GET", page, 200, ""},
+  };
+  for (const Case& c : cases) {
+    auto res = call(c.allowing ? open.port() : server.port(), c.method, c.origin);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, c.status) << c.what;
+    EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), c.allowOrigin) << c.what;
+    if (c.status == 204) {
+      EXPECT_EQ(res->get_header_value("Access-Control-Allow-Methods"), "GET, POST, DELETE");
+      EXPECT_EQ(res->get_header_value("Access-Control-Allow-Headers"), "Authorization, Content-Type");
+    }
+    // An answer that names one origin must not be cached for another.
+    EXPECT_EQ(res->get_header_value("Vary"), c.allowing ? "Origin" : "") << c.what;
+  }
+}
+
+TEST(ServicesOptionsTest, AllowOriginTakesAPagesOriginOnly) {
+  struct Case {
+    const char* given;
+    const char* kept;  // nullptr: refused
+  } cases[] = {
+      {"http://127.0.0.1:8000", "http://127.0.0.1:8000"},
+      {"HTTPS://Games.Example.org", "https://games.example.org"},
+      {"http://[::1]:8080", "http://[::1]:8080"},
+      {"https://games.example.org/", nullptr},
+      {"https://games.example.org/play", nullptr},
+      {"*", nullptr},
+      {"null", nullptr},
+      {"ftp://games.example.org", nullptr},
+      {"http://user@games.example.org", nullptr},
+      {"http://games.example.org:99999", nullptr},
+      {"http://games.example.org:", nullptr},
+      {"http://", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto options = ParseServicesOptions({"--allow-origin", c.given}, &error);
+    if (!c.kept) {
+      EXPECT_FALSE(options) << c.given;
+      EXPECT_NE(error.find("--allow-origin"), std::string::npos) << c.given;
+      continue;
+    }
+    ASSERT_TRUE(options) << c.given << ": " << error;
+    EXPECT_EQ(options->allowedOrigins, std::vector<std::string>{c.kept});
+  }
+  std::string error;
+  auto two = ParseServicesOptions({"--allow-origin", "http://a.example", "--allow-origin", "http://b.example"}, &error);
+  ASSERT_TRUE(two) << error;
+  EXPECT_EQ(two->allowedOrigins, (std::vector<std::string>{"http://a.example", "http://b.example"}));
+  EXPECT_TRUE(ParseServicesOptions({}, &error)->allowedOrigins.empty());
 }
 
 }  // namespace

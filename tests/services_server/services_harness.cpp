@@ -113,9 +113,11 @@ std::string TestRecording(int64_t stage, const std::string& body, const std::str
   return build + " " + std::to_string(stage) + "\n" + Sha256Hex(rest) + "\n" + rest;
 }
 
-InProcessServer::InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits, int port) {
+InProcessServer::InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits, int port,
+                                 CorsPolicy cors) {
   HttpServerConfig config;
   config.listen.port = port;
+  config.cors = std::move(cors);
   config.redis = std::move(redis);
   config.threads = 16;
   server_ = std::make_unique<HttpServer>(config, ApiHandlers([clock] { return clock->load(); }, limits));

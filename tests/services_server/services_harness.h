@@ -66,7 +66,8 @@ std::string TestRecording(int64_t stage, const std::string& body = "a game", con
 class InProcessServer {
  public:
   /// Port 0: a free one.
-  InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits = {}, int port = 0);
+  InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits = {}, int port = 0,
+                  CorsPolicy cors = {});
   ~InProcessServer();
   std::string url() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
   int port() const { return server_->port(); }

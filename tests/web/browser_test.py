@@ -5,12 +5,19 @@ Serves the built page folder from a temporary copy on a free loopback port and d
 Chromium through chromedriver (python3-selenium) and the DevTools protocol:
 
   1. cold load to the menu (timed), accept the terms and start a game with touch events, aim and
-     fire a volley by a touch drag, let the bot play 20 turns, reload and find the Profile kept;
-     then cut the stored save short and find it kept aside on the next load;
+     fire a volley by a touch drag, let the bot play 20 turns; hide the page mid-volley (another
+     tab in front) and find the game's resume snapshot of that moment in IndexedDB; reload, find
+     the Profile kept and "CONTINUE STAGE N", continue and play on; then cut the stored save short
+     and find it kept aside on the next load;
   2. the game scene at a fixed frame against the native headless screenshot of the same state
      (same seed, clock and size): same layout, pixels within a small tolerance;
   3. a 500-ball volley at 540x960, reported from the page's own frame-time counter;
-  4. screenshots of the menu, a volley on a 390x844 touch phone and the result panel.
+  4. screenshots of the menu, a volley on a 390x844 touch phone and the result panel;
+  5. the online board: redis-server and the native kubrelo-services (allowing the page's origin)
+     on free loopback ports in a temporary folder; the page, given the server by ?services=, plays
+     a bot game to its end and reports it from the result panel; the server's verifier replays
+     the page's recording with the native `kubrelo replay check`, and the player's row is on the
+     page's leaderboard.
 
     browser_test.py --site build/web/site --native build/release/kubrelo [--out DIR]
 
@@ -24,12 +31,15 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import urllib.parse
+import urllib.request
 import zlib
 
 from selenium import webdriver
@@ -38,6 +48,7 @@ from selenium.webdriver.chrome.service import Service
 SEED = 7
 UTC = "2026-03-02T10:00:00Z"
 COMPARE_FRAMES = 120
+ONLINE_SEED = 3
 TURNS = 20
 
 
@@ -59,6 +70,23 @@ open.onsuccess = function () {
   };
   tx.oncomplete = function () { done('ok'); };
   tx.onerror = function () { done('the write failed'); };
+};
+"""
+# One stored file of the save folder, base64 (null when it is not there).
+STORED_FILE = """
+var path = arguments[0], done = arguments[arguments.length - 1];
+var open = indexedDB.open('/save');
+open.onerror = function () { done(null); };
+open.onsuccess = function () {
+  var read = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(path);
+  read.onsuccess = function () {
+    var entry = read.result;
+    if (!entry || !entry.contents) { done(null); return; }
+    var bytes = new Uint8Array(entry.contents), text = '';
+    for (var i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    done(btoa(text));
+  };
+  read.onerror = function () { done(null); };
 };
 """
 STORED_NAMES = """
@@ -270,10 +298,116 @@ def layout_rows(picture, band=24):
     return means
 
 
+def recording_trailer(data):
+    """The trailer (JSON) of a game recording: "KUBRELO-REPLAY", a version byte, then the header,
+    the frames and the trailer, each a 32-bit little-endian length and its bytes."""
+    magic = b"KUBRELO-REPLAY"
+    check(data[:len(magic)] == magic, "not a game recording")
+    pos = len(magic) + 1
+    parts = []
+    for _ in range(3):
+        (length,) = struct.unpack("<I", data[pos:pos + 4])
+        parts.append(data[pos + 4:pos + 4 + length])
+        pos += 4 + length
+    return json.loads(parts[2])
+
+
+def stored_file(b, path):
+    text = b.driver.execute_async_script(STORED_FILE, path)
+    return base64.b64decode(text) if text else None
+
+
+# --- The services: redis-server and the native kubrelo-services on free loopback ports -----------
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class ServicesStack:
+    """redis-server and kubrelo-services (its verifier replaying with the native game beside it)
+    in a temporary folder, allowing the page's origin; stopped by close()."""
+
+    def __init__(self, native, page_origin):
+        self.dir = tempfile.mkdtemp(prefix="kubrelo-services-")
+        # The programs get no LD_PRELOAD: a preloaded clock (a run under faketime) stops redis-server.
+        env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+        self.processes = []
+        redis_port, self.port = free_port(), free_port()
+        self.url = "http://127.0.0.1:%d" % self.port
+        try:
+            self.start(["redis-server", "--bind", "127.0.0.1", "--port", str(redis_port), "--dir", self.dir,
+                        "--save", "", "--appendonly", "no", "--daemonize", "no"], "redis.log", env)
+            program = os.path.join(os.path.dirname(os.path.abspath(native)), "kubrelo-services")
+            check(os.access(program, os.X_OK), "%s is missing: build the native release preset" % program)
+            work = os.path.join(self.dir, "work")
+            os.makedirs(work)
+            self.start([program, "--listen", "127.0.0.1:%d" % self.port, "--redis", "127.0.0.1:%d" % redis_port,
+                        "--verifiers", "1", "--game", os.path.abspath(native), "--work-dir", work,
+                        "--allow-origin", page_origin], "services.log", env)
+            end = time.monotonic() + 20
+            while not self.healthy():
+                check(time.monotonic() < end, "kubrelo-services did not answer /health (see %s)" % self.log())
+                time.sleep(0.1)
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, argv, log, env):
+        with open(os.path.join(self.dir, log), "wb") as out:
+            self.processes.append(subprocess.Popen(argv, stdout=out, stderr=subprocess.STDOUT, env=env,
+                                                   stdin=subprocess.DEVNULL))
+
+    def healthy(self):
+        try:
+            with urllib.request.urlopen(self.url + "/health", timeout=2) as answer:
+                return answer.status == 200
+        except OSError:
+            return False
+
+    def log(self):
+        try:
+            with open(os.path.join(self.dir, "services.log"), errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+
+    def close(self):
+        for p in reversed(self.processes):
+            p.terminate()
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        self.processes = []
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
 # --- The checks -------------------------------------------------------------------------------
 
-def play_in_the_browser(server, out):
-    """Cold load, terms, a touch-drag volley, the bot's 20 turns, a reload keeping the Profile."""
+def native_check(native, recording):
+    """`kubrelo replay check` of the native build on a recording's bytes: its exit status and line."""
+    folder = tempfile.mkdtemp(prefix="kubrelo-check-")
+    try:
+        path = os.path.join(folder, "game.krec")
+        with open(path, "wb") as f:
+            f.write(recording)
+        env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+        done = subprocess.run([native, "replay", "check", path], capture_output=True, text=True, timeout=300, env=env)
+        try:
+            line = json.loads(done.stdout.strip().splitlines()[-1])
+        except (ValueError, IndexError):
+            line = {"output": done.stdout + done.stderr}
+        return done.returncode, line
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def play_in_the_browser(server, native, out):
+    """Cold load, terms, a touch-drag volley, the bot's 20 turns, the page hidden mid-volley, a
+    reload keeping the Profile and the game to continue."""
     b = Browser(540, 960, touch=True)
     figures = {}
     try:
@@ -323,11 +457,49 @@ def play_in_the_browser(server, out):
             time.sleep(0.25)
         played += b.dump()["BlockManager"]["shootCount"] - turns_at
         check(played >= TURNS, "the bot played %d turns in 7 minutes, not %d" % (played, TURNS))
-        b.js("kubrelo.bot(false);")
         figures["bot_turns"] = played
-        profile = b.dump()["MenuManager"]
-        b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
 
+        # Hidden mid-volley (another tab in front, as a player switching tabs): the game stands
+        # still and its resume snapshot of that moment reaches IndexedDB while the page is hidden.
+        b.wait("kubrelo.dump().TouchContol.shootBallCount > 0 && !kubrelo.dump().BottomWall.isBallStickBottom", 60,
+               "the bot fired no volley after its 20 turns")
+        b.js("kubrelo.bot(false);")
+        b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
+        at_volley = stored_file(b, "/save/game.resume")
+        check(at_volley is not None, "no resume snapshot in IndexedDB at the volley's start")
+        time.sleep(0.8)  # the volley flies on
+        stage = b.dump()["BlockManager"]["shootCount"]
+        profile = b.dump()["MenuManager"]
+        game_tab = b.driver.current_window_handle
+        b.driver.switch_to.new_window("tab")
+        b.driver.get(server.url + "blank")  # any page of the game's origin reads its IndexedDB
+        hidden_at = time.monotonic()
+        snapshot = None
+        while time.monotonic() < hidden_at + 10:
+            data = stored_file(b, "/save/game.resume")
+            if data and data != at_volley:
+                snapshot, snapshot_bytes = recording_trailer(data), data
+                break
+            time.sleep(0.1)
+        check(snapshot is not None, "hiding the page wrote no new resume snapshot to IndexedDB")
+        before = recording_trailer(at_volley)
+        check(snapshot["frames"] > before["frames"] and snapshot["snapshot"]["volley"] and snapshot["stage"] == stage,
+              "the snapshot written on hiding is not of the moment the page was hidden: %s frames at stage %s "
+              "(the volley's start: %s frames)" % (snapshot["frames"], snapshot["stage"], before["frames"]))
+        figures["hidden_snapshot"] = {"stage": stage, "frames_at_volley_start": before["frames"],
+                                      "frames_when_hidden": snapshot["frames"],
+                                      "in_indexeddb_after_ms": round((time.monotonic() - hidden_at) * 1000)}
+        # The snapshot is the page's recording so far (frames of the browser's own, uneven time
+        # steps): the native game plays it to the same state.
+        status, line = native_check(native, snapshot_bytes)
+        check(status == 0 and line.get("digestMatches") is True,
+              "the native replay check does not reach the page's snapshot: exit %d, %s" % (status, line))
+        figures["hidden_snapshot"]["native_check"] = line
+        b.driver.close()
+        b.driver.switch_to.window(game_tab)
+
+        # Shown again the volley flies on; the reload's pagehide keeps the game as it is then.
+        stage = b.dump()["BlockManager"]["shootCount"]
         b.driver.refresh()
         b.wait("window.kubrelo && window.kubrelo.ready()", 30, "the page did not come back after the reload")
         b.wait("kubrelo.dump().scene === 'App_Scene'", 10, "the menu did not open after the reload")
@@ -338,6 +510,24 @@ def play_in_the_browser(server, out):
         changed = {k: (profile[k], kept[k]) for k in profile if k in kept and profile[k] != kept[k]}
         check(not changed, "the Profile after the reload differs from the one before it: %s" % changed)
         figures["profile_after_reload"] = {k: kept[k] for k in ("currency0", "currency1", "isAllowTerms") if k in kept}
+
+        # The hidden game is there to continue, at its stage; it comes back as it was and plays on.
+        label = "CONTINUE STAGE %d" % stage
+        b.wait("(kubrelo.widgetCentre('ResumeButton') || {}).active && kubrelo.dump().labels.ResumeLabel === %s"
+               % json.dumps(label), 10, "the menu shows no %s after the reload" % label)
+        time.sleep(3.5)  # past the menu's intro, which takes no presses
+        b.screenshot(os.path.join(out, "menu-continue.png"))
+        b.tap_until("ResumeButton", "kubrelo.dump().scene === 'MainScene'", 20, "ResumeButton did not continue the game")
+        b.wait("kubrelo.dump().log.some(function (l) { return l.indexOf('Continuing the game at stage %d') >= 0; })"
+               % stage, 20, "the game did not continue at stage %d" % stage)
+        check(not b.js("return kubrelo.dump().log.some(function (l) { return l.indexOf('differs from its snapshot') >= 0; });"),
+              "the continued game differs from its snapshot")
+        b.js("kubrelo.bot(1000);")
+        b.wait("kubrelo.dump().BlockManager.shootCount > %d || kubrelo.dump().TouchContol.isGameOver" % stage, 120,
+               "the continued game did not play on past stage %d" % stage)
+        b.js("kubrelo.bot(false);")
+        figures["continued"] = {"label": label, "then_at_stage": b.dump()["BlockManager"]["shootCount"]}
+        b.wait("!kubrelo.persisting()", 10, "the save folder never finished writing to IndexedDB")
 
         # A save cut short in storage (as a write torn by a crash would leave it): the page keeps
         # it aside, says why and starts from a fresh Profile.
@@ -440,6 +630,58 @@ def phone_screenshots(server, out):
     return {"result_at_stage": stage}
 
 
+def online_board(server, native, out):
+    """A bot game in the page reported to the native kubrelo-services; its row on the page's board."""
+    origin = server.url.rstrip("/")
+    services = ServicesStack(native, origin)
+    b = Browser(540, 960, touch=True)
+    figures = {}
+    try:
+        # Only a bare http(s) origin names the server; anything else leaves the board local.
+        for refused in ["javascript:alert(1)", "ftp://127.0.0.1:%d" % services.port, services.url + "/v1",
+                        "http://user:secret@127.0.0.1:%d" % services.port, services.url + "?x=1"]:
+            b.open(server.url + "?scene=MainScene&frames=5&services=" + urllib.parse.quote(refused, safe=""))
+            check(b.dump()["services"].get("online") is not True, "?services=%s was taken as a server" % refused)
+        # Ten game frames of 1/60 s a browser frame: the bot's whole game in a minute or so.
+        b.open(server.url + "?seed=%d&scene=MainScene&bot=1&frames=1000000&pace=10&services=%s"
+               % (ONLINE_SEED, urllib.parse.quote(services.url, safe="")))
+        b.wait("kubrelo.dump().services.online === true", 10, "the page did not take the server from ?services=")
+        b.wait("kubrelo.dump().TouchContol.isGameOver", 600, "the bot's game did not end")
+        b.js("kubrelo.bot(false);")
+        stage = b.dump()["BlockManager"]["shootCount"]
+        figures["stage"] = stage
+        # The result panel's Ranking: sign in (the first time: a name), report, show the board.
+        b.tap("RankingButton")
+        b.wait("(kubrelo.widgetCentre('SignInOkButton') || {}).active", 20, "the sign-in screen did not show")
+        name = b.dump()["widgets"].get("SignInNameField", {}).get("text") or "Player"
+        b.tap("SignInOkButton")
+        b.wait("kubrelo.dump().services.signedIn && kubrelo.dump().services.leaderboardShown", 30,
+               "no sign-in and no board from the server (%s)" % services.log())
+        b.tap("LeaderboardCloseButton")
+        started = time.monotonic()
+        b.wait("kubrelo.dump().services.pendingReports.length === 0", 120,
+               "the server did not verify the page's report (%s)" % services.log())
+        figures["verified_in_s"] = round(time.monotonic() - started, 1)
+        log = b.dump()["log"]
+        verdict = [l for l in log if "the report of %d" % stage in l]
+        check(any("is on the board" in l for l in verdict),
+              "the native replay check did not take the page's recording: %s (%s)" % (verdict, services.log()))
+        b.tap("RankingButton")
+        b.wait("kubrelo.dump().services.leaderboardShown", 30, "the board did not show again")
+        b.wait("kubrelo.dump().labels.LeaderboardRowsText.indexOf(%s) >= 0" % json.dumps(name), 10,
+               "the player's row is not on the page's board")
+        board = b.dump()["services"]["leaderboard"]
+        check({"name": name, "score": stage} in board, "the board has no row %s at stage %d: %s" % (name, stage, board))
+        time.sleep(0.5)
+        b.screenshot(os.path.join(out, "online-board.png"))
+        figures["board"] = board
+        figures["rows_text"] = b.dump()["labels"]["LeaderboardRowsText"]
+    finally:
+        b.close()
+        services.close()
+    return figures
+
+
 def site_size(site):
     files = {}
     for name in sorted(os.listdir(site)):
@@ -453,6 +695,8 @@ def main():
     parser.add_argument("--native", required=True)
     parser.add_argument("--out", default=None, help="keep the screenshots here (default: a temporary folder)")
     parser.add_argument("--skip-phone", action="store_true", help="leave out the phone screenshots and the bot game")
+    parser.add_argument("--skip-online", action="store_true", help="leave out the online board (redis-server, kubrelo-services)")
+    parser.add_argument("--only", default=None, help="run only these steps (comma-separated: play,compare,volley,phone,online)")
     options = parser.parse_args()
     out = options.out or tempfile.mkdtemp(prefix="kubrelo-browser-test-")
     os.makedirs(out, exist_ok=True)
@@ -460,11 +704,15 @@ def main():
     report = {"download_bytes": site_size(options.site)}
     report["download_total_mb"] = round(sum(report["download_bytes"].values()) / 1e6, 2)
     failed = []
-    steps = [("play", lambda: play_in_the_browser(server, out)),
+    steps = [("play", lambda: play_in_the_browser(server, options.native, out)),
              ("compare", lambda: compare_with_native(server, options.native, out)),
              ("volley", lambda: big_volley(server, out))]
     if not options.skip_phone:
         steps.append(("phone", lambda: phone_screenshots(server, out)))
+    if not options.skip_online:
+        steps.append(("online", lambda: online_board(server, options.native, out)))
+    if options.only:
+        steps = [s for s in steps if s[0] in options.only.split(",")]
     try:
         for name, step in steps:
             began = time.monotonic()

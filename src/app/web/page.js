@@ -1,14 +1,16 @@
 // The page's side of the browser front end (web_main.cpp is the game's side). Emscripten puts
 // this script ahead of its own, so `Module` and, once the game runs, FS, HEAPU8 and the
 // kubrelo_* calls are in reach. It:
-//   - passes the page address's game options (seed, scene, utc, frames, pace, bot, balls) to main;
+//   - passes the page address's game options (seed, scene, utc, frames, pace, bot, balls) to main,
+//     and ?services=URL, the online leaderboard's server (an http:// or https:// origin only);
 //   - keeps the save folder /save in IndexedDB: read before the game starts, written back in one
 //     transaction after every file the game replaces (so a closed tab never leaves half a save);
 //   - sizes the canvas to the game's 9:16 letterbox at the device pixel ratio;
 //   - feeds fingers (touch events, several at once), the mouse and the pen (pointer events) and
 //     the game's keys into the game's input;
 //   - plays the mix through Web Audio, started by the first touch, click or key;
-//   - stands the game still while the page is hidden;
+//   - stands the game still while the page is hidden, and has the game in progress written as
+//     the resume snapshot and sent to IndexedDB at once;
 //   - gives tests `window.kubrelo`: the state dump, where a widget is, the frame-time counter.
 var kubreloPage = (function () {
   "use strict";
@@ -23,6 +25,20 @@ var kubreloPage = (function () {
     var value = query.get(name);
     if (value !== null && /^[0-9A-Za-z_:.\-]{1,40}$/.test(value)) args.push("--" + name, value);
   });
+  // The server the page reports to and reads the board from: a bare http(s) origin, nothing else
+  // (no path, no user name, no other scheme). Without it the setting gameServices.server holds.
+  function servicesOrigin(text) {
+    var url;
+    try { url = new URL(text); } catch (e) { return null; }
+    if (url.protocol !== "http:" && url.protocol !== "https:") return null;
+    if (url.username || url.password || url.pathname !== "/" || url.search || url.hash) return null;
+    return url.origin;
+  }
+  if (query.get("services") !== null) {
+    var services = servicesOrigin(query.get("services"));
+    if (services) args.push("--services", services);
+    else console.warn("kubrelo: ?services= takes an http:// or https:// address with no path; the board stays local");
+  }
   Module.arguments = args;
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
@@ -162,17 +178,22 @@ var kubreloPage = (function () {
     }
   });
 
-  // --- Hidden page: the game stands still, the sound stops, the save folder is written --------
-  document.addEventListener("visibilitychange", function () {
+  // --- Hidden page: the game stands still, the sound stops, the game in progress is written as
+  // its resume snapshot and the save folder goes to IndexedDB. A hidden tab may be closed or
+  // discarded without a word, so this is the last moment that is sure to come. ----------------
+  function setVisible(visible) {
     if (!running) return;
-    _kubrelo_visible(document.hidden ? 0 : 1);
+    _kubrelo_visible(visible ? 1 : 0);
     if (audio) {
-      if (document.hidden) { audio.suspend(); _kubrelo_audio_running(0); }
+      if (!visible) { audio.suspend(); _kubrelo_audio_running(0); }
       else { audio.resume(); _kubrelo_audio_running(1); }
     }
-    if (document.hidden) persist();
-  });
-  window.addEventListener("pagehide", function () { if (running) persist(); });
+    if (!visible) persist();
+  }
+  document.addEventListener("visibilitychange", function () { setVisible(!document.hidden); });
+  window.addEventListener("pagehide", function () { setVisible(false); });
+  // Back from the browser's page cache: shown again unless the tab is still in the background.
+  window.addEventListener("pageshow", function (event) { if (event.persisted) setVisible(!document.hidden); });
 
   // --- For tests and bug reports ---------------------------------------------------------------
   function reply(pointer) { return JSON.parse(UTF8ToString(pointer)); }
