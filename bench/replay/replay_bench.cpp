@@ -132,9 +132,11 @@ const std::vector<char>& LateSnapshot(uint64_t seed, int stage) {
     int overFrames = 0;
     for (int n = 0; n < 40 * kFrameLimit; ++n) {
       TouchContol* c = FindGame(game.rt());
-      if (c && c->isGameOver && ++overFrames == 30) press(game.scene(), {false, "ContinueButton", ""});
+      if (c && c->isGameOver && ++overFrames == 30)
+        press(game.scene(), {false, "ContinueButton", ""});
       if (c && !c->isGameOver) overFrames = 0;
-      if (c && c->blockManagerSc->shootCount >= stage && recorder->settledTurnFrame() == recorder->framesRecorded())
+      if (c && c->blockManagerSc->shootCount >= stage &&
+          recorder->settledTurnFrame() == recorder->framesRecorded())
         break;
       bot.BeforeFrame(game.rt());
       game.Frames(1);
@@ -166,7 +168,8 @@ void BM_ResumeToAimLate(benchmark::State& state) {
   int stage = 0;
   double frames = 0;
   for (auto _ : state) {
-    std::ofstream(snapshot, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(snapshot, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     GameHarness game(seed + 1000, dir.path());
     game.Load("App_Scene");
     game.Frames(2);
@@ -176,12 +179,14 @@ void BM_ResumeToAimLate(benchmark::State& state) {
     recorder->Resume(game.rt());
     TouchContol* c = FindGame(game.rt());
     while (c && !AtTurnBoundary(*c)) game.Frames(1);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (!c) state.SkipWithError("the game did not continue");
     frames = recorder->framesRecorded();
     const auto& log = game.rt().log().lines();
     auto logged = [&](const char* part) {
-      return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+      return std::any_of(log.begin(), log.end(),
+                         [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     if (logged("differs from its snapshot") || logged("built again at frame") != rebuild)
       state.SkipWithError("the game did not continue the way asked");
@@ -190,7 +195,12 @@ void BM_ResumeToAimLate(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["snapshot_kB"] = static_cast<double>(bytes.size()) / 1000.0;
 }
-BENCHMARK(BM_ResumeToAimLate)->Args({14, 1})->Args({14, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ResumeToAimLate)
+    ->Args({14, 1})
+    ->Args({14, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // Arguments: the seed, the recorder on (1) or off (0), and the frames to play (0: the whole game).
 void BM_BotFrame(benchmark::State& state) {
@@ -224,7 +234,12 @@ BENCHMARK(BM_BotFrame)
 // The same bot game's first 5000 frames once, for instruction counts under callgrind (wall-clock
 // times on a shared machine are too noisy for a 1 % difference):
 //   valgrind --tool=callgrind bench_replay --benchmark_filter='BM_BotFrame/7/1/5000'
-BENCHMARK(BM_BotFrame)->Args({7, 1, 5000})->Args({7, 0, 5000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BotFrame)
+    ->Args({7, 1, 5000})
+    ->Args({7, 0, 5000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace kubrelo

@@ -111,7 +111,9 @@ void BlockManager::CreateBlockLineAndMove() {
   shootCountText->text = FormatN0(shootCount);
 }
 
-void BlockManager::CreateBlock(int column) { MakeBlock({ColumnX(column), kLineY, 0}, true); }
+void BlockManager::CreateBlock(int column) {
+  MakeBlock({ColumnX(column), kLineY, 0}, true);
+}
 
 Object& BlockManager::MakeBlock(Vec3 position, bool grow) {
   Object& block = scene().Instantiate(*blockPrefab, position);
@@ -126,7 +128,9 @@ Object& BlockManager::MakeBlock(Vec3 position, bool grow) {
   return block;
 }
 
-void BlockManager::CreatePickup(int column) { MakePickup({ColumnX(column), kLineY, 0}, true); }
+void BlockManager::CreatePickup(int column) {
+  MakePickup({ColumnX(column), kLineY, 0}, true);
+}
 
 Object& BlockManager::MakePickup(Vec3 position, bool grow) {
   Object& pickup = scene().Instantiate(*bonusBallPrefab, position);
@@ -160,7 +164,9 @@ Object& BlockManager::MakePickup(Vec3 position, bool grow) {
   return pickup;
 }
 
-void BlockManager::CreateBlock02() { MakeBlock02(true); }
+void BlockManager::CreateBlock02() {
+  MakeBlock02(true);
+}
 
 Object& BlockManager::MakeBlock02(bool grow) {
   Object& block = scene().Instantiate(*block02Prefab, {0, 0, 0}, 45);
@@ -175,7 +181,8 @@ Object& BlockManager::MakeBlock02(bool grow) {
   return block;
 }
 
-Object* BlockManager::RestoreFieldObject(const std::string& kind, Vec3 position, Vec3 scale, int hitPoints) {
+Object* BlockManager::RestoreFieldObject(const std::string& kind, Vec3 position, Vec3 scale,
+                                         int hitPoints) {
   Object* o = nullptr;
   if (kind == "block") {
     o = &MakeBlock(position, false);

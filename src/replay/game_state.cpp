@@ -144,7 +144,8 @@ std::shared_ptr<const GameStateValues> CaptureGameState(Runtime& rt, TouchContol
   if (SoundManager* sound = game.soundManagerSc.get()) {
     v->haveSound = true;
     v->hitBallCount = sound->hitBallCount;
-    for (const Ref<AudioSource>& source : sound->bgmSourceList) v->layerVolumes.push_back(source ? source->volume : 0.0f);
+    for (const Ref<AudioSource>& source : sound->bgmSourceList)
+      v->layerVolumes.push_back(source ? source->volume : 0.0f);
   }
   v->volley = VolleyRunning(game);
   return v;
@@ -163,10 +164,13 @@ json GameStateJson(const GameStateValues& v) {
                        {"hitPoints", o.block ? json(o.hitPoints) : json(nullptr)}});
   j["field"] = objects;
   if (v.haveItems)
-    j["itemsUsed"] = {v.itemsUsed[0], v.itemsUsed[1], v.itemsUsed[2], v.itemsUsed[3], v.itemsUsed[4]};
-  j["effects"] = {{"pierce", v.pierce}, {"bigBall", v.bigBall}, {"double", v.doubled}, {"reaim", v.reaim}};
+    j["itemsUsed"] = {v.itemsUsed[0], v.itemsUsed[1], v.itemsUsed[2], v.itemsUsed[3],
+                      v.itemsUsed[4]};
+  j["effects"] = {
+      {"pierce", v.pierce}, {"bigBall", v.bigBall}, {"double", v.doubled}, {"reaim", v.reaim}};
   j["random"] = {v.random[0], v.random[1], v.random[2], v.random[3]};
-  if (v.haveSound) j["sound"] = {{"hitBallCount", v.hitBallCount}, {"layerVolumes", v.layerVolumes}};
+  if (v.haveSound)
+    j["sound"] = {{"hitBallCount", v.hitBallCount}, {"layerVolumes", v.layerVolumes}};
   j["volley"] = v.volley;
   return j;
 }

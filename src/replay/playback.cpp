@@ -128,7 +128,8 @@ bool RestoreGameStart(Runtime& rt, const json& h, bool withLog, std::string* err
     return fail("bad frame counts");
   counts = {pj[0].get<uint64_t>(), pj[1].get<uint64_t>(), pj[2].get<uint64_t>()};
   std::string physics = "swept";  // recordings from before the choice was kept
-  if (h.contains("physics") && (!Get(h, "physics", &physics) || (physics != "swept" && physics != "box2d")))
+  if (h.contains("physics") &&
+      (!Get(h, "physics", &physics) || (physics != "swept" && physics != "box2d")))
     return fail("an unknown physics path");
   double utc = 0;
   if (!Get(h, "utc", &utc) || !(utc > -1e11 && utc < 1e11)) return fail("no UTC time");

@@ -1,5 +1,6 @@
 #include "replay/recorder.h"
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/atomic_file.h"
@@ -14,7 +15,6 @@
 #include "replay/replay_store.h"
 #include "replay/snapshot_writer.h"
 #include "replay/turn_state.h"
-#include "engine/audio/audio_output.h"
 
 namespace kubrelo {
 
@@ -57,7 +57,9 @@ GameRecorder& GameRecorder::Install(Runtime& rt, Setup setup) {
 
 uint32_t GameRecorder::framesRecorded() const { return current_ ? current_->encoder.frameCount() : 0; }
 
-uint32_t GameRecorder::settledTurnFrame() const { return current_ ? current_->turnFrame : 0; }
+uint32_t GameRecorder::settledTurnFrame() const {
+  return current_ ? current_->turnFrame : 0;
+}
 
 std::string GameRecorder::SnapshotPath() const { return setup_.dataDirectory + "/" + kSnapshotFile; }
 
@@ -139,7 +141,8 @@ void GameRecorder::CatchUp(Runtime& rt) {
     if (!error.empty()) {
       // Built part of the way: the game starts again, from the recording's first frame, with the
       // player's Profile back (the turn's was put in its place).
-      rt.log().Write("The saved game's turn cannot be built again (" + error + "): its recording is played again");
+      rt.log().Write("The saved game's turn cannot be built again (" + error +
+                     "): its recording is played again");
       std::string profileError;
       AssignProfileJson(current_->pendingProfile, &profileError);
       so.trailer.erase("turn");
@@ -228,7 +231,8 @@ void GameRecorder::AfterFrame(Runtime& rt) {
   bool settled = false;
   if (!boundary) {
     g.turnTaken = false;
-  } else if (!g.turnTaken && !over && rt.activeScene()->sequences().LiveCount() == 0 && !game->swipeEnabled()) {
+  } else if (!g.turnTaken && !over && rt.activeScene()->sequences().LiveCount() == 0 &&
+             !game->swipeEnabled()) {
     std::string why;
     if (auto turn = CaptureTurnState(rt, *game, g.keyAim.get(), &why)) {
       g.turn = std::move(turn);
@@ -303,14 +307,17 @@ void GameRecorder::WriteSnapshot(Runtime& rt) {
   // thread.
   Game& g = *current_;
   writer_->Write([header = g.header, frames = g.encoder.Bytes(), count = g.encoder.frameCount(),
-                  summary = SummariseGame(*game_), state = CaptureGameState(rt, *game_), turn = g.turn,
-                  resumedTurn = g.resumedTurn, turnFrame = g.turnFrame] {
+                  summary = SummariseGame(*game_), state = CaptureGameState(rt, *game_),
+                  turn = g.turn, resumedTurn = g.resumedTurn, turnFrame = g.turnFrame] {
     Recording r;
     r.header = *header;
     r.frameStream = frames;
     r.frameCount = count;
-    r.trailer = {{"stage", summary.stage},       {"reward", summary.reward}, {"ballCount", summary.ballCount},
-                 {"gameOver", summary.gameOver}, {"digest", summary.digest}};
+    r.trailer = {{"stage", summary.stage},
+                 {"reward", summary.reward},
+                 {"ballCount", summary.ballCount},
+                 {"gameOver", summary.gameOver},
+                 {"digest", summary.digest}};
     r.trailer["snapshot"] = state ? GameStateJson(*state) : nlohmann::ordered_json(nullptr);
     if (turn || resumedTurn) {
       r.trailer["turn"] = turn ? TurnStateJson(*turn) : *resumedTurn;

@@ -96,7 +96,8 @@ bool SnapshotWriter::RunOne(std::unique_lock<std::mutex>& lock) {
   if (job.remove) {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
-  } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.make(), true)); !written) {
+  } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.make(), true));
+             !written) {
     error = written.error;
   }
   lock.lock();

@@ -46,10 +46,18 @@ const char* FieldKind(const Object& o) {
   return o.GetComponent<BlockDefault>() ? "block" : nullptr;
 }
 
-json V2(Vec2 v) { return json::array({v.x, v.y}); }
-json V3(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-Vec2 ToV2(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
-Vec3 ToV3(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
+json V2(Vec2 v) {
+  return json::array({v.x, v.y});
+}
+json V3(Vec3 v) {
+  return json::array({v.x, v.y, v.z});
+}
+Vec2 ToV2(const json& j) {
+  return {j.at(0).get<float>(), j.at(1).get<float>()};
+}
+Vec3 ToV3(const json& j) {
+  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+}
 
 // Objects by their place in the scene's tree, depth first; a scene built again in the same
 // order puts the same objects at the same places.
@@ -116,7 +124,8 @@ struct TurnState {
   std::string digest;
 };
 
-std::shared_ptr<const TurnState> CaptureTurnState(Runtime& rt, TouchContol& controller, KeyAim* aim, std::string* why) {
+std::shared_ptr<const TurnState> CaptureTurnState(Runtime& rt, TouchContol& controller, KeyAim* aim,
+                                                  std::string* why) {
   auto fail = [why](const char* reason) {
     if (why) *why = reason;
     return nullptr;
@@ -134,13 +143,14 @@ std::shared_ptr<const TurnState> CaptureTurnState(Runtime& rt, TouchContol& cont
   if (game->swipeEnabled() || game->passMove() || game->popupOn() || game->isPierceActivate ||
       game->isBigBallActivate || game->isDoubleActivate || game->isReaimActivate)
     return fail("the turn has begun");
-  if (Object* fake = game->fakeBallPrefab.get(); fake && fake->activeSelf()) return fail("the aim is shown");
+  if (Object* fake = game->fakeBallPrefab.get(); fake && fake->activeSelf())
+    return fail("the aim is shown");
   if (rt.gameSpeed() != 1) return fail("fast-forward");
   if (!Settled(input->Frame())) return fail("input is held");
   Object* first = game->firstBallObj.get();
   Object* group = game->ballGroup.get();
-  if (!first || !group || group->childCount() != 1 || group->GetChild(0) != first || !first->activeSelf() ||
-      first->removalPending())
+  if (!first || !group || group->childCount() != 1 || group->GetChild(0) != first ||
+      !first->activeSelf() || first->removalPending())
     return fail("balls are out");
   BallDefault* firstRules = first->GetComponent<BallDefault>();
   if (!firstRules) return fail("no first ball");
@@ -150,8 +160,10 @@ std::shared_ptr<const TurnState> CaptureTurnState(Runtime& rt, TouchContol& cont
     const char* kind = FieldKind(*child);
     if (!kind || child->removalPending()) return fail("the field is changing");
     Rigidbody2D* body = child->GetComponent<Rigidbody2D>();
-    if (!body || body->bodyType() != RigidbodyType2D::Kinematic) return fail("a field object came loose");
-    if (auto* box = child->GetComponent<BoxCollider2D>(); box && !box->enabled()) return fail("the blocks are open");
+    if (!body || body->bodyType() != RigidbodyType2D::Kinematic)
+      return fail("a field object came loose");
+    if (auto* box = child->GetComponent<BoxCollider2D>(); box && !box->enabled())
+      return fail("the blocks are open");
     BlockDefault* block = child->GetComponent<BlockDefault>();
     s->field.push_back({kind, child->position(), child->localScale(), block ? block->leftCount : 0,
                         block && block->isBallCollision});
@@ -179,7 +191,8 @@ std::shared_ptr<const TurnState> CaptureTurnState(Runtime& rt, TouchContol& cont
   for (int k = 0; k < 5; ++k) s->itemsUsed[k] = items->used(k + 1);
   s->hitBallCount = sound->hitBallCount;
   s->loopTime = sound->loopTime;
-  for (const Ref<AudioSource>& source : sound->bgmSourceList) s->layerVolumes.push_back(source ? source->volume : 0.0f);
+  for (const Ref<AudioSource>& source : sound->bgmSourceList)
+    s->layerVolumes.push_back(source ? source->volume : 0.0f);
   s->keyAim = aim ? aim->angle() : 90.0f;
 
   // Objects by place: the tree's order, looked up by address.
@@ -190,11 +203,14 @@ std::shared_ptr<const TurnState> CaptureTurnState(Runtime& rt, TouchContol& cont
     auto it = std::lower_bound(place.begin(), place.end(), std::make_pair(&o, -1));
     return it != place.end() && it->first == &o ? it->second : -1;
   };
-  auto keyOf = [&](const Collider2D& c) { return std::array<int, 2>{placeOf(c.object()), ColliderIndex(c)}; };
+  auto keyOf = [&](const Collider2D& c) {
+    return std::array<int, 2>{placeOf(c.object()), ColliderIndex(c)};
+  };
   s->nextSerial = world.nextSerial;
   for (PhysicsWorld::BodyState& b : world.bodies) {
     TurnState::Body body{placeOf(b.body->object()), std::move(b), {}};
-    for (const PhysicsWorld::TouchState& touch : body.state.touching) body.touching.push_back(keyOf(*touch.other));
+    for (const PhysicsWorld::TouchState& touch : body.state.touching)
+      body.touching.push_back(keyOf(*touch.other));
     body.state.body = nullptr;
     for (PhysicsWorld::TouchState& touch : body.state.touching) touch.other = nullptr;
     s->bodies.push_back(std::move(body));
@@ -224,12 +240,9 @@ json TurnStateJson(const TurnState& s) {
   j["ballPower"] = s.ballPower;
   j["hint"] = s.hint;
   j["shootPos"] = V3(s.shootPos);
-  j["firstBall"] = {{"position", V3(s.firstPosition)},
-                    {"scale", V3(s.firstScale)},
-                    {"isBallCollision", s.firstHit},
-                    {"isCollisionBlock", s.firstHitBlock},
-                    {"landed", s.firstLanded},
-                    {"push", V2(s.firstPush)}};
+  j["firstBall"] = {{"position", V3(s.firstPosition)}, {"scale", V3(s.firstScale)},
+                    {"isBallCollision", s.firstHit},   {"isCollisionBlock", s.firstHitBlock},
+                    {"landed", s.firstLanded},         {"push", V2(s.firstPush)}};
   json objects = json::array();
   for (const TurnState::FieldObject& o : s.field)
     objects.push_back({{"kind", o.kind},
@@ -239,14 +252,15 @@ json TurnStateJson(const TurnState& s) {
                        {"isBallCollision", o.hit}});
   j["field"] = objects;
   j["itemsUsed"] = {s.itemsUsed[0], s.itemsUsed[1], s.itemsUsed[2], s.itemsUsed[3], s.itemsUsed[4]};
-  j["sound"] = {{"hitBallCount", s.hitBallCount}, {"loopTime", s.loopTime}, {"layerVolumes", s.layerVolumes}};
+  j["sound"] = {
+      {"hitBallCount", s.hitBallCount}, {"loopTime", s.loopTime}, {"layerVolumes", s.layerVolumes}};
   j["keyAim"] = s.keyAim;
   json bodies = json::array();
   for (const TurnState::Body& b : s.bodies) {
     json touching = json::array();
     for (size_t i = 0; i < b.touching.size(); ++i)
-      touching.push_back({json::array({b.touching[i][0], b.touching[i][1]}), b.state.touching[i].trigger,
-                          b.state.touching[i].reported});
+      touching.push_back({json::array({b.touching[i][0], b.touching[i][1]}),
+                          b.state.touching[i].trigger, b.state.touching[i].reported});
     bodies.push_back({{"object", b.object},
                       {"position", V2(b.state.position)},
                       {"angle", b.state.angle},
@@ -260,7 +274,8 @@ json TurnStateJson(const TurnState& s) {
                       {"touching", touching}});
   }
   json colliders = json::array();
-  for (const auto& c : s.colliders) colliders.push_back({json::array({c[0], c[1]}), static_cast<uint32_t>(c[2])});
+  for (const auto& c : s.colliders)
+    colliders.push_back({json::array({c[0], c[1]}), static_cast<uint32_t>(c[2])});
   j["physics"] = {{"nextSerial", s.nextSerial}, {"bodies", bodies}, {"colliders", colliders}};
   j["digest"] = s.digest;
   return j;
@@ -305,10 +320,12 @@ bool RebuildTurn(Runtime& rt, const json& j, std::string* error) {
     };
     std::vector<FieldObject> objects;
     for (const json& o : j.at("field"))
-      objects.push_back({o.at("kind").get<std::string>(), ToV3(o.at("position")), ToV3(o.at("scale")),
-                         o.at("hitPoints").get<int>(), o.at("isBallCollision").get<bool>()});
+      objects.push_back({o.at("kind").get<std::string>(), ToV3(o.at("position")),
+                         ToV3(o.at("scale")), o.at("hitPoints").get<int>(),
+                         o.at("isBallCollision").get<bool>()});
     for (const FieldObject& o : objects)
-      if (o.kind != "block" && o.kind != "pickup" && o.kind != "special") return fail("an unknown field object");
+      if (o.kind != "block" && o.kind != "pickup" && o.kind != "special")
+        return fail("an unknown field object");
     const json& physics = j.at("physics");
     std::string digest = j.at("digest").get<std::string>();
 
@@ -345,7 +362,8 @@ bool RebuildTurn(Runtime& rt, const json& j, std::string* error) {
     sound->loopTime = js.at("loopTime").get<double>();
     const json& volumes = js.at("layerVolumes");
     for (size_t i = 0; i < sound->bgmSourceList.size() && i < volumes.size(); ++i)
-      if (AudioSource* source = sound->bgmSourceList[i].get()) source->volume = volumes.at(i).get<float>();
+      if (AudioSource* source = sound->bgmSourceList[i].get())
+        source->volume = volumes.at(i).get<float>();
     if (aim) aim->SetAngle(j.at("keyAim").get<float>());
     // The objects just made start as they would have in the frame after they were made.
     scene->RunStartups();
@@ -354,7 +372,8 @@ bool RebuildTurn(Runtime& rt, const json& j, std::string* error) {
     std::vector<Object*> order = TreeOrder(*scene);
     auto objectAt = [&](const json& index) -> Object* {
       int i = index.get<int>();
-      return i >= 0 && static_cast<size_t>(i) < order.size() ? order[static_cast<size_t>(i)] : nullptr;
+      return i >= 0 && static_cast<size_t>(i) < order.size() ? order[static_cast<size_t>(i)]
+                                                             : nullptr;
     };
     auto colliderAt = [&](const json& key) -> Collider2D* {
       Object* o = objectAt(key.at(0));
@@ -395,8 +414,10 @@ bool RebuildTurn(Runtime& rt, const json& j, std::string* error) {
     rt.RestoreClocks(time, counts);
     rt.SetGameSpeed(1);
     // The sound goes on from the turn's time: the time between is neither mixed nor heard.
-    if (AudioOutput* output = rt.Find<AudioOutput>()) output->SkipFrames(output->FramesDue(time.time));
-    if (SummariseGame(rt).digest != digest) return fail("the field built again differs from the snapshot's");
+    if (AudioOutput* output = rt.Find<AudioOutput>())
+      output->SkipFrames(output->FramesDue(time.time));
+    if (SummariseGame(rt).digest != digest)
+      return fail("the field built again differs from the snapshot's");
   } catch (const nlohmann::json::exception& e) {
     return fail(std::string("a malformed game state: ") + e.what());
   }

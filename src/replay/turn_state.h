@@ -27,7 +27,8 @@ struct TurnState;
 
 /// The state of the game (the active scene's) at a settled turn, or null (with the reason in
 /// `why`) when the game is not at one. Cheap when it is not: it says so before it looks further.
-std::shared_ptr<const TurnState> CaptureTurnState(Runtime& runtime, TouchContol& game, KeyAim* aim, std::string* why);
+std::shared_ptr<const TurnState> CaptureTurnState(Runtime& runtime, TouchContol& game, KeyAim* aim,
+                                                  std::string* why);
 /// The state in the snapshot's words.
 nlohmann::ordered_json TurnStateJson(const TurnState& state);
 

@@ -54,7 +54,8 @@ void PlayPart(GameHarness& game, const Recording& rec, const std::function<bool(
 // Continues the game of `dataDir` from the menu and feeds it the rest of the reference input.
 // Returns the continued game's recording (and, when asked, the log of the continued run).
 Recording ContinueAndFinish(const std::string& dataDir, const Reference& ref, int expectStage,
-                            std::vector<std::string>* log = nullptr, const HarnessSetup& setup = {}) {
+                            std::vector<std::string>* log = nullptr,
+                            const HarnessSetup& setup = {}) {
   GameHarness game(99, dataDir);
   if (setup) setup(game.rt());
   game.Load("App_Scene");
@@ -161,7 +162,8 @@ TEST(ResumeTest, AWindowClosedDuringAVolleyEndsLikeTheGameNeverClosed) {
 }
 
 bool Logged(const std::vector<std::string>& log, const std::string& part) {
-  return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  return std::any_of(log.begin(), log.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // Continuing builds the game again from its last settled turn and plays only the frames after
@@ -175,12 +177,14 @@ TEST(ResumeTest, AContinuedGameIsBuiltAgainFromItsLastSettledTurn) {
     uint64_t seed;
     bool swept;
   };
-  for (const Case& c : {Case{"swept, seed 5", 5, true}, Case{"swept, seed 11", 11, true}, Case{"Box2D, seed 4", 4, false}}) {
+  for (const Case& c : {Case{"swept, seed 5", 5, true}, Case{"swept, seed 11", 11, true},
+                        Case{"Box2D, seed 4", 4, false}}) {
     SCOPED_TRACE(c.what);
     HarnessSetup setup = [&c](Runtime& rt) { PhysicsLayers::Of(rt).sweptBodies = c.swept; };
     Reference ref = PlayReference(c.seed, 12000, setup);
     for (int k = 0; k < (c.swept ? 3 : 1); ++k) {
-      uint32_t lostAt = static_cast<uint32_t>(lost.RangeInt(300, static_cast<int>(ref.recording.frameCount) - 200));
+      uint32_t lostAt = static_cast<uint32_t>(
+          lost.RangeInt(300, static_cast<int>(ref.recording.frameCount) - 200));
       SCOPED_TRACE("lost at frame " + std::to_string(lostAt));
       TempDirectory dir;
       {
@@ -194,7 +198,8 @@ TEST(ResumeTest, AContinuedGameIsBuiltAgainFromItsLastSettledTurn) {
       ASSERT_TRUE(snap) << error;
       ASSERT_EQ(snap->trailer.contains("turn"), c.swept);
       std::vector<std::string> log;
-      Recording continued = ContinueAndFinish(dir.path(), ref, snap->trailer["stage"].get<int>(), &log, setup);
+      Recording continued =
+          ContinueAndFinish(dir.path(), ref, snap->trailer["stage"].get<int>(), &log, setup);
       if (c.swept) {
         uint32_t turnFrame = snap->trailer["turnFrame"].get<uint32_t>();
         EXPECT_LE(turnFrame, lostAt);
@@ -205,8 +210,9 @@ TEST(ResumeTest, AContinuedGameIsBuiltAgainFromItsLastSettledTurn) {
       EXPECT_FALSE(Logged(log, "differs from its snapshot"));
       std::string file = dir / "continued.krec";
       std::vector<uint8_t> bytes = EncodeRecording(continued);
-      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
       ReplayCheck check = CheckReplay(file);
       EXPECT_EQ(check.status, 0) << check.line.dump();
     }
@@ -221,7 +227,8 @@ TEST(ResumeTest, ATurnThatCannotBeBuiltAgainFallsBackToTheWholeRecording) {
   TempDirectory dir;
   {
     GameHarness game(8, dir.path());
-    PlayPart(game, ref.recording, [&](uint32_t played) { return played >= ref.recording.frameCount / 2; });
+    PlayPart(game, ref.recording,
+             [&](uint32_t played) { return played >= ref.recording.frameCount / 2; });
     GameRecorder::Find(game.rt())->FlushSnapshot(game.rt());
   }
   std::string path = dir / GameRecorder::kSnapshotFile, error;
@@ -231,8 +238,9 @@ TEST(ResumeTest, ATurnThatCannotBeBuiltAgainFallsBackToTheWholeRecording) {
   ASSERT_FALSE(bodies.empty());
   bodies.erase(bodies.size() - 1);
   std::vector<uint8_t> bytes = EncodeRecording(*snap);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   std::vector<std::string> log;
   ContinueAndFinish(dir.path(), ref, snap->trailer["stage"].get<int>(), &log);
   EXPECT_TRUE(Logged(log, "cannot be built again"));

@@ -11,8 +11,12 @@ namespace kubrelo {
 
 namespace {
 
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(b2Vec2 v) {
+  return {v.x, v.y};
+}
+b2Vec2 ToB2(Vec2 v) {
+  return {v.x, v.y};
+}
 
 bool Fail(std::string* why, const std::string& reason) {
   if (why) *why = reason;
@@ -59,13 +63,16 @@ bool PhysicsWorld::RestoreState(const State& state, std::string* why) {
   if (stepping_ || syncing_ || delivering_) return Fail(why, "the world is stepping");
   // Bodies and shapes for the objects just made.
   Sync(false, 0);
-  if (state.bodies.size() != bodies_.size()) return Fail(why, "the world holds another number of bodies");
-  if (state.colliders.size() != colliders_.size()) return Fail(why, "the world holds another number of colliders");
+  if (state.bodies.size() != bodies_.size())
+    return Fail(why, "the world holds another number of bodies");
+  if (state.colliders.size() != colliders_.size())
+    return Fail(why, "the world holds another number of colliders");
   std::vector<bool> seen(bodies_.size(), false);
   std::vector<Rigidbody2D*> bodies;
   for (const BodyState& bs : state.bodies) {
     Rigidbody2D* rb = bs.body;
-    if (!rb || rb->world_ != this || rb->index_ < 0 || seen[static_cast<size_t>(rb->index_)] || !rb->body_)
+    if (!rb || rb->world_ != this || rb->index_ < 0 || seen[static_cast<size_t>(rb->index_)] ||
+        !rb->body_)
       return Fail(why, "a body of the state is not in the world");
     seen[static_cast<size_t>(rb->index_)] = true;
     bodies.push_back(rb);
@@ -75,7 +82,8 @@ bool PhysicsWorld::RestoreState(const State& state, std::string* why) {
   for (const ColliderState& cs : state.colliders) {
     Collider2D* c = cs.collider;
     if (!c || c->activeIndex_ < 0 || static_cast<size_t>(c->activeIndex_) >= colliders_.size() ||
-        colliders_[static_cast<size_t>(c->activeIndex_)] != c || seen[static_cast<size_t>(c->activeIndex_)])
+        colliders_[static_cast<size_t>(c->activeIndex_)] != c ||
+        seen[static_cast<size_t>(c->activeIndex_)])
       return Fail(why, "a collider of the state is not in the world");
     seen[static_cast<size_t>(c->activeIndex_)] = true;
     colliders.push_back(c);
@@ -91,7 +99,8 @@ bool PhysicsWorld::RestoreState(const State& state, std::string* why) {
   for (const BodyState& bs : state.bodies) {
     Rigidbody2D& rb = *bs.body;
     if (bs.swept != rb.swept_) SwitchPath(rb, bs.swept);
-    if (bs.swept && std::find(swept_.begin(), swept_.end(), &rb) == swept_.end()) swept_.push_back(&rb);
+    if (bs.swept && std::find(swept_.begin(), swept_.end(), &rb) == swept_.end())
+      swept_.push_back(&rb);
     b2Body* b = rb.body_;
     b->SetTransform(ToB2(bs.position), bs.angle);
     b->SetLinearVelocity(ToB2(bs.velocity));
