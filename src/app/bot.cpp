@@ -107,8 +107,8 @@ void Bot::BeforeFrame(Runtime& rt) {
                      std::to_string(rt.time().frameCount) + ", " + std::to_string(volleys_) + " volleys so far");
     }
     if (gamesFinished_ < gamesWanted_ && ++gameOverFrames_ == kRestartDelayFrames) {
-      std::string error;
-      if (!PressWidget(*rt.activeScene(), "RestartButton", &error)) rt.log().Write("bot: " + error);
+      if (Result<void> pressed = PressWidget(*rt.activeScene(), "RestartButton"); !pressed)
+        rt.log().Write("bot: " + pressed.error());
     }
     return;
   }

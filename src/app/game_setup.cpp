@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/render_demo.h"
 #include "app/runtime_demo.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_json.h"
@@ -18,19 +19,20 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/data_folder.h"
 #include "engine/platform/desktop_notifications.h"
 #include "engine/platform/local_game_services.h"
-#include "engine/platform/local_services_screens.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/storage.h"
 #include "engine/render/camera.h"
 #include "engine/render/picture.h"
 #include "engine/render/picture_loader.h"
+#include "engine/services_screens/local_services_screens.h"
 #include "engine/ui/focus_navigator.h"
-#include "engine/ui/render_demo.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
 #include "field/block_look.h"
+#include "game/dev_volley.h"
 #include "game/game_dump.h"
 #include "menu/best_stage.h"
 #include "menu/menu_manager.h"
@@ -156,11 +158,10 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
 
   // The installed data: settings and the generated assets.
   std::string dataDir = FindGameDataDir();
-  std::string settingsError;
-  if (auto settings = Settings::Load(dataDir + "/settings.json", &settingsError)) {
+  if (Result<Settings> settings = Settings::Load(dataDir + "/settings.json")) {
     rt.Install(std::make_unique<Settings>(std::move(*settings)));
   } else {
-    rt.log().Warn(settingsError);
+    rt.log().Warn(settings.error());
     rt.Install(std::make_unique<Settings>());
   }
   std::string assets = FindAssetDir(dataDir);
@@ -206,7 +207,13 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
   RegisterRenderDemo(rt);
   RegisterRuntimeDemo(rt);
 
-  if (options.replayFile.empty()) {
+  if (options.devVolley > 0) {
+    auto dev = std::make_unique<DevVolley>();
+    dev->balls = options.devVolley;
+    rt.Install(std::move(dev));
+  }
+  // A developer's stress volley is no game to replay or report.
+  if (options.replayFile.empty() && options.devVolley == 0) {
     GameRecorder::Setup setup;
     setup.dataDirectory = rt.Find<Storage>()->dataDirectory();
     setup.recordFile = options.recordFile;
@@ -258,9 +265,8 @@ bool ServicesFromScript(const nlohmann::ordered_json& script, Options* options) 
 
 std::function<bool(Scene&, const WidgetAction&)> ScriptedWidgetAction() {
   return [](Scene& scene, const WidgetAction& w) {
-    std::string error;
     if (scene.CountNamed(w.name) != 1) return false;
-    return w.set ? SetWidget(scene, w.name, w.value, &error) : PressWidget(scene, w.name, &error);
+    return (w.set ? SetWidget(scene, w.name, w.value) : PressWidget(scene, w.name)).ok();
   };
 }
 

@@ -61,7 +61,10 @@ bool Apply(Runtime& rt, const ScriptEvent& e, const WidgetScripting& widgets, st
         *error = "'" + e.name + "' cannot be " + (click ? "pressed" : "set") + ": this build has no UI widgets";
         return false;
       }
-      return click ? widgets.press(scene, e.name, error) : widgets.set(scene, e.name, e.value, error);
+      Result<void> done =
+          click ? widgets.press(scene, e.name) : widgets.set(scene, e.name, e.value);
+      if (!done) *error = done.error();
+      return done.ok();
     }
   }
   return true;
@@ -88,7 +91,7 @@ int RunHeadless(Runtime& rt, const Options& options, const WidgetScripting& widg
   if (!options.inputFile.empty()) {
     std::vector<uint8_t> bytes;
     if (FileResult read = ReadWholeFile(options.inputFile, kMaxInputScriptBytes, &bytes); !read) {
-      std::cerr << "kubrelo: cannot read the input script: " << EscapeForTerminal(read.error)
+      std::cerr << "kubrelo: cannot read the input script: " << EscapeForTerminal(read.error())
                 << "\n";
       return 1;
     }

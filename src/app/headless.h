@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "engine/core/result.h"
 #include "engine/core/runtime.h"
 
 namespace kubrelo {
@@ -16,8 +17,8 @@ namespace kubrelo {
 /// What the runner needs from modules it does not know: pressing and setting UI controls.
 /// Each returns false with a message when the script names something that cannot be pressed.
 struct WidgetScripting {
-  std::function<bool(Scene&, const std::string& name, std::string* error)> press;
-  std::function<bool(Scene&, const std::string& name, const std::string& value, std::string* error)> set;
+  std::function<Result<void>(Scene&, const std::string& name)> press;
+  std::function<Result<void>(Scene&, const std::string& name, const std::string& value)> set;
 };
 
 /// Runs the headless session; returns the process exit status. `beforeFrame` (the bot) queues

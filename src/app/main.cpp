@@ -17,7 +17,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/utf8.h"
 #include "engine/platform/build_info.h"
-#include "engine/platform/settings.h"
+#include "engine/platform/data_folder.h"
 #include "engine/ui/widget_scripting.h"
 #include "replay/recorder.h"
 
@@ -79,15 +79,16 @@ int main(int argc, char** argv) {
 
   if (options->headless) {
     // A script's presses reach the game's recording as the player's presses do.
-    WidgetScripting widgets{
-        [&rt](Scene& scene, const std::string& name, std::string* error) {
-          if (GameRecorder* recorder = GameRecorder::Find(rt)) recorder->RecordWidget({false, name, ""});
-          return PressWidget(scene, name, error);
-        },
-        [&rt](Scene& scene, const std::string& name, const std::string& value, std::string* error) {
-          if (GameRecorder* recorder = GameRecorder::Find(rt)) recorder->RecordWidget({true, name, value});
-          return SetWidget(scene, name, value, error);
-        }};
+    WidgetScripting widgets{[&rt](Scene& scene, const std::string& name) {
+                              if (GameRecorder* recorder = GameRecorder::Find(rt))
+                                recorder->RecordWidget({false, name, ""});
+                              return PressWidget(scene, name);
+                            },
+                            [&rt](Scene& scene, const std::string& name, const std::string& value) {
+                              if (GameRecorder* recorder = GameRecorder::Find(rt))
+                                recorder->RecordWidget({true, name, value});
+                              return SetWidget(scene, name, value);
+                            }};
     Bot bot(options->seed, options->botGames);
     std::function<void(Runtime&)> botFrame;
     if (options->bot) botFrame = [&bot](Runtime& r) { bot.BeforeFrame(r); };
@@ -97,9 +98,8 @@ int main(int argc, char** argv) {
       if (!options->audioOutFile.empty()) FinishAudioRecording(r);
       if (!options->screenshotFile.empty()) {
         int w = options->width > 0 ? options->width : 1080, h = options->height > 0 ? options->height : 1920;
-        std::string why;
-        if (!SaveScreenshot(r, options->screenshotFile, w, h, &why)) {
-          std::cerr << "kubrelo: " << EscapeForTerminal(why) << "\n";
+        if (Result<void> saved = SaveScreenshot(r, options->screenshotFile, w, h); !saved) {
+          std::cerr << "kubrelo: " << EscapeForTerminal(saved.error()) << "\n";
           screenshotFailed = true;
         }
       }

@@ -62,6 +62,12 @@ Options:
                         dump the recorded run gave)
   --version             print the version and the commit the game was built from
   --help                this text
+
+Developer options (for measuring and looking at the game, not for playing it):
+  --dev-volley N        the game scene starts with N balls and fires them by itself as soon
+                        as aiming opens: fanned out, 100 a frame, at 4x speed, so the whole
+                        volley is in flight at once; the game is not recorded (use it with
+                        --scene MainScene and a --data-dir of its own)
 )";
 }
 
@@ -149,6 +155,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--gpu") {
       o.gpu = true;
+    } else if (a == "--dev-volley") {
+      if (!value(&v)) return std::nullopt;
+      if (!ParseNumber(v, &o.devVolley) || o.devVolley < 1 || o.devVolley > 100000) {
+        *error = "--dev-volley takes a whole number of balls (1 to 100000), not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-games") {

@@ -33,6 +33,7 @@ struct Options {
   bool bot = false;   // --bot: the headless bot plays the game scene
   int botGames = 1;   // --bot-games K: games it plays, restarting after each game over
   bool gpu = false;   // --gpu: the window draws with the graphics card
+  int devVolley = 0;  // --dev-volley N (developer): the game starts with N balls fired at once
   bool help = false;
   bool version = false;  // --version: print the version and the commit built from
 };

@@ -211,9 +211,8 @@ int RunHeadlessReplay(const Options& options) {
   }
   if (!options.screenshotFile.empty()) {
     int w = options.width > 0 ? options.width : 1080, h = options.height > 0 ? options.height : 1920;
-    std::string why;
-    if (!SaveScreenshot(rt, options.screenshotFile, w, h, &why)) {
-      std::cerr << "kubrelo: " << EscapeForTerminal(why) << "\n";
+    if (Result<void> saved = SaveScreenshot(rt, options.screenshotFile, w, h); !saved) {
+      std::cerr << "kubrelo: " << EscapeForTerminal(saved.error()) << "\n";
       return 1;
     }
   }

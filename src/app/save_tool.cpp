@@ -48,7 +48,7 @@ size_t TooDeepAt(const std::string& text) {
 int Show(const std::string& file, std::ostream& out, std::ostream& err) {
   std::vector<uint8_t> bytes;
   if (FileResult read = ReadWholeFile(file, kMaxSaveFileBytes, &bytes); !read) {
-    err << "kubrelo save: " << EscapeForTerminal(read.error) << "\n";
+    err << "kubrelo save: " << EscapeForTerminal(read.error()) << "\n";
     return 1;
   }
   Save save;
@@ -94,7 +94,7 @@ int Write(const std::string& file, std::istream& in, std::ostream& err) {
   }
   std::vector<uint8_t> bytes = EncodeSave(save);
   if (FileResult written = WriteFileAtomically(file, bytes); !written) {
-    err << "kubrelo save: " << EscapeForTerminal(written.error) << "\n";
+    err << "kubrelo save: " << EscapeForTerminal(written.error()) << "\n";
     return 1;
   }
   return 0;

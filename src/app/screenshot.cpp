@@ -5,14 +5,11 @@
 
 namespace kubrelo {
 
-bool SaveScreenshot(Runtime& runtime, const std::string& path, int w, int h, std::string* error) {
+Result<void> SaveScreenshot(Runtime& runtime, const std::string& path, int w, int h) {
   SoftwareRenderer renderer(w, h);
-  if (!renderer.ok()) {
-    if (error) *error = renderer.error();
-    return false;
-  }
+  if (!renderer.ok()) return Fail(renderer.error());
   renderer.Render(runtime.activeScene());
-  return renderer.SavePng(path, error);
+  return renderer.SavePng(path);
 }
 
 }  // namespace kubrelo

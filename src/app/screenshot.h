@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace kubrelo {
 
 class Runtime;
 
-/// Draws the active scene at w x h pixels and writes it to path as PNG. On failure returns false
-/// and, when error is given, says why.
-bool SaveScreenshot(Runtime& runtime, const std::string& path, int w, int h, std::string* error = nullptr);
+/// Draws the active scene at w x h pixels and writes it to path as PNG.
+Result<void> SaveScreenshot(Runtime& runtime, const std::string& path, int w, int h);
 
 }  // namespace kubrelo

@@ -55,7 +55,7 @@ bool SaveWindowPlacement(const std::string& file, const WindowPlacement& p, std:
   }
   if (FileResult made = MakeDirectories(std::filesystem::path(file).parent_path().string());
       !made) {
-    *error = made.error;
+    *error = made.error();
     return false;
   }
   nlohmann::ordered_json j = {{"x", p.x},
@@ -66,8 +66,8 @@ bool SaveWindowPlacement(const std::string& file, const WindowPlacement& p, std:
   std::string text = j.dump(2) + "\n";
   FileResult written =
       WriteFileAtomically(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-  if (!written) *error = written.error;
-  return written.ok;
+  if (!written) *error = written.error();
+  return written.ok();
 }
 
 }  // namespace kubrelo

@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/pointer_hover.h"
 #include "game/touch_contol.h"
 
 namespace kubrelo {
@@ -12,6 +14,8 @@ TouchContol* ParentController(Object& self) {
   return parent ? parent->GetComponent<TouchContol>() : nullptr;
 }
 }  // namespace
+
+void onButton::Awake() { scene().GetSystem<PointerHover>(); }
 
 void onButton::OnMouseEnter() {
   if (TouchContol* controller = ParentController(object())) controller->isButtonDown = true;

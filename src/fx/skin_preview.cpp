@@ -10,7 +10,7 @@
 #include "engine/render/skeleton_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "fx/anim_control_test.h"
+#include "fx/anim_sequence_player.h"
 
 namespace kubrelo {
 

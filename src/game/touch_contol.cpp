@@ -22,6 +22,7 @@
 #include "game/ball_default.h"
 #include "game/ball_scale.h"
 #include "game/bottom_wall.h"
+#include "game/dev_volley.h"
 #include "game/pointer_poll.h"
 #include "items/item_manager.h"
 #include "menu/best_stage.h"
@@ -153,10 +154,18 @@ void TouchContol::Start() {
   firstBallObj = &ball;
   PlayBallAnimation(&ball, "Ball_off", false, "Idle", true);
   ballCount = 1;
+  if (const DevVolley* dev = runtime().Find<DevVolley>()) ballCount = dev->balls;
   bottomWallSc->isBallStickBottom = true;
 }
 
 void TouchContol::Update() {
+  // The developer's stress volley fires itself, once, as soon as aiming opens.
+  if (const DevVolley* dev = runtime().Find<DevVolley>(); dev && !devVolleyFired_ && AimingOpen()) {
+    devVolleyFired_ = true;
+    float a = dev->aimDegrees * kDegToRad;
+    ShowAim({std::sin(a), std::cos(a)});
+    FireAim();
+  }
   PollTouchesOrMouse(*runtime().Find<Input>(), [this](int finger, Vec3 position, TouchPhase phase) {
     HandleTouch(finger, position, phase);
   });
@@ -301,6 +310,8 @@ Seq TouchContol::ShootBall() {
     CallOffVolleyAtGameOver(balls);
     co_return;
   }
+  const DevVolley* dev = runtime().Find<DevVolley>();
+  if (dev) runtime().SetGameSpeed(dev->speed);
 
   shootBallCount = ballCount;
   int remaining = ballCount;
@@ -335,8 +346,26 @@ Seq TouchContol::ShootBall() {
       if (Object* e = early.get())
         if (e->GetComponent<BallDefault>()->isBallCollision) StartSequenceByName("DestroyBalls", early);
     }
-    ball.GetComponent<Rigidbody2D>()->AddForce(shootDirection * kLaunchForce);
-    co_await WaitSeconds{kBaseInterval + BallSpeedFactor() * -0.05f};
+    if (dev) {
+      // The developer's stress volley: this frame's balls fanned out around the aim.
+      int inFrame = shot % dev->ballsPerFrame;
+      float share = dev->ballsPerFrame > 1
+                        ? static_cast<float>(inFrame) / static_cast<float>(dev->ballsPerFrame - 1)
+                        : 0.5f;
+      float turn = (share * 2 - 1) * dev->spreadDegrees * kDegToRad;
+      float c = std::cos(turn), s = std::sin(turn);
+      Vec2 along{shootDirection.x * c - shootDirection.y * s,
+                 shootDirection.x * s + shootDirection.y * c};
+      ball.GetComponent<Rigidbody2D>()->AddForce(along * kLaunchForce);
+      if (inFrame + 1 < dev->ballsPerFrame && shot + 1 < shootBallCount / ballPower) {
+        remaining -= ballPower;
+        continue;
+      }
+      co_await WaitFrame{};
+    } else {
+      ball.GetComponent<Rigidbody2D>()->AddForce(shootDirection * kLaunchForce);
+      co_await WaitSeconds{kBaseInterval + BallSpeedFactor() * -0.05f};
+    }
     if (gameOvers != gameOversAtRelease) {
       CallOffVolleyAtGameOver(balls);
       co_return;

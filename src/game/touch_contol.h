@@ -116,6 +116,7 @@ class TouchContol : public Component {
  private:
   bool isPopupOn = false;
   int ballCleanUp = 0;
+  bool devVolleyFired_ = false;  // the developer's stress volley (DevVolley) has fired
 
  public:
   // Lifecycle.

@@ -20,7 +20,7 @@ bool Write(Runtime& runtime, Storage& storage, int stage) {
   std::string text = nlohmann::json{{kKey, stage}}.dump() + "\n";
   std::vector<uint8_t> bytes(text.begin(), text.end());
   if (FileResult written = storage.WriteAtomically(BestStage::kFileName, bytes); !written) {
-    runtime.log().Write("The best stage could not be saved: " + written.error);
+    runtime.log().Write("The best stage could not be saved: " + written.error());
     return false;
   }
   return true;
@@ -33,7 +33,8 @@ int BestStage::Load(Runtime& runtime) {
   if (!storage || !storage->Exists(kFileName)) return 0;
   std::vector<uint8_t> bytes;
   if (FileResult read = storage->Read(kFileName, kMaxFileBytes, &bytes); !read) {
-    runtime.log().Write("The best stage file cannot be read (" + read.error + "); no best is counted");
+    runtime.log().Write("The best stage file cannot be read (" + read.error() +
+                        "); no best is counted");
     return 0;
   }
   nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);

@@ -25,7 +25,7 @@ struct Kept {
 Kept KeepDamagedSave(const Storage& storage) {
   std::string kept;
   FileResult moved = storage.MoveAside(Profile::kSaveFileName, Profile::kDamagedSuffix, &kept);
-  if (!moved) return {false, "It could not be kept under another name (" + moved.error + ")."};
+  if (!moved) return {false, "It could not be kept under another name (" + moved.error() + ")."};
   return {true, "It is kept as " + kept + "."};
 }
 
@@ -49,10 +49,10 @@ void Profile::SaveGame(Runtime& runtime) {
   if (FileResult written = storage->WriteAtomically(kSaveFileName, bytes); !written) {
     // Said once: the game goes on with the Profile in memory and tries again at every save.
     if (status.problem.empty()) {
-      runtime.log().Warn("SaveGame failed, the previous save is kept: " + written.error +
-                          ". The game goes on without saving.");
+      runtime.log().Warn("SaveGame failed, the previous save is kept: " + written.error() +
+                         ". The game goes on without saving.");
       status.problem =
-          "Progress cannot be saved; the game goes on without saving.\n" + written.error;
+          "Progress cannot be saved; the game goes on without saving.\n" + written.error();
     }
     return;
   }
@@ -83,22 +83,22 @@ void Profile::LoadGame(Runtime& runtime) {
   std::string problem;
   const std::string path = storage->PathOf(kSaveFileName);
   if (FileResult read = storage->Read(kSaveFileName, kMaxSaveFileBytes, &bytes); !read) {
-    if (read.errorNumber == ENOENT) {  // gone since it was looked for
+    if (read.errorNumber() == ENOENT) {  // gone since it was looked for
       SaveGame(runtime);
       return;
     }
-    if (read.errorNumber != EFBIG) {
+    if (read.errorNumber() != EFBIG) {
       // Not damaged: the bytes were never seen. The file stays where it is and is never saved
       // over in this run; the game plays with a reset Profile in memory.
       runtime.log().Warn(
-          "The save file " + path + " cannot be read: " + read.error +
+          "The save file " + path + " cannot be read: " + read.error() +
           ". It is left as it is; the game goes on with a reset Profile and does not save.");
-      status.problem = "The save file cannot be read, so progress is not saved.\n" + read.error;
+      status.problem = "The save file cannot be read, so progress is not saved.\n" + read.error();
       status.held = true;
       ResetFields(runtime);
       return;
     }
-    problem = read.error;
+    problem = read.error();
   } else if (!DecodeSave(bytes, &record, &problem)) {
     problem = "not a readable save, " + problem;
   }

@@ -268,7 +268,7 @@ void GameRecorder::EndGame(Runtime& rt, bool left) {
   if (!setup_.recordFile.empty()) {
     std::vector<uint8_t> bytes = EncodeRecording(CurrentRecording(rt));
     if (FileResult written = WriteFileAtomically(setup_.recordFile, bytes); !written)
-      rt.log().Write("The recording could not be written: " + written.error);
+      rt.log().Write("The recording could not be written: " + written.error());
   }
   current_.reset();
 }
@@ -282,7 +282,7 @@ void GameRecorder::FinishRun(Runtime& rt) {
   if (!setup_.recordFile.empty()) {
     std::vector<uint8_t> bytes = EncodeRecording(CurrentRecording(rt));
     if (FileResult written = WriteFileAtomically(setup_.recordFile, bytes); !written)
-      rt.log().Write("The recording could not be written: " + written.error);
+      rt.log().Write("The recording could not be written: " + written.error());
   }
   current_.reset();
 }
@@ -300,7 +300,7 @@ void GameRecorder::StoreGame(Runtime& rt) {
 void GameRecorder::WriteSnapshot(Runtime& rt) {
   if (setup_.dataDirectory.empty() || !current_ || !game_) return;
   if (FileResult made = MakeDirectories(setup_.dataDirectory); !made) {
-    rt.log().Write("The game could not be saved for later: " + made.error);
+    rt.log().Write("The game could not be saved for later: " + made.error());
     return;
   }
   // The values are taken now; the JSON, the compression and the write happen on the writer's
@@ -362,8 +362,9 @@ std::optional<int> GameRecorder::ResumableStage(Runtime& rt) {
   if (!rec) {
     std::string kept;
     FileResult moved = MoveAside(SnapshotPath(), ".damaged", &kept);
-    rt.log().Write("The saved game " + SnapshotPath() + " cannot be continued (" + error + "); " +
-                   (moved ? "it is kept as " + kept : "it could not be moved aside: " + moved.error));
+    rt.log().Write(
+        "The saved game " + SnapshotPath() + " cannot be continued (" + error + "); " +
+        (moved ? "it is kept as " + kept : "it could not be moved aside: " + moved.error()));
     return std::nullopt;
   }
   int stage = rec->trailer["stage"].get<int>();

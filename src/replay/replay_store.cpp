@@ -59,12 +59,12 @@ std::string ReplayStore::NewGameFile() {
 
 bool ReplayStore::Store(const std::string& fileName, const Recording& recording, std::string* error) {
   if (FileResult made = MakeDirectories(folder_); !made) {
-    *error = made.error;
+    *error = made.error();
     return false;
   }
   std::vector<uint8_t> bytes = EncodeRecording(recording);
   if (FileResult written = WriteFileAtomically(folder_ + "/" + fileName, bytes); !written) {
-    *error = written.error;
+    *error = written.error();
     return false;
   }
   std::string ignored;
@@ -72,7 +72,7 @@ bool ReplayStore::Store(const std::string& fileName, const Recording& recording,
   auto current = ReadRecordingFile(best, &ignored);
   if (!current || StageOf(recording) > StageOf(*current)) {
     if (FileResult written = WriteFileAtomically(best, bytes); !written) {
-      *error = written.error;
+      *error = written.error();
       return false;
     }
   }

@@ -98,7 +98,7 @@ bool SnapshotWriter::RunOne(std::unique_lock<std::mutex>& lock) {
     std::filesystem::remove(path_, ec);
   } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.make(), true));
              !written) {
-    error = written.error;
+    error = written.error();
   }
   lock.lock();
   busy_ = false;

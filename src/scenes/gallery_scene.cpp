@@ -14,7 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "field/block_default.h"
-#include "fx/anim_control_test.h"
+#include "fx/anim_sequence_player.h"
 #include "scenes/game_tuning.h"
 #include "scenes/project_settings.h"
 

@@ -1,58 +1,47 @@
 #include "scenes/services_test_scene.h"
 
-#include <functional>
-#include <string>
-
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/bind.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
-#include "scenes/ui_helpers.h"
+#include "engine/ui/widget_factory.h"
 #include "services/main_manager.h"
 
 namespace kubrelo {
 
 namespace {
 
-/// An element centred on its parent at that offset.
-Object& Place(Object& parent, const std::string& name, Vec2 offset, Vec2 size) {
-  return ui::Element(parent.scene(), parent, name, {ui::kCenter, offset, size});
-}
-
-Text& AddLabel(Object& o, const std::string& text, float size, TextAnchor alignment, Color color = {}) {
-  Text& t = o.AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.alignment = alignment;
-  t.color = color;
-  return t;
+/// Centred on its parent at that offset.
+Place Centred(Vec2 offset, Vec2 size) {
+  return {.offset = offset, .size = size};
 }
 
 void Build(Scene& scene) {
   scene.CreateObject("Main Camera").AddComponent<Camera>();
-  Object& canvas = scene.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>();
-  UiRect(canvas);
+  Object& canvas = CreateCanvas(scene, {.name = "Canvas"});
 
   Object& managerObject = scene.CreateObject("MainManager");
   MainManager& manager = managerObject.AddComponent<MainManager>();
   Ref<MainManager> ref(&manager);
 
-  AddLabel(Place(canvas, "Title", {0, 840}, {1000, 120}), "Game services test", 72,
-           TextAnchor::MiddleCenter);
+  CreateText(canvas, {.name = "Title",
+                      .place = Centred({0, 840}, {1000, 120}),
+                      .text = "Game services test",
+                      .fontSize = 72,
+                      .alignment = TextAnchor::MiddleCenter});
 
-  Object& field = Place(canvas, "ScoreInputField", {0, 640}, {700, 120});
-  field.AddComponent<Image>().color = {1, 1, 1, 1};
-  InputField& input = field.AddComponent<InputField>();
-  input.contentType = InputContentType::Standard;  // the manager itself refuses non-numbers
-  input.textComponent = &AddLabel(Place(field, "ScoreInputText", {0, 0}, {660, 110}), "", 56,
-                                  TextAnchor::MiddleLeft, {0.1f, 0.1f, 0.1f, 1});
-  manager.inputScore = &input;
+  manager.inputScore = &CreateInputField(
+      canvas,
+      {.name = "ScoreInputField",
+       .place = Centred({0, 640}, {700, 120}),
+       .color = {1, 1, 1, 1},
+       .text = {.name = "ScoreInputText",
+                .place = Centred({0, 0}, {660, 110}),
+                .fontSize = 56,
+                .color = {0.1f, 0.1f, 0.1f, 1},
+                .alignment = TextAnchor::MiddleLeft},
+       .contentType = InputContentType::Standard});  // the manager itself refuses non-numbers
 
   struct Entry {
     const char* name;
@@ -68,19 +57,21 @@ void Build(Scene& scene) {
   };
   float y = 460;
   for (const Entry& e : buttons) {
-    Object& b = Place(canvas, e.name, {0, y}, {700, 130});
-    b.AddComponent<Image>().color = {0.29f, 0.55f, 0.95f, 1};
-    auto handler = e.handler;
-    b.AddComponent<Button>().onClick.AddListener([ref, handler] {
-      if (MainManager* m = ref.get()) (m->*handler)();
-    });
-    AddLabel(Place(b, std::string(e.name) + "Label", {0, 0}, {680, 120}), e.label, 54,
-             TextAnchor::MiddleCenter);
+    Button& button = CreateButton(canvas, {.name = e.name,
+                                           .place = Centred({0, y}, {700, 130}),
+                                           .style = {.color = {0.29f, 0.55f, 0.95f, 1}},
+                                           .label = e.label,
+                                           .fontSize = 54,
+                                           .labelPlace = Centred({0, 0}, {680, 120}),
+                                           .labelBold = false});
+    Bind(button.onClick, ref, e.handler);
     y -= 160;
   }
 
-  Object& log = Place(canvas, "LogText", {0, -560}, {1000, 560});
-  manager.txtLog = &AddLabel(log, "", 44, TextAnchor::UpperLeft);
+  manager.txtLog = &CreateText(canvas, {.name = "LogText",
+                                        .place = Centred({0, -560}, {1000, 560}),
+                                        .fontSize = 44,
+                                        .alignment = TextAnchor::UpperLeft});
 }
 
 }  // namespace

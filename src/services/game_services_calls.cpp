@@ -2,7 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/game_services.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "services/game_service_ids.h"
 
 namespace kubrelo {
@@ -11,11 +11,7 @@ namespace {
 
 GameServices* Provider(Runtime& runtime) {
   GameServices* gs = runtime.Find<GameServices>();
-  static bool reported = false;
-  if (!gs && !reported) {
-    reported = true;
-    runtime.log().Warn("No game-services provider is installed");
-  }
+  if (!gs) runtime.log().WarnOnce("No game-services provider is installed");
   return gs;
 }
 

@@ -5,7 +5,7 @@
 #include "engine/platform/local_ads.h"
 #include "engine/platform/local_game_services.h"
 #include "services/game_service_ids.h"
-#include "services/test.h"
+#include "services/menu_rewarded_video.h"
 #include "services_online/online_game_services.h"
 
 namespace kubrelo {

@@ -54,7 +54,9 @@ std::optional<json> ReadJson(const std::string& path) {
 
 bool WriteJson(const std::string& path, const json& doc) {
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())).ok;
+  return WriteFileAtomically(path, std::span<const uint8_t>(
+                                       reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+      .ok();
 }
 
 std::string Str(const json& o, const char* key) {
@@ -143,7 +145,7 @@ void OnlineGameServices::SaveAccount() {
   if (!doc["accounts"].is_object()) doc["accounts"] = json::object();
   doc["accounts"][config_.serverUrl] = {
       {"accountId", account_->accountId}, {"secret", account_->secret}, {"name", account_->name}};
-  MakeDirectories(config_.dataDir);
+  static_cast<void>(MakeDirectories(config_.dataDir));  // a failure shows in the write that follows
   if (!WritePrivateFileAtomically(PathOf(kAccountFile), doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"))
     log_.Write(std::string(kDebugPrefix) + "could not keep the account in " + PathOf(kAccountFile));
 }
@@ -154,7 +156,7 @@ void OnlineGameServices::SaveReports() {
   for (const auto& r : reports_)
     list.push_back({{"clientReportId", r.clientReportId}, {"accountId", r.accountId}, {"leaderboard", r.leaderboard},
                     {"score", r.score}, {"recording", r.recording}, {"reportId", r.reportId}});
-  MakeDirectories(config_.dataDir);
+  static_cast<void>(MakeDirectories(config_.dataDir));  // a failure shows in the write that follows
   if (!WriteJson(PathOf(kReportsFile), {{"reports", list}}))
     log_.Write(std::string(kDebugPrefix) + "could not keep the reports waiting to be sent");
 }
@@ -167,7 +169,7 @@ void OnlineGameServices::SaveBoard() {
     if (e.own) entry["you"] = true;
     list.push_back(std::move(entry));
   }
-  MakeDirectories(config_.dataDir);
+  static_cast<void>(MakeDirectories(config_.dataDir));  // a failure shows in the write that follows
   WriteJson(PathOf(kBoardFile), {{"server", config_.serverUrl}, {"leaderboard", list}});
 }
 

@@ -82,6 +82,17 @@ TEST(OptionsTest, PicksWhatMovesTheBalls) {
   EXPECT_FALSE(ParseOptions({"--physics"}, &error));
 }
 
+TEST(OptionsTest, TheDeveloperVolleyTakesABallCount) {
+  std::string error;
+  EXPECT_EQ(ParseOptions({}, &error)->devVolley, 0);
+  EXPECT_EQ(ParseOptions({"--dev-volley", "2000"}, &error)->devVolley, 2000);
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--dev-volley"},
+                                                                {"--dev-volley", "0"},
+                                                                {"--dev-volley", "100001"},
+                                                                {"--dev-volley", "many"}})
+    EXPECT_FALSE(ParseOptions(args, &error)) << args.back();
+}
+
 TEST(OptionsTest, TheManPageListsEveryOptionOfTheHelp) {
   std::ifstream in(std::string(KUBRELO_SOURCE_ROOT) + "/packaging/kubrelo.6.in");
   ASSERT_TRUE(in);

@@ -640,8 +640,8 @@ TEST_F(RewardTest, GameOverPaysAndShowsTheStageRewardWithTheEmptyFieldBonus) {
     EXPECT_EQ(controller->result_Currency1Text->text, "0");
     EXPECT_EQ(controller->currency0Text->text, std::to_string(MenuManager::currency0));
     EXPECT_TRUE(controller->ResultPenalPrefab->activeInHierarchy());
-    std::string error;
-    ASSERT_TRUE(PressWidget(game.scene(), "ContinueButton", &error)) << error;
+    if (Result<void> pressed = PressWidget(game.scene(), "ContinueButton"); !pressed)
+      FAIL() << pressed.error();
     game.Frames(1);
     ASSERT_FALSE(controller->isGameOver);
     EXPECT_FALSE(controller->ResultPenalPrefab->activeInHierarchy());

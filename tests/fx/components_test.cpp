@@ -10,7 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/text.h"
 #include "fx/anim_control_destroy.h"
-#include "fx/anim_control_test.h"
+#include "fx/anim_sequence_player.h"
 #include "fx/fps_display.h"
 #include "fx/log_callback.h"
 

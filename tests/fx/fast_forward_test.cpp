@@ -92,8 +92,8 @@ nlohmann::ordered_json PlayScript(bool pressing, int turns, int* presses) {
     // Every turn opens at a game frame fixed by the last one's end, whatever the speed was.
     p.PresentUntilFrame(nextStart);
     if (p.controller()->isGameOver) {
-      std::string error;
-      EXPECT_TRUE(PressWidget(p.h().scene(), "RestartButton", &error)) << error;
+      if (Result<void> pressed = PressWidget(p.h().scene(), "RestartButton"); !pressed)
+        ADD_FAILURE() << pressed.error();
       p.Present();
       p.PresentUntilFrame(p.h().rt().time().frameCount + 120);
     }

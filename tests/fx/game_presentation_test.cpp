@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_data.h"
 #include "engine/core/object.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
-#include "engine/anim/skeleton_animation.h"
-#include "engine/anim/skeleton_data.h"
-#include "fx/anim_control_test.h"
+#include "fx/anim_sequence_player.h"
 #include "fx/log_callback.h"
 #include "fx/skin_preview.h"
 #include "game/game_harness.h"
@@ -107,9 +107,8 @@ TEST(EscapeKeyTest, ClosesTheOpenPanelInTheMenu) {
   GameHarness h;
   h.Load("App_Scene");
   h.Frames(60 * 4);
-  std::string error;
   for (const char* step : {"TermsToggle", "TermsConfirmButton"}) {
-    ASSERT_TRUE(PressWidget(h.scene(), step, &error)) << error;
+    if (Result<void> pressed = PressWidget(h.scene(), step); !pressed) FAIL() << pressed.error();
     h.Frames(2);
   }
   // The first start of the day at 10:00 pays the daily and the hot-time reward: each Escape
@@ -126,7 +125,7 @@ TEST(EscapeKeyTest, ClosesTheOpenPanelInTheMenu) {
   for (const char* opener : {"ShopButton", "SettingsButton"}) {
     SCOPED_TRACE(opener);
     const char* panel = std::string(opener) == "ShopButton" ? "ShopPanel" : "SettingsPanel";
-    ASSERT_TRUE(PressWidget(h.scene(), opener, &error)) << error;
+    if (Result<void> pressed = PressWidget(h.scene(), opener); !pressed) FAIL() << pressed.error();
     h.Frames(2);
     ASSERT_TRUE(h.scene().Find(panel)->activeSelf());
     PressKey(h, Key::Escape);
@@ -188,9 +187,8 @@ TEST(SkinPreviewTest, TheShopShowsTheSelectedSkinsRigPlayingOnce) {
   GameHarness h;
   h.Load("App_Scene");
   h.Frames(60 * 4);
-  std::string error;
   for (const char* step : {"TermsToggle", "TermsConfirmButton", "ShopButton", "SkinTabButton", "SkinToggle3"}) {
-    ASSERT_TRUE(PressWidget(h.scene(), step, &error)) << error;
+    if (Result<void> pressed = PressWidget(h.scene(), step); !pressed) FAIL() << pressed.error();
     h.Frames(2);
   }
   SkinPreview* preview = h.Find<SkinPreview>();
@@ -203,13 +201,15 @@ TEST(SkinPreviewTest, TheShopShowsTheSelectedSkinsRigPlayingOnce) {
   EXPECT_EQ(anim->state().Queue(0).size(), 3u);
 
   // Another skin: a fresh rig from the start of the sequence; closing the shop removes it.
-  ASSERT_TRUE(PressWidget(h.scene(), "SkinToggle7", &error)) << error;
+  if (Result<void> pressed = PressWidget(h.scene(), "SkinToggle7"); !pressed)
+    FAIL() << pressed.error();
   h.Frames(2);
   EXPECT_FALSE(first);
   ASSERT_NE(preview->preview(), nullptr);
   EXPECT_EQ(preview->preview()->GetComponent<SkeletonAnimation>()->skeletonData()->name,
             h.rt().resources().Load<SkeletonData>("Balls/Ball_7")->name);
-  ASSERT_TRUE(PressWidget(h.scene(), "ShopCloseButton", &error)) << error;
+  if (Result<void> pressed = PressWidget(h.scene(), "ShopCloseButton"); !pressed)
+    FAIL() << pressed.error();
   h.Frames(2);
   EXPECT_EQ(preview->preview(), nullptr);
   EXPECT_EQ(h.scene().CountNamed("SkinPreviewRig"), 0);

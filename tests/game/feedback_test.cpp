@@ -17,8 +17,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget_scripting.h"
-#include "fx/counter_pulse.h"
-#include "fx/toast.h"
+#include "feedback/counter_pulse.h"
+#include "feedback/toast.h"
 #include "game/game_harness.h"
 #include "menu/menu_manager.h"
 
@@ -38,8 +38,7 @@ std::string ToastText(testing::GameHarness& game) {
 }
 
 void Press(testing::GameHarness& game, const std::string& name) {
-  std::string error;
-  ASSERT_TRUE(PressWidget(game.scene(), name, &error)) << error;
+  if (Result<void> pressed = PressWidget(game.scene(), name); !pressed) FAIL() << pressed.error();
   game.Frames(1);
 }
 
@@ -53,8 +52,8 @@ void StartMenu(testing::GameHarness& game) {
   game.Load("App_Scene");
   game.Frames(300);
   for (const char* close : {"HottimeRewardClose", "DailyRewardClose"}) {
-    std::string error;
-    PressWidget(game.scene(), close, &error);
+    static_cast<void>(
+        PressWidget(game.scene(), close));  // a pop-up that is not up is no error here
   }
   game.Frames(2);
 }

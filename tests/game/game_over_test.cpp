@@ -21,8 +21,7 @@ namespace {
 class GameOverTest : public TurnFixture {
  public:
   void Press(const std::string& name) {
-    std::string error;
-    ASSERT_TRUE(PressWidget(game.scene(), name, &error)) << error;
+    if (Result<void> pressed = PressWidget(game.scene(), name); !pressed) FAIL() << pressed.error();
   }
   /// The newest object of the field with that tag.
   Object* Newest(const char* tag) {

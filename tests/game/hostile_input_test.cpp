@@ -247,8 +247,7 @@ TEST(HostileInputTest, ADumpTakesAnyText) {
 using testing::GameHarness;
 
 void Press(GameHarness& game, const std::string& name) {
-  std::string error;
-  ASSERT_TRUE(PressWidget(game.scene(), name, &error)) << error;
+  if (Result<void> pressed = PressWidget(game.scene(), name); !pressed) FAIL() << pressed.error();
 }
 
 TEST(HostileSaveTest, SavesWithEveryFieldAtItsEdgesPlayFromTheMenuThroughAWholeGame) {

@@ -13,8 +13,7 @@ namespace {
 using testing::GameHarness;
 
 void Press(GameHarness& game, const std::string& name) {
-  std::string error;
-  ASSERT_TRUE(PressWidget(game.scene(), name, &error)) << error;
+  if (Result<void> pressed = PressWidget(game.scene(), name); !pressed) FAIL() << pressed.error();
   game.Frames(1);
 }
 

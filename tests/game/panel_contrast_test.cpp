@@ -22,7 +22,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "game/game_harness.h"
 
 namespace kubrelo {
@@ -57,7 +57,8 @@ std::vector<Measured> MeasureTexts(Scene& scene, Object& root) {
 
   SoftwareRenderer with(kWidth, kHeight, FindFontFile(), 2), without(kWidth, kHeight, FindFontFile(), 2);
   with.Render(&scene);
-  if (const char* shots = std::getenv("KUBRELO_CONTRAST_SHOTS")) with.SavePng(std::string(shots) + "/" + root.name() + ".png", nullptr);
+  if (const char* shots = std::getenv("KUBRELO_CONTRAST_SHOTS"))
+    static_cast<void>(with.SavePng(std::string(shots) + "/" + root.name() + ".png"));
   std::vector<float> alphas;
   for (Text* t : texts) {
     alphas.push_back(t->color.a);
@@ -108,8 +109,7 @@ void ExpectReadable(testing::GameHarness& game, const std::string& rootName, con
 }
 
 void Press(testing::GameHarness& game, const std::string& name) {
-  std::string error;
-  ASSERT_TRUE(PressWidget(game.scene(), name, &error)) << error;
+  if (Result<void> pressed = PressWidget(game.scene(), name); !pressed) FAIL() << pressed.error();
   game.Frames(2);
 }
 

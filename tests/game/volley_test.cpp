@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "field/block_default.h"
 #include "game/ball_scale.h"
+#include "game/dev_volley.h"
 #include "game/turn_fixture.h"
 #include "items/item_manager.h"
 #include "menu/menu_manager.h"
@@ -403,6 +404,27 @@ TEST_F(VolleyTest, AfterABigBallVolleyTheLiftedFirstBallCanBeAimedAgain) {
   game.Frames(30);
   EXPECT_NEAR(controller->shootPos.y, launch.y, 1e-4f);
   EXPECT_NEAR(controller->shootPos.x, launch.x, 1e-4f);
+}
+
+// The developer's stress volley: fired by itself as soon as aiming opens, every ball in flight at
+// once, at 4x, and the turn ends as any turn does with every ball inside the field.
+TEST_F(VolleyTest, TheDevelopersStressVolleyHasEveryBallInFlightAtOnce) {
+  auto dev = std::make_unique<DevVolley>();
+  dev->balls = 300;
+  game.rt().Install(std::move(dev));
+  size_t mostInFlight = 0;
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        mostInFlight = std::max(mostInFlight, Balls().size());
+        return controller->shootBallCount == 300 && mostInFlight >= 300;
+      },
+      60 * 5));
+  EXPECT_EQ(game.rt().gameSpeed(), 4);
+  EXPECT_EQ(BallsOutsideUntilTurnEnds(), 0);
+  game.Frames(1);  // the fast-forward sees the turn's end at its next frame
+  EXPECT_EQ(game.rt().gameSpeed(), 1);
+  EXPECT_FALSE(controller->isGameOver);
+  EXPECT_TRUE(bottom->isBallStickBottom);
 }
 
 }  // namespace

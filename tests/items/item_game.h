@@ -47,8 +47,7 @@ class ItemGame {
 
   /// Clicks a control by name, as a player would: the press lands in the next frame's input.
   void Press(const std::string& name) {
-    std::string error;
-    ASSERT_TRUE(PressWidget(game.scene(), name, &error)) << error;
+    if (Result<void> pressed = PressWidget(game.scene(), name); !pressed) FAIL() << pressed.error();
     game.Frames(1);
   }
   void PressItem(int k) { Press("ItemButton" + std::to_string(k)); }

@@ -54,9 +54,9 @@ class MenuSceneTest : public ::testing::Test {
     auto recording = std::make_unique<RecordingBrowser>();
     browser = recording.get();
     rt.Install<Browser>(std::move(recording));
-    std::string error;
-    auto settings = Settings::Load(std::string(KUBRELO_SOURCE_ROOT) + "/data/settings.json", &error);
-    ASSERT_TRUE(settings) << error;
+    Result<Settings> settings =
+        Settings::Load(std::string(KUBRELO_SOURCE_ROOT) + "/data/settings.json");
+    ASSERT_TRUE(settings) << settings.error();
     rt.Install(std::make_unique<Settings>(*settings));
     notifications = &InstallNotifications(rt, /*headless=*/true);
     for (int n = 1; n <= MenuManager::kSkinCount; ++n) {
@@ -81,13 +81,12 @@ class MenuSceneTest : public ::testing::Test {
   }
 
   void Click(const std::string& name) {
-    std::string error;
-    ASSERT_TRUE(PressWidget(*rt.activeScene(), name, &error)) << error;
+    if (Result<void> pressed = PressWidget(*rt.activeScene(), name); !pressed)
+      FAIL() << pressed.error();
     Frames();
   }
   void SetValue(const std::string& name, const std::string& value) {
-    std::string error;
-    ASSERT_TRUE(SetWidget(*rt.activeScene(), name, value, &error)) << error;
+    if (Result<void> set = SetWidget(*rt.activeScene(), name, value); !set) FAIL() << set.error();
     Frames();
   }
 
@@ -110,7 +109,7 @@ class MenuSceneTest : public ::testing::Test {
   /// The record in the save file now.
   Save SavedRecord() {
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(storage->Read(Profile::kSaveFileName, kMaxSaveFileBytes, &bytes).ok);
+    EXPECT_TRUE(storage->Read(Profile::kSaveFileName, kMaxSaveFileBytes, &bytes).ok());
     Save record;
     std::string error;
     EXPECT_TRUE(DecodeSave(bytes, &record, &error)) << error;

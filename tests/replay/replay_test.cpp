@@ -76,8 +76,8 @@ TEST(ReplayTest, AGameStartedFromTheMenuPlaysBackAndTheReplayLeavesTheSaveAlone)
   GameHarness game(8);
   game.Load("App_Scene");
   game.Frames(200);
-  std::string error;
-  ASSERT_TRUE(PressWidget(game.scene(), "StartButton", &error)) << error;
+  if (Result<void> pressed = PressWidget(game.scene(), "StartButton"); !pressed)
+    FAIL() << pressed.error();
   game.Frames(2);
   ASSERT_TRUE(FindGame(game.rt()));
   for (int i = 0; i < 4; ++i) {

@@ -64,8 +64,8 @@ Recording ContinueAndFinish(const std::string& dataDir, const Reference& ref, in
   EXPECT_TRUE(label);
   if (!label) return {};
   EXPECT_EQ(label->GetComponent<Text>()->text, "CONTINUE STAGE " + std::to_string(expectStage));
-  std::string error;
-  EXPECT_TRUE(PressWidget(game.scene(), "ResumeButton", &error)) << error;
+  if (Result<void> pressed = PressWidget(game.scene(), "ResumeButton"); !pressed)
+    ADD_FAILURE() << pressed.error();
   game.Frames(1);  // the press lands in this frame; the game is back at its end
   EXPECT_EQ(game.scene().name(), "MainScene");
   GameRecorder* recorder = GameRecorder::Find(game.rt());

@@ -18,13 +18,11 @@ struct MainManagerTest : ServicesFixture {
     rt->LoadScene("ServicesTest");
   }
   void Press(const std::string& name) {
-    std::string error;
-    ASSERT_TRUE(PressWidget(*rt->activeScene(), name, &error)) << error;
+    if (Result<void> pressed = PressWidget(*rt->activeScene(), name); !pressed) FAIL() << pressed.error();
     Frames(1);
   }
   void Type(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(SetWidget(*rt->activeScene(), "ScoreInputField", text, &error)) << error;
+    if (Result<void> set = SetWidget(*rt->activeScene(), "ScoreInputField", text); !set) FAIL() << set.error();
     Frames(1);
   }
   std::string Label() { return rt->activeScene()->Find("LogText")->GetComponent<Text>()->text; }

@@ -117,8 +117,7 @@ class Soak {
     for (const auto& c : o->components())
       if (auto* sel = dynamic_cast<Selectable*>(c.get())) s = sel;
     if (!force && (!s || !s->IsInteractable())) return false;
-    std::string error;
-    if (!PressWidget(game_.scene(), name, &error)) return false;
+    if (!PressWidget(game_.scene(), name)) return false;
     Log("click " + name);
     return true;
   }

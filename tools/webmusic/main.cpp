@@ -9,12 +9,12 @@
 int main(int argc, char** argv) {
   using namespace kubrelo;
   for (int i = 1; i < argc; ++i) {
-    std::string error;
-    auto clip = LoadWav(argv[i], &error);
-    if (!clip) {
-      std::cerr << "kubrelo_web_music: " << argv[i] << ": " << error << "\n";
+    Result<std::shared_ptr<AudioClip>> loaded = LoadWav(argv[i]);
+    if (!loaded) {
+      std::cerr << "kubrelo_web_music: " << argv[i] << ": " << loaded.error() << "\n";
       return 1;
     }
+    std::shared_ptr<AudioClip> clip = *loaded;
     if (clip->channels() == 1 && clip->frequency() <= 22050) continue;  // already done
     std::vector<float> mono = HalfRateMonoLoop(clip->data(), clip->channels());
     WavWriter out;

@@ -131,7 +131,7 @@ bool IsRig(const json& root) {
   return root.is_object() && it != root.end() && *it == kFormat;
 }
 
-std::shared_ptr<SkeletonData> FromJson(const json& root, std::string* error) {
+Result<std::shared_ptr<SkeletonData>> FromJson(const json& root) {
   auto data = std::make_shared<SkeletonData>();
   try {
     if (!IsRig(root)) throw Malformed(std::string("not a rig file (format \"") + kFormat + "\")");
@@ -159,33 +159,22 @@ std::shared_ptr<SkeletonData> FromJson(const json& root, std::string* error) {
     if (!data->defaultAnimation.empty() && !data->FindAnimation(data->defaultAnimation))
       throw Malformed("the default animation '" + data->defaultAnimation + "' does not exist");
   } catch (const Malformed& e) {
-    if (error) *error = e.what();
-    return nullptr;
+    return Fail(e.what());
   } catch (const json::exception& e) {
-    if (error) *error = e.what();
-    return nullptr;
+    return Fail(e.what());
   }
   std::string problem = data->Validate();
-  if (!problem.empty()) {
-    if (error) *error = problem;
-    return nullptr;
-  }
+  if (!problem.empty()) return Fail(problem);
   return data;
 }
 
-std::optional<json> ReadJsonFile(const std::filesystem::path& path, std::string* error) {
+Result<json> ReadJsonFile(const std::filesystem::path& path) {
   std::ifstream in;
   if (IsRegularFile(path.string())) in.open(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "the file cannot be opened";
-    return std::nullopt;
-  }
+  if (!in) return Fail("the file cannot be opened");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    if (error) *error = "not valid JSON";
-    return std::nullopt;
-  }
+  if (root.is_discarded()) return Fail("not valid JSON");
   return root;
 }
 
@@ -198,19 +187,16 @@ bool HasExtension(const std::filesystem::path& path, const char* ext) {
 
 }  // namespace
 
-std::shared_ptr<SkeletonData> ParseSkeletonJson(std::string_view text, std::string* error) {
+Result<std::shared_ptr<SkeletonData>> ParseSkeletonJson(std::string_view text) {
   json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    if (error) *error = "not valid JSON";
-    return nullptr;
-  }
-  return FromJson(root, error);
+  if (root.is_discarded()) return Fail("not valid JSON");
+  return FromJson(root);
 }
 
-std::shared_ptr<SkeletonData> LoadSkeletonJson(const std::filesystem::path& path,
-                                               std::string* error) {
-  std::optional<json> root = ReadJsonFile(path, error);
-  return root ? FromJson(*root, error) : nullptr;
+Result<std::shared_ptr<SkeletonData>> LoadSkeletonJson(const std::filesystem::path& path) {
+  Result<json> root = ReadJsonFile(path);
+  if (!root) return root.failure();
+  return FromJson(*root);
 }
 
 int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& log) {
@@ -224,15 +210,14 @@ int LoadSkeletons(Resources& resources, const std::filesystem::path& root, Log& 
   int loaded = 0;
   for (const fs::path& file : files) {
     std::string path = file.lexically_relative(root).replace_extension().generic_string();
-    std::string error;
-    std::optional<json> parsed = ReadJsonFile(file, &error);
+    Result<json> parsed = ReadJsonFile(file);
     if (parsed && !IsRig(*parsed)) continue;  // another kind of data file
-    auto data = parsed ? FromJson(*parsed, &error) : nullptr;
+    Result<std::shared_ptr<SkeletonData>> data = parsed ? FromJson(*parsed) : parsed.failure();
     if (!data) {
-      log.Warn("Rig " + path + " could not be loaded: " + error);
+      log.Warn("Rig " + path + " could not be loaded: " + data.error());
       continue;
     }
-    resources.Add<SkeletonData>(path, std::move(data));
+    resources.Add<SkeletonData>(path, std::move(*data));
     ++loaded;
   }
   return loaded;

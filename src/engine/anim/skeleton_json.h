@@ -31,18 +31,18 @@
 #include <string_view>
 
 #include "engine/anim/skeleton_data.h"
+#include "engine/core/result.h"
 
 namespace kubrelo {
 
 class Resources;
 class Log;
 
-/// Parses a rig file's text. Null, with the reason in *error, when it is not a rig of a version
-/// this game reads, or is malformed or inconsistent.
-std::shared_ptr<SkeletonData> ParseSkeletonJson(std::string_view text, std::string* error = nullptr);
+/// Parses a rig file's text; fails with the reason when it is not a rig of a version this game
+/// reads, or is malformed or inconsistent.
+Result<std::shared_ptr<SkeletonData>> ParseSkeletonJson(std::string_view text);
 /// Reads and parses a rig file.
-std::shared_ptr<SkeletonData> LoadSkeletonJson(const std::filesystem::path& path,
-                                               std::string* error = nullptr);
+Result<std::shared_ptr<SkeletonData>> LoadSkeletonJson(const std::filesystem::path& path);
 /// Registers every rig file under root as the SkeletonData resource named by its path below root
 /// without the extension (<root>/Balls/Ball_1.json is "Balls/Ball_1"). Other JSON files (not of
 /// the rig format) are passed over; a rig that cannot be read is logged and skipped. Returns how

@@ -35,17 +35,16 @@ int LoadAudioClips(Resources& resources, const std::filesystem::path& root, Log&
 
   int loaded = 0;
   for (const fs::path& file : files) {
-    std::string error;
     // Only the headers are read now (a bad file is still refused here); the samples are decoded
     // when the clip is first played, which keeps megabytes of music out of the start-up.
-    auto clip = OpenWav(file, &error);
+    Result<std::shared_ptr<AudioClip>> clip = OpenWav(file);
     fs::path relative = file.lexically_relative(root);
     std::string path = relative.replace_extension().generic_string();
     if (!clip) {
-      log.Warn("Sound " + path + " could not be loaded: " + error);
+      log.Warn("Sound " + path + " could not be loaded: " + clip.error());
       continue;
     }
-    resources.Add(path, std::move(clip));
+    resources.Add(path, std::move(*clip));
     ++loaded;
   }
   return loaded;

@@ -63,12 +63,9 @@ void SilenceAlsaDiagnostics() {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
+Result<std::unique_ptr<AudioDevice>> OpenSdlAudioDevice() {
   SilenceAlsaDiagnostics();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = SDL_GetError();
-    return nullptr;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(SDL_GetError());
   SDL_AudioSpec want{};
   want.freq = kMixRate;
   want.format = AUDIO_F32SYS;
@@ -78,20 +75,23 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
   SDL_AudioSpec have{};
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
-    if (error) *error = SDL_GetError();
+    Failure failure = Fail(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return failure;
   }
   SDL_PauseAudioDevice(device, 0);
-  return std::make_unique<SdlAudioDevice>(device);
+  return std::unique_ptr<AudioDevice>(std::make_unique<SdlAudioDevice>(device));
 }
 
 AudioOutput& OpenDesktopAudio(Runtime& runtime) {
   AudioOutput& output = EnsureAudioOutput(runtime);
-  std::string error;
-  std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice(&error);
-  if (!device) runtime.log().Warn("Sound output unavailable, playing silently: " + error);
-  output.SetDevice(std::move(device));
+  Result<std::unique_ptr<AudioDevice>> device = OpenSdlAudioDevice();
+  if (device) {
+    output.SetDevice(std::move(*device));
+  } else {
+    runtime.log().Warn("Sound output unavailable, playing silently: " + device.error());
+    output.SetDevice(nullptr);
+  }
   return output;
 }
 

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "engine/audio/audio_output.h"
+#include "engine/core/result.h"
 
 namespace kubrelo {
 
 /// Opens the default output device for the mix format (SDL converts if the hardware differs).
-/// Initialises SDL's audio subsystem itself and shuts it down with the device. Null, with the
-/// reason in *error, when there is no device.
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error = nullptr);
+/// Initialises SDL's audio subsystem itself and shuts it down with the device. Fails with SDL's
+/// reason when there is no device.
+Result<std::unique_ptr<AudioDevice>> OpenSdlAudioDevice();
 
 }  // namespace kubrelo

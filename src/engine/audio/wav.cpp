@@ -27,11 +27,6 @@ uint32_t U32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-std::shared_ptr<AudioClip> Fail(std::string* error, const char* why) {
-  if (error) *error = why;
-  return nullptr;
-}
-
 struct Format {
   uint16_t tag = 0;
   int channels = 0;
@@ -84,11 +79,8 @@ using ReadAt = std::function<bool(uint64_t at, size_t n, uint8_t* dst)>;
 
 /// Walks the chunks of a WAV of `size` bytes and checks them; only chunk headers and the format
 /// are read, so a file's samples need not be in memory to know whether it will play.
-bool ParseWav(uint64_t size, const ReadAt& read, Layout* out, std::string* error) {
-  auto fail = [&](const char* why) {
-    Fail(error, why);
-    return false;
-  };
+Result<void> ParseWav(uint64_t size, const ReadAt& read, Layout* out) {
+  auto fail = [](const char* why) -> Result<void> { return Fail(why); };
   uint8_t head[12];
   if (size < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
     return fail("not a RIFF/WAVE file");
@@ -140,7 +132,7 @@ bool ParseWav(uint64_t size, const ReadAt& read, Layout* out, std::string* error
   if (out->dataBytes % static_cast<uint64_t>(format.blockAlign) != 0)
     return fail("the data is not a whole number of sample frames");
   if (out->frames() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return fail("the sound is too long");
-  return true;
+  return Ok();
 }
 
 std::vector<float> Samples(const uint8_t* data, const Layout& layout) {
@@ -152,49 +144,46 @@ std::vector<float> Samples(const uint8_t* data, const Layout& layout) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
-                                     std::string* error) {
+Result<std::shared_ptr<AudioClip>> DecodeWav(std::span<const uint8_t> bytes, std::string name) {
   Layout layout;
   ReadAt read = [&](uint64_t at, size_t n, uint8_t* dst) {
     if (at + n > bytes.size()) return false;
     std::memcpy(dst, bytes.data() + at, n);
     return true;
   };
-  if (!ParseWav(bytes.size(), read, &layout, error)) return nullptr;
+  if (Result<void> parsed = ParseWav(bytes.size(), read, &layout); !parsed) return parsed.failure();
   auto clip = AudioClip::Create(std::move(name), layout.format.channels, layout.format.frequency,
                                 Samples(bytes.data() + layout.dataAt, layout));
-  if (!clip) return Fail(error, "the sound could not be made into a clip");
+  if (!clip) return Fail("the sound could not be made into a clip");
   return clip;
 }
 
-std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string* error) {
-  if (!IsRegularFile(path.string()))
-    return Fail(error, "the file cannot be opened as a regular file");
+Result<std::shared_ptr<AudioClip>> LoadWav(const std::filesystem::path& path) {
+  if (!IsRegularFile(path.string())) return Fail("the file cannot be opened as a regular file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "the file cannot be opened");
+  if (!in) return Fail("the file cannot be opened");
   std::error_code ec;
   uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec) return Fail(error, "the file cannot be read");
+  if (ec) return Fail("the file cannot be read");
   std::vector<uint8_t> bytes(size);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    return Fail(error, "the file cannot be read");
-  return DecodeWav(bytes, path.stem().string(), error);
+    return Fail("the file cannot be read");
+  return DecodeWav(bytes, path.stem().string());
 }
 
-std::shared_ptr<AudioClip> OpenWav(const std::filesystem::path& path, std::string* error) {
-  if (!IsRegularFile(path.string()))
-    return Fail(error, "the file cannot be opened as a regular file");
+Result<std::shared_ptr<AudioClip>> OpenWav(const std::filesystem::path& path) {
+  if (!IsRegularFile(path.string())) return Fail("the file cannot be opened as a regular file");
   std::error_code ec;
   uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec) return Fail(error, "the file cannot be opened");
+  if (ec) return Fail("the file cannot be opened");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "the file cannot be opened");
+  if (!in) return Fail("the file cannot be opened");
   ReadAt read = [&in](uint64_t at, size_t n, uint8_t* dst) {
     in.seekg(static_cast<std::streamoff>(at));
     return static_cast<bool>(in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n)));
   };
   Layout layout;
-  if (!ParseWav(size, read, &layout, error)) return nullptr;
+  if (Result<void> parsed = ParseWav(size, read, &layout); !parsed) return parsed.failure();
   // The samples are read when the clip is first played. Should the file have become unreadable
   // or different by then, the clip plays silence of its length rather than something else.
   auto decode = [path, layout]() {

@@ -14,18 +14,18 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/result.h"
 
 namespace kubrelo {
 
-/// Decodes a whole WAV file held in memory. Null, with the reason in *error, when it is not one
-/// the game can play.
-std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
-                                     std::string* error = nullptr);
+/// Decodes a whole WAV file held in memory; fails with the reason when it is not one the game can
+/// play.
+Result<std::shared_ptr<AudioClip>> DecodeWav(std::span<const uint8_t> bytes, std::string name);
 /// Reads and decodes a WAV file; the clip is named after the file's stem.
-std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::string* error = nullptr);
+Result<std::shared_ptr<AudioClip>> LoadWav(const std::filesystem::path& path);
 /// Checks a WAV file as LoadWav does but reads only its headers: the clip knows its format and
 /// length at once and decodes its samples the first time they are asked for.
-std::shared_ptr<AudioClip> OpenWav(const std::filesystem::path& path, std::string* error = nullptr);
+Result<std::shared_ptr<AudioClip>> OpenWav(const std::filesystem::path& path);
 
 /// Writes 16-bit PCM WAV as samples arrive; the header's sizes are filled in by Close.
 class WavWriter {

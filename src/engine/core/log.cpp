@@ -12,6 +12,12 @@ void Log::Write(std::string_view line) { Add(line, false); }
 
 void Log::Warn(std::string_view line) { Add(line, true); }
 
+bool Log::WarnOnce(std::string_view line) {
+  if (!onceOnly_.emplace(line).second) return false;
+  Add(line, true);
+  return true;
+}
+
 void Log::Add(std::string_view line, bool warning) {
   lines_.emplace_back(line);
   if (lines_.size() >= 2 * kTailLines) Trim();

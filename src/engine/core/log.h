@@ -25,6 +25,9 @@ class Log {
   void Write(std::string_view line);
   /// A line that says something went wrong.
   void Warn(std::string_view line);
+  /// A warning written only the first time this log is given its text (a setting or a service
+  /// that is missing is said once a run, not at every use). True when it was written.
+  bool WarnOnce(std::string_view line);
 
   enum class Echo : uint8_t { All, WarningsOnce, None };
 
@@ -73,7 +76,8 @@ class Log {
   uint64_t nextToken_ = 1;
   void Add(std::string_view line, bool warning);
   Echo echo_ = Echo::All;
-  std::set<std::string, std::less<>> warned_;
+  std::set<std::string, std::less<>> warned_;    // echoed to standard error
+  std::set<std::string, std::less<>> onceOnly_;  // written by WarnOnce
   std::ofstream file_;
 };
 

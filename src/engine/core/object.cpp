@@ -9,6 +9,13 @@ namespace kubrelo {
 
 namespace {
 Vec2 Rotate(Vec2 v, float degrees) {
+  // Most objects are not turned, and a point goes through every parent of its object: with no
+  // turn the cosine is 1 and the sine a zero of the turn's sign, so the same values come out
+  // without them (a ball's picture corners go through five objects each, thousands a frame).
+  if (degrees == 0) {
+    float s = std::signbit(degrees) ? -0.0f : 0.0f;
+    return {v.x - v.y * s, v.x * s + v.y};
+  }
   float r = degrees * kDegToRad;
   float c = std::cos(r), s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};

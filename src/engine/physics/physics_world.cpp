@@ -8,10 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include "engine/input/input.h"
 #include "engine/physics/finite.h"
 #include "engine/physics/sweep.h"
-#include "engine/render/camera.h"
 
 namespace kubrelo {
 
@@ -673,7 +671,6 @@ void PhysicsWorld::AfterInput() {
   tail_ = false;
   Sync(false, 0);
   Deliver(false);
-  UpdateHover();
 }
 
 void PhysicsWorld::LateFrame(float) {
@@ -820,7 +817,7 @@ void PhysicsWorld::DeliverEvent(const Event& e, bool skipRemoved) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Queries and the pointer
+// Queries
 
 Collider2D* PhysicsWorld::FindAt(Vec2 point, uint32_t layerMask) {
   if (!Finite(point)) return nullptr;
@@ -897,30 +894,12 @@ RaycastHit2D PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction,
   return result;
 }
 
-void PhysicsWorld::UpdateHover() {
-  Runtime& runtime = scene_.runtime();
-  Collider2D* now = nullptr;
-  Input* input = runtime.Find<Input>();
-  Camera* camera = Camera::Main(scene_);
-  if (input && camera) {
-    Screen screen = runtime.Find<Screen>() ? *runtime.Find<Screen>() : Screen{};
-    Vec3 world = camera->ScreenToWorld(input->mousePosition(), screen.width, screen.height);
-    now = FindAt({world.x, world.y}, kAllLayers);
-  }
-  Collider2D* before = hovered_.get();
-  if (now == before) return;
-  hovered_ = now;
+void PhysicsWorld::DeliverAfter(const std::function<void()>& callbacks) {
+  bool nested = delivering_;
   delivering_ = true;  // what the callbacks change in the world is delivered after them
-  if (before) {
-    Object& o = before->object();
-    for (size_t k = 0; k < o.components().size(); ++k) o.components()[k]->OnMouseExit();
-  }
-  if (now && hovered_) {
-    Object& o = now->object();
-    for (size_t k = 0; k < o.components().size(); ++k) o.components()[k]->OnMouseEnter();
-  }
-  delivering_ = false;
-  Deliver(false);
+  callbacks();
+  delivering_ = nested;
+  if (!nested) Deliver(false);
 }
 
 }  // namespace kubrelo

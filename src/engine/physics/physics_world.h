@@ -20,11 +20,12 @@
 // are delivered while both objects still exist; nothing is delivered to a component after its
 // OnDestroy.
 //
-// Pointer enter / exit (OnMouseEnter, OnMouseExit) is worked out at the frame's input phase from
-// the pointer's world position (Input, the main Camera and Screen on the runtime).
+// Pointer enter / exit (OnMouseEnter, OnMouseExit) is the UI's business (ui/pointer_hover.h): it
+// asks OverlapPoint what lies under the pointer and tells the objects through DeliverAfter.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,10 @@ class PhysicsWorld final : public SceneSystem {
   /// The collider of the masked layers under a world point (the one nearest the camera: lowest
   /// z), or null.
   Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = kAllLayers);
+
+  /// Runs game callbacks that the world did not start itself (pointer enter / exit) as it runs
+  /// its own contact callbacks: what they change in the world is delivered after them.
+  void DeliverAfter(const std::function<void()>& callbacks);
 
   void FixedStep(float dt) override;
   void AfterInput() override;
@@ -217,7 +222,6 @@ class PhysicsWorld final : public SceneSystem {
   void AfterChange();
   void Deliver(bool skipRemoved);
   void DeliverEvent(const Event& e, bool skipRemoved);
-  void UpdateHover();
   void SweepRemovals();
 
   Scene& scene_;
@@ -253,7 +257,6 @@ class PhysicsWorld final : public SceneSystem {
     float when;
   };
   std::vector<TriggerMet> triggersMet_;
-  Ref<Collider2D> hovered_;
   uint32_t layersVersion_ = 0;
   uint32_t nextSerial_ = 1;
   uint64_t steps_ = 0;

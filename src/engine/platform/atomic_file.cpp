@@ -27,8 +27,8 @@ void ReportChange() {
   if (ChangeListener()) ChangeListener()();
 }
 
-FileResult Failure(const std::string& what, const std::string& path, int error) {
-  return FileResult::Failed(what + " " + path + ": " + std::strerror(error), error);
+FileResult SystemFailure(const std::string& what, const std::string& path, int error) {
+  return Fail(what + " " + path + ": " + std::strerror(error), error);
 }
 
 constexpr const char* kTemporaryMark = ".tmp";
@@ -97,53 +97,53 @@ FileResult WriteFileAtomically(const std::string& linkOrPath, std::span<const ui
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Failure("cannot create", temp, errno);
+  if (fd < 0) return SystemFailure("cannot create", temp, errno);
   if (!WriteAll(fd, bytes)) {
     int error = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return Failure("cannot write", temp, error);
+    return SystemFailure("cannot write", temp, error);
   }
   if (::fsync(fd) != 0) {
     int error = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return Failure("cannot flush", temp, error);
+    return SystemFailure("cannot flush", temp, error);
   }
   if (::close(fd) != 0) {
     int error = errno;
     ::unlink(temp.c_str());
-    return Failure("cannot close", temp, error);
+    return SystemFailure("cannot close", temp, error);
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     int error = errno;
     ::unlink(temp.c_str());
-    return Failure("cannot replace", path, error);
+    return SystemFailure("cannot replace", path, error);
   }
   SyncDirectory(DirectoryOf(path));
   ReportChange();
-  return FileResult::Ok();
+  return Ok();
 }
 
 FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) {
   // Without blocking: opening a FIFO would otherwise wait for a writer that never comes.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return Failure("cannot open", path, errno);
+  if (fd < 0) return SystemFailure("cannot open", path, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
-    return Failure("cannot examine", path, error);
+    return SystemFailure("cannot examine", path, error);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return FileResult::Failed(path + " is not a regular file", ENODEV);
+    return Fail(path + " is not a regular file", ENODEV);
   }
   if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     ::close(fd);
-    return FileResult::Failed(path + " is " + std::to_string(info.st_size) +
-                                  " bytes, more than the " + std::to_string(maxBytes) + " allowed",
-                              EFBIG);
+    return Fail(path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+                    std::to_string(maxBytes) + " allowed",
+                EFBIG);
   }
   out->clear();
   // Read to the end rather than trust the size: the file may change while it is read.
@@ -154,19 +154,19 @@ FileResult ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<u
       if (errno == EINTR) continue;
       int error = errno;
       ::close(fd);
-      return Failure("cannot read", path, error);
+      return SystemFailure("cannot read", path, error);
     }
     if (n == 0) break;
     if (out->size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
-      return FileResult::Failed(
+      return Fail(
           path + " grew past the " + std::to_string(maxBytes) + " bytes allowed while it was read",
           EFBIG);
     }
     out->insert(out->end(), buffer, buffer + n);
   }
   ::close(fd);
-  return FileResult::Ok();
+  return Ok();
 }
 
 FileResult MoveAside(const std::string& path, const std::string& suffix, std::string* newPath) {
@@ -178,7 +178,7 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
       ::unlink(path.c_str());
       *newPath = candidate;
       ReportChange();
-      return FileResult::Ok();
+      return Ok();
     }
     int error = errno;
     if (error == EEXIST) continue;
@@ -188,22 +188,20 @@ FileResult MoveAside(const std::string& path, const std::string& suffix, std::st
       if (::rename(path.c_str(), candidate.c_str()) == 0) {
         *newPath = candidate;
         ReportChange();
-        return FileResult::Ok();
+        return Ok();
       }
       error = errno;
     }
-    return Failure("cannot rename", path, error);
+    return SystemFailure("cannot rename", path, error);
   }
-  return FileResult::Failed("no free name to keep " + path + " under", EEXIST);
+  return Fail("no free name to keep " + path + " under", EEXIST);
 }
 
 FileResult MakeDirectories(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec)
-    return FileResult::Failed("cannot create the directory " + path + ": " + ec.message(),
-                              ec.value());
-  return FileResult::Ok();
+  if (ec) return Fail("cannot create the directory " + path + ": " + ec.message(), ec.value());
+  return Ok();
 }
 
 int RemoveStaleTemporaryFiles(const std::string& path) {

@@ -17,22 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace kubrelo {
 
-/// The outcome of a file operation: ok, or a message with the path and the system's reason.
-struct FileResult {
-  bool ok = true;
-  std::string error;
-  /// The system's error number of a failed call (ENOENT, EACCES, ...), EFBIG for a file larger
-  /// than the read allows, ENODEV for something that is not a regular file; 0 when ok.
-  int errorNumber = 0;
-
-  static FileResult Ok() { return {}; }
-  static FileResult Failed(std::string error, int errorNumber = 0) {
-    return {false, std::move(error), errorNumber};
-  }
-  explicit operator bool() const { return ok; }
-};
+/// The outcome of a file operation: ok, or a message with the path and the system's reason;
+/// errorNumber() is the system's error number of a failed call (ENOENT, EACCES, ...), EFBIG for
+/// a file larger than the read allows, ENODEV for something that is not a regular file.
+using FileResult = Result<void>;
 
 /// Replaces the file at `path` with `bytes` as described above.
 FileResult WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

@@ -33,7 +33,7 @@ LocalDataFiles StorageFiles(const Storage& storage) {
           },
           [s](const std::string& name, const std::string& bytes) {
             auto data = reinterpret_cast<const uint8_t*>(bytes.data());
-            return s->WriteAtomically(name, std::span<const uint8_t>(data, bytes.size())).ok;
+            return s->WriteAtomically(name, std::span<const uint8_t>(data, bytes.size())).ok();
           },
           [s](const std::string& name) -> std::optional<std::string> {
             std::string kept;

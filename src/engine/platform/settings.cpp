@@ -1,105 +1,36 @@
 #include "engine/platform/settings.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/atomic_file.h"
 
 namespace kubrelo {
 
-Settings Settings::FromJson(const std::string& text, std::string* error, bool* ok) {
-  Settings s;
-  *ok = false;
+Result<Settings> Settings::FromJson(const std::string& text) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) {
-    *error = "the settings are not a JSON object";
-    return s;
-  }
+  if (j.is_discarded() || !j.is_object()) return Fail("the settings are not a JSON object");
+  Settings s;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (!it.value().is_string()) {
-      *error = "the setting '" + it.key() + "' is not a string";
-      return s;
-    }
+    if (!it.value().is_string()) return Fail("the setting '" + it.key() + "' is not a string");
     s.values_[it.key()] = it.value().get<std::string>();
   }
-  *ok = true;
   return s;
 }
 
-std::optional<Settings> Settings::Load(const std::string& path, std::string* error) {
+Result<Settings> Settings::Load(const std::string& path) {
   // Read without blocking and only as a regular file: a FIFO in its place must not hang the game.
   constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
   std::vector<uint8_t> bytes;
-  if (FileResult read = ReadWholeFile(path, kMaxSettingsBytes, &bytes); !read) {
-    *error = "cannot read the settings file: " + read.error;
-    return std::nullopt;
-  }
-  bool ok = false;
-  Settings s = FromJson(std::string(bytes.begin(), bytes.end()), error, &ok);
-  if (!ok) {
-    *error = path + ": " + *error;
-    return std::nullopt;
-  }
-  return s;
+  if (FileResult read = ReadWholeFile(path, kMaxSettingsBytes, &bytes); !read)
+    return Fail("cannot read the settings file: " + read.error(), read.errorNumber());
+  Result<Settings> settings = FromJson(std::string(bytes.begin(), bytes.end()));
+  if (!settings) return Fail(path + ": " + settings.error());
+  return settings;
 }
 
 std::string Settings::Get(const std::string& key) const {
   auto it = values_.find(key);
   return it == values_.end() ? std::string() : it->second;
-}
-
-namespace {
-std::string& ProgramName() {
-  static std::string name;
-  return name;
-}
-}  // namespace
-
-void RememberProgramName(std::string argv0) { ProgramName() = std::move(argv0); }
-
-std::string ProgramFile(const std::string& argv0, const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (argv0.empty()) return {};
-  if (argv0.find('/') != std::string::npos) return fs::absolute(argv0, ec).string();
-  std::stringstream folders(path);
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;  // an empty entry would mean the working folder: not searched
-    fs::path file = fs::path(folder) / argv0;
-    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0) return fs::absolute(file, ec).string();
-  }
-  return {};
-}
-
-std::string InstalledDataDir() { return KUBRELO_INSTALLED_DATA_DIR; }
-
-std::string DataDirBeside(const std::string& executable, const std::string& installed) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path dir = fs::path(executable).parent_path();
-  for (fs::path candidate : {dir / "data", dir / installed}) {
-    if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
-  }
-  return (dir / "data").string();
-}
-
-std::string FindGameDataDir() {
-  namespace fs = std::filesystem;
-  if (const char* env = std::getenv("KUBRELO_DATA_DIR"); env && *env) return env;
-  std::error_code ec;
-  std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
-  if (ec) {
-    const char* path = std::getenv("PATH");
-    exe = ProgramFile(ProgramName(), path ? path : "");
-  }
-  return exe.empty() ? "data" : DataDirBeside(exe);
 }
 
 }  // namespace kubrelo

@@ -43,12 +43,30 @@ void DrawList::AddMeshQuad(DrawItem& mesh, const DrawVertex& a, const DrawVertex
 }
 
 void DrawList::Sort() {
-  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // The keys are sorted, and then every item is moved once into its place: items are large (a
+  // text, a mesh's runs), and a frame of thousands of balls has tens of thousands of them.
+  struct Entry {
+    DrawKey key;
+    uint32_t sequence, index;
+  };
+  auto before = [](const Entry& a, const Entry& b) {
     if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
     if (a.key.order != b.key.order) return a.key.order < b.key.order;
     if (a.key.depth != b.key.depth) return a.key.depth > b.key.depth;
     return a.sequence < b.sequence;
-  });
+  };
+  thread_local std::vector<Entry> order;
+  order.clear();
+  for (size_t i = 0; i < items.size(); ++i)
+    order.push_back({items[i].key, items[i].sequence, static_cast<uint32_t>(i)});
+  if (std::is_sorted(order.begin(), order.end(), before)) return;
+  // Sequences differ from item to item, so no two keys tie: sorting is stable as it is.
+  std::sort(order.begin(), order.end(), before);
+  sorted_.clear();
+  sorted_.reserve(items.size());
+  for (const Entry& e : order) sorted_.push_back(std::move(items[e.index]));
+  items.swap(sorted_);
+  sorted_.clear();
 }
 
 void DrawList::Clear() {

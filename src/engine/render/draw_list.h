@@ -117,6 +117,9 @@ class DrawList {
   /// Sorts back to front (stable for equal keys).
   void Sort();
   void Clear();
+
+ private:
+  std::vector<DrawItem> sorted_;  // Sort's room, kept from frame to frame
 };
 
 /// The context for drawing the scene on a surface of that size: its main camera (or a default

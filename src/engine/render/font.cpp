@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/platform/settings.h"
+#include "engine/platform/data_folder.h"
 
 namespace kubrelo {
 

@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "engine/core/result.h"
 #include "engine/render/raster.h"
 #include "engine/render/text_rasterizer.h"
 
 namespace kubrelo {
 
-/// The picture file as a premultiplied image; empty, with the reason in *error, when it cannot
-/// be read.
-raster::Image DecodePictureFile(const std::string& file, std::string* error);
+/// The picture file as a premultiplied image, or why it cannot be read.
+Result<raster::Image> DecodePictureFile(const std::string& file);
 
 /// A text's glyphs as a premultiplied image.
 raster::Image GlyphsToImage(GlyphSurface& glyphs);

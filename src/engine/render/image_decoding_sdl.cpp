@@ -20,12 +20,9 @@ raster::Image ImageOf(SDL_Surface* surface) {
 
 }  // namespace
 
-raster::Image DecodePictureFile(const std::string& file, std::string* error) {
+Result<raster::Image> DecodePictureFile(const std::string& file) {
   SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (!loaded) {
-    *error = IMG_GetError();
-    return {};
-  }
+  if (!loaded) return Fail(IMG_GetError());
   raster::Image image = ImageOf(loaded);
   SDL_FreeSurface(loaded);
   return image;

@@ -7,13 +7,10 @@
 
 namespace kubrelo {
 
-raster::Image DecodePictureFile(const std::string& file, std::string* error) {
+Result<raster::Image> DecodePictureFile(const std::string& file) {
   int width = 0, height = 0, channels = 0;
   stbi_uc* rgba = stbi_load(file.c_str(), &width, &height, &channels, 4);
-  if (!rgba) {
-    *error = stbi_failure_reason() ? stbi_failure_reason() : "not a readable PNG";
-    return {};
-  }
+  if (!rgba) return Fail(stbi_failure_reason() ? stbi_failure_reason() : "not a readable PNG");
   raster::Image image = raster::Image::FromRgba(rgba, width, height, width * 4);
   stbi_image_free(rgba);
   return image;

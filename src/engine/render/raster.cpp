@@ -128,12 +128,10 @@ void RowOf(uint32_t* d, uint32_t s, int n, int room, Blend blend) {
 }
 
 /// A row whose premultiplied colour runs linearly: channels B G R A (as in memory) in 16.16
-/// fixed point from start by step a pixel. Values a little outside 0..255, which rounding
+/// fixed point from start (p0) by step (st) a pixel. Values a little outside 0..255, which rounding
 /// leaves at the ends of a span, are clamped by the packs. room (at least n) is how many pixels
 /// from d may be read and written back unchanged: a short end is then one masked group of four.
-void RowGradient(uint32_t* d, const int32_t start[4], const int32_t step[4], int n, int room, Blend blend) {
-  __m128i st = _mm_setr_epi32(step[0], step[1], step[2], step[3]);
-  __m128i p0 = _mm_setr_epi32(start[0], start[1], start[2], start[3]);
+inline void RowGradient(uint32_t* d, __m128i p0, __m128i st, int n, int room, Blend blend) {
   __m128i p1 = _mm_add_epi32(p0, st), p2 = _mm_add_epi32(p1, st), p3 = _mm_add_epi32(p2, st);
   __m128i step4 = _mm_slli_epi32(st, 2);
   for (int i = 0; i < n; i += 4) {
@@ -382,21 +380,38 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
   // The colour's change a pixel along a row, in 16.16 fixed point.
   int32_t step[4];
   for (int k = 0; k < 4; ++k) step[k] = static_cast<int32_t>(std::clamp(dfx[k], -255.0f, 255.0f) * 65536);
+#if defined(__SSE2__)
+  const __m128 baseColor = _mm_setr_ps(base[0], base[1], base[2], base[3]);
+  const __m128 dfxColor = _mm_setr_ps(dfx[0], dfx[1], dfx[2], dfx[3]);
+  const __m128 dfyColor = _mm_setr_ps(dfy[0], dfy[1], dfy[2], dfy[3]);
+  const __m128i stepColor = _mm_setr_epi32(step[0], step[1], step[2], step[3]);
+#endif
+
+  // The edges by the side they bound, so that a row (thousands of them a frame in the balls'
+  // trails, a few pixels each) tests no edge's side.
+  int lefts[4], rights[4], flats[4];
+  int leftCount = 0, rightCount = 0, flatCount = 0;
+  for (int k = 0; k < count; ++k) {
+    if (side[k] > 0)
+      lefts[leftCount++] = k;
+    else if (side[k] < 0)
+      rights[rightCount++] = k;
+    else
+      flats[flatCount++] = k;
+  }
 
   for (int y = box.y0; y < box.y1; ++y) {
     float py = y + 0.5f;
     // The span of pixel centres x + 0.5 in [left, right).
     float left = static_cast<float>(box.x0), right = static_cast<float>(box.x1);
+    for (int i = 0; i < leftCount; ++i)
+      left = std::max(left, slope[lefts[i]] * py + offset[lefts[i]]);
+    for (int i = 0; i < rightCount; ++i)
+      right = std::min(right, slope[rights[i]] * py + offset[rights[i]]);
     bool none = false;
-    for (int k = 0; k < count; ++k) {
-      float bound = slope[k] * py + offset[k];
-      if (side[k] > 0) {
-        left = std::max(left, bound);
-      } else if (side[k] < 0) {
-        right = std::min(right, bound);
-      } else if (bound < 0 || (bound == 0 && slope[k] < 0)) {
-        none = true;
-      }
+    for (int i = 0; i < flatCount; ++i) {
+      float bound = slope[flats[i]] * py + offset[flats[i]];
+      none = none || bound < 0 || (bound == 0 && slope[flats[i]] < 0);
     }
     if (none) continue;
     int x0 = std::max(box.x0, CeilToInt(left - 0.5f));
@@ -414,10 +429,19 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
       continue;
     }
     if (!texture) {
+#if defined(__SSE2__)
+      // The four channels at once, each as the scalar form below computes it, to the bit.
+      __m128 at = _mm_add_ps(_mm_add_ps(baseColor, _mm_mul_ps(dfxColor, _mm_set1_ps(px))),
+                             _mm_mul_ps(dfyColor, _mm_set1_ps(py)));
+      at = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+      RowGradient(row, _mm_cvttps_epi32(_mm_mul_ps(at, _mm_set1_ps(65536.0f))), stepColor, n,
+                  canvas.clip.x1 - x0, blend);
+#else
       int32_t start[4];
       for (int k = 0; k < 4; ++k)  // only the colour: no texture to look up
         start[k] = static_cast<int32_t>(std::clamp(base[k] + dfx[k] * px + dfy[k] * py, 0.0f, 255.0f) * 65536);
       RowGradient(row, start, step, n, canvas.clip.x1 - x0, blend);
+#endif
       continue;
     }
     float t[6];

@@ -210,6 +210,7 @@ struct RasterPainter::Impl {
   std::vector<raster::Vertex> corners;
   std::vector<uint8_t> shapes;  // corners of each mesh shape: 3 or 4
   std::vector<Op> ops;
+  std::vector<std::vector<uint32_t>> bandOps;  // per band of rows, the ops that reach it
   Workers workers;
 
   const raster::Image& PictureImage(const Picture* picture) {
@@ -219,7 +220,13 @@ struct RasterPainter::Impl {
     raster::Image image;
     if (!picture->file().empty()) {
       std::string why = "not a regular file";
-      if (IsRegularFile(picture->file())) image = DecodePictureFile(picture->file(), &why);
+      if (IsRegularFile(picture->file())) {
+        Result<raster::Image> decoded = DecodePictureFile(picture->file());
+        if (decoded)
+          image = std::move(*decoded);
+        else
+          why = decoded.error();
+      }
       if (image.pixels.empty() && unreadable.insert(picture->file()).second)
         std::cerr << "kubrelo: cannot read the picture " << picture->file() << ": " << why << "\n";
     } else if (!picture->pixels().empty()) {
@@ -353,10 +360,26 @@ struct RasterPainter::Impl {
     if (!op.bounds.empty()) ops.push_back(op);
   }
 
-  /// Draws every op into one band of the canvas.
-  void Execute(raster::Canvas canvas, raster::Rect band) {
+  /// Sorts the ops into the bands of rows they reach, in drawing order: a band then visits
+  /// only its own ops, not every op of a frame of thousands.
+  void Bin(int bandCount) {
+    if (static_cast<int>(bandOps.size()) < bandCount)
+      bandOps.resize(static_cast<size_t>(bandCount));
+    for (auto& list : bandOps) list.clear();
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const raster::Rect& b = ops[i].bounds;
+      int first = std::max(0, b.y0 / kBandRows),
+          last = std::min(bandCount - 1, (b.y1 - 1) / kBandRows);
+      for (int band = first; band <= last; ++band)
+        bandOps[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+    }
+  }
+
+  /// Draws the ops of band number `index` into its rows of the canvas.
+  void Execute(raster::Canvas canvas, raster::Rect band, int index) {
     canvas.clip = band;
-    for (const Op& op : ops) {
+    for (uint32_t i : bandOps[static_cast<size_t>(index)]) {
+      const Op& op = ops[i];
       if (op.bounds.Intersect(band).empty()) continue;
       switch (op.kind) {
         case Op::Kind::Fill: raster::Fill(canvas, op.bounds, op.color, op.blend); break;
@@ -436,10 +459,11 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
   }
   bool letterboxed = view.x0 > 0 || view.y0 > 0 || view.x1 < width || view.y1 < height;
   int bands = (height + kBandRows - 1) / kBandRows;
+  d.Bin(bands);
   d.workers.Run(bands, [&](int band) {
     raster::Rect rows{0, band * kBandRows, width, std::min(height, (band + 1) * kBandRows)};
     if (letterboxed) raster::Fill(canvas, rows, 0xff000000u, raster::Blend::Copy);
-    d.Execute(canvas, rows.Intersect(d.view));
+    d.Execute(canvas, rows.Intersect(d.view), band);
   });
   d.Evict();
 }

@@ -49,16 +49,11 @@ Color SoftwareRenderer::PixelAt(int x, int y) const {
   return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
-bool SoftwareRenderer::SavePng(const std::string& path, std::string* error) const {
-  if (!ok()) {
-    if (error) *error = error_;
-    return false;
-  }
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+Result<void> SoftwareRenderer::SavePng(const std::string& path) const {
+  if (!ok()) return Fail(error_);
+  if (IMG_SavePNG(surface_, path.c_str()) != 0)
+    return Fail("cannot write " + path + ": " + IMG_GetError());
+  return Ok();
 }
 
 }  // namespace kubrelo

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
 
@@ -40,7 +41,7 @@ class SoftwareRenderer {
   /// The colour at pixel (x, y), counted from the bottom left like screen positions.
   Color PixelAt(int x, int y) const;
   /// Writes the surface as a PNG file.
-  bool SavePng(const std::string& path, std::string* error) const;
+  Result<void> SavePng(const std::string& path) const;
   SDL_Surface* surface() const { return surface_; }
   RasterPainter& painter() { return *painter_; }
 

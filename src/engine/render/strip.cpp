@@ -14,8 +14,11 @@ Color Mix(Color a, Color b, float t) { return Lerp(a, b, t); }
 }  // namespace
 
 void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& input, bool repeat) {
-  std::vector<StripPoint> points;
-  points.reserve(input.size());
+  // Scratch kept from call to call: a frame draws one strip a ball's trail, thousands of them.
+  thread_local std::vector<StripPoint> points;
+  thread_local std::vector<Vec2> normals, offsets;
+  thread_local std::vector<float> cuts;
+  points.clear();
   for (const StripPoint& p : input) {
     if (!points.empty() && (p.position - points.back().position).Length() < 1e-3f) {
       points.back() = p;  // a repeated point adds nothing but its latest looks
@@ -26,11 +29,11 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
   if (points.size() < 2) return;
 
   const size_t n = points.size();
-  std::vector<Vec2> normals(n - 1);
+  normals.resize(n - 1);
   for (size_t i = 0; i + 1 < n; ++i) normals[i] = Perp((points[i + 1].position - points[i].position).Normalized());
   // Offsets from each point to the band's left edge: mitred joints, the mitre kept within
   // twice the half width so that sharp turns do not spike.
-  std::vector<Vec2> offsets(n);
+  offsets.resize(n);
   for (size_t i = 0; i < n; ++i) {
     Vec2 m;
     float scale = 1;
@@ -50,7 +53,7 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
     const StripPoint& a = points[i];
     const StripPoint& b = points[i + 1];
     // Fractions of the segment at which u crosses a whole number.
-    std::vector<float> cuts{0.0f};
+    cuts.assign(1, 0.0f);
     if (repeat && a.u != b.u) {
       float lo = std::min(a.u, b.u), hi = std::max(a.u, b.u);
       for (float k = std::floor(lo) + 1; k < hi; k += 1) cuts.push_back((k - a.u) / (b.u - a.u));

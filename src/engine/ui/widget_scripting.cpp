@@ -16,13 +16,12 @@ namespace kubrelo {
 
 namespace {
 
-Object* FindUnique(Scene& scene, const std::string& name, std::string* error) {
+Result<Object*> FindUnique(Scene& scene, const std::string& name) {
   int count = scene.CountNamed(name);
   if (count == 1) return scene.Find(name);
-  *error = count == 0 ? "no object is named '" + name + "' in scene " + scene.name()
-                      : std::to_string(count) + " objects are named '" + name + "' in scene " + scene.name() +
-                            ": the name must be unique";
-  return nullptr;
+  return Fail(count == 0 ? "no object is named '" + name + "' in scene " + scene.name()
+                         : std::to_string(count) + " objects are named '" + name + "' in scene " +
+                               scene.name() + ": the name must be unique");
 }
 
 template <class T>
@@ -50,43 +49,40 @@ double Rounded(float v) {
 
 }  // namespace
 
-bool PressWidget(Scene& scene, const std::string& name, std::string* error) {
-  Object* o = FindUnique(scene, name, error);
-  if (!o) return false;
+Result<void> PressWidget(Scene& scene, const std::string& name) {
+  Result<Object*> found = FindUnique(scene, name);
+  if (!found) return found.failure();
+  Object* o = *found;
   Selectable* control = Control<Button>(*o);
   if (!control) control = Control<Toggle>(*o);
   if (!control) {
-    if (Control<Slider>(*o) || Control<InputField>(*o)) {
-      *error = "'" + name + "' is a " + std::string(Control<Slider>(*o) ? "slider" : "input field") +
-               ", not a button or toggle: use set";
-    } else {
-      *error = "'" + name + "' has no button or toggle";
-    }
-    return false;
+    if (Control<Slider>(*o) || Control<InputField>(*o))
+      return Fail("'" + name + "' is a " +
+                  std::string(Control<Slider>(*o) ? "slider" : "input field") +
+                  ", not a button or toggle: use set");
+    return Fail("'" + name + "' has no button or toggle");
   }
   scene.GetSystem<UiSystem>().QueuePress(*control);
-  return true;
+  return Ok();
 }
 
-bool SetWidget(Scene& scene, const std::string& name, const std::string& value, std::string* error) {
-  Object* o = FindUnique(scene, name, error);
-  if (!o) return false;
+Result<void> SetWidget(Scene& scene, const std::string& name, const std::string& value) {
+  Result<Object*> found = FindUnique(scene, name);
+  if (!found) return found.failure();
+  Object* o = *found;
   if (auto* slider = Control<Slider>(*o)) {
     float v = 0;
-    if (!ParseNumber(value, &v)) {
-      *error = "'" + name + "' is a slider and '" + value + "' is not a number";
-      return false;
-    }
+    if (!ParseNumber(value, &v))
+      return Fail("'" + name + "' is a slider and '" + value + "' is not a number");
     scene.GetSystem<UiSystem>().QueueSetValue(*slider, v);
-    return true;
+    return Ok();
   }
   if (auto* field = Control<InputField>(*o)) {
     scene.GetSystem<UiSystem>().QueueSetText(*field, value);
-    return true;
+    return Ok();
   }
-  *error = "'" + name + "' has no slider or input field" +
-           std::string(Control<Button>(*o) || Control<Toggle>(*o) ? ": use click" : "");
-  return false;
+  return Fail("'" + name + "' has no slider or input field" +
+              std::string(Control<Button>(*o) || Control<Toggle>(*o) ? ": use click" : ""));
 }
 
 nlohmann::json DumpWidgets(const Scene& scene) {

@@ -13,12 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/result.h"
+
 namespace kubrelo {
 
 class Scene;
 
-bool PressWidget(Scene& scene, const std::string& name, std::string* error);
-bool SetWidget(Scene& scene, const std::string& name, const std::string& value, std::string* error);
+Result<void> PressWidget(Scene& scene, const std::string& name);
+Result<void> SetWidget(Scene& scene, const std::string& name, const std::string& value);
 
 /// Every UI widget of the scene whose object name is unique, by that name: its "type" (Text,
 /// Button, Toggle, Slider or InputField: the control when the object has one), "active" (in the

@@ -23,7 +23,7 @@
 #include "scenes/game/game_parts.h"
 #include "scenes/palette.h"
 #include "scenes/services_parts.h"
-#include "services/test2.h"
+#include "services/game_rewarded_video.h"
 
 namespace kubrelo::main_scene {
 

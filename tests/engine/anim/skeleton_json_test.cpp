@@ -36,9 +36,9 @@ constexpr const char* kBall = R"({
 })";
 
 TEST(SkeletonJson, ReadsARigAsTheGeneratorWritesIt) {
-  std::string error;
-  auto data = ParseSkeletonJson(kBall, &error);
-  ASSERT_NE(data, nullptr) << error;
+  Result<std::shared_ptr<SkeletonData>> parsed = ParseSkeletonJson(kBall);
+  ASSERT_TRUE(parsed) << parsed.error();
+  std::shared_ptr<SkeletonData> data = *parsed;
   EXPECT_EQ(data->name, "Ball_1");
   EXPECT_EQ(data->defaultAnimation, "Idle");
   EXPECT_FLOAT_EQ(data->pixelsPerUnit, 400);
@@ -113,9 +113,10 @@ TEST(SkeletonJson, RefusesMalformedRigsWithAReason) {
   };
 #undef RIG
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(ParseSkeletonJson(c.json, &error), nullptr) << c.json;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << "\n -> " << error;
+    Result<std::shared_ptr<SkeletonData>> parsed = ParseSkeletonJson(c.json);
+    EXPECT_FALSE(parsed) << c.json;
+    EXPECT_NE(parsed.error().find(c.reason), std::string::npos)
+        << c.json << "\n -> " << parsed.error();
   }
 }
 

@@ -33,8 +33,9 @@ TEST(AudioOutput, SixHundredFramesMakeTenSecondsOfRecording) {
   ASSERT_TRUE(FinishAudioRecording(s.runtime));
   EXPECT_EQ(s.device->frames(), 441000);
 
-  auto recorded = LoadWav(path);
-  ASSERT_NE(recorded, nullptr);
+  Result<std::shared_ptr<AudioClip>> read = LoadWav(path);
+  ASSERT_TRUE(read) << read.error();
+  std::shared_ptr<AudioClip> recorded = *read;
   EXPECT_EQ(recorded->samples(), 441000);
   EXPECT_EQ(recorded->channels(), 2);
   EXPECT_EQ(recorded->frequency(), kMixRate);
@@ -70,8 +71,9 @@ TEST(AudioOutput, FramesWithoutSoundAreSilenceInStepWithGameTime) {
   runtime.LoadScene("Quiet");
   for (int i = 0; i < 59; ++i) runtime.RunFrame(kFrame, kFrame);
   ASSERT_TRUE(FinishAudioRecording(runtime));
-  auto recorded = LoadWav(path);
-  ASSERT_NE(recorded, nullptr);
+  Result<std::shared_ptr<AudioClip>> read = LoadWav(path);
+  ASSERT_TRUE(read) << read.error();
+  std::shared_ptr<AudioClip> recorded = *read;
   EXPECT_EQ(recorded->samples(), 2 * 44100) << "two seconds of game time, silence included";
   EXPECT_FALSE(FinishAudioRecording(runtime)) << "nothing left to finish";
   std::filesystem::remove(path);
@@ -107,13 +109,13 @@ TEST(AudioOutput, RecordingToAnUnwritablePlaceFailsAndSaysSo) {
 
 TEST(SdlAudioDevice, OpensAndTakesTheMixOnTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string error;
-  auto device = OpenSdlAudioDevice(&error);
-  if (!device) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
+  Result<std::unique_ptr<AudioDevice>> device = OpenSdlAudioDevice();
+  if (!device) GTEST_SKIP() << "no SDL dummy audio driver: " << device.error();
   std::vector<float> block(735 * 2, 0.1f);
-  for (int i = 0; i < 100; ++i) device->Submit(block);  // far past the queue ceiling: dropped
-  device.reset();
-  EXPECT_NE(OpenSdlAudioDevice(&error), nullptr) << "closes cleanly and opens again";
+  for (int i = 0; i < 100; ++i) (*device)->Submit(block);  // far past the queue ceiling: dropped
+  device->reset();
+  Result<std::unique_ptr<AudioDevice>> again = OpenSdlAudioDevice();
+  EXPECT_TRUE(again) << "closes cleanly and opens again: " << again.error();
 }
 
 // ALSA's library keeps its own diagnostics to itself: opening the device through ALSA prints
@@ -122,9 +124,7 @@ TEST(SdlAudioDevice, OpensAndTakesTheMixOnTheDummyDriver) {
 TEST(SdlAudioDevice, OpeningThroughAlsaPrintsNothing) {
   setenv("SDL_AUDIODRIVER", "alsa", 1);
   ::testing::internal::CaptureStderr();
-  std::string error;
-  auto device = OpenSdlAudioDevice(&error);
-  device.reset();
+  static_cast<void>(OpenSdlAudioDevice());  // opened and closed again, or refused
   std::string printed = ::testing::internal::GetCapturedStderr();
   unsetenv("SDL_AUDIODRIVER");
   EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;

@@ -85,9 +85,9 @@ TEST(Wav, DecodesEverySampleFormatToTheSameFloats) {
   cases.push_back({"extensible pcm16",
                    {.bits = 16, .extensibleSubformat = 1, .data = Raw<int16_t>({0, 16384, -32768})}});
   for (const Case& c : cases) {
-    std::string error;
-    auto clip = DecodeWav(c.wav.Build(), "x", &error);
-    ASSERT_NE(clip, nullptr) << c.what << ": " << error;
+    Result<std::shared_ptr<AudioClip>> decoded = DecodeWav(c.wav.Build(), "x");
+    ASSERT_TRUE(decoded) << c.what << ": " << decoded.error();
+    std::shared_ptr<AudioClip> clip = *decoded;
     ASSERT_EQ(clip->samples(), 3) << c.what;
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->frequency(), 44100);
@@ -113,18 +113,19 @@ TEST(Wav, RefusesFilesThatDoNotAddUp) {
       {"rate 0", {.rate = 0, .data = Raw<int16_t>({1})}, "sample rate"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(DecodeWav(c.wav.Build(), "x", &error), nullptr) << c.what;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    Result<std::shared_ptr<AudioClip>> decoded = DecodeWav(c.wav.Build(), "x");
+    EXPECT_FALSE(decoded) << c.what;
+    EXPECT_NE(decoded.error().find(c.reason), std::string::npos)
+        << c.what << ": " << decoded.error();
   }
   std::vector<uint8_t> good = WavBytes{.data = Raw<int16_t>({1, 2, 3, 4})}.Build();
   for (size_t cut : {size_t{0}, size_t{11}, size_t{30}, good.size() - 1}) {
     std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(cut));
-    EXPECT_EQ(DecodeWav(truncated, "x"), nullptr) << "cut at " << cut;
+    EXPECT_FALSE(DecodeWav(truncated, "x")) << "cut at " << cut;
   }
   std::vector<uint8_t> noData = good;
   std::memcpy(noData.data() + 48, "junk", 4);  // rename the data chunk
-  EXPECT_EQ(DecodeWav(noData, "x"), nullptr);
+  EXPECT_FALSE(DecodeWav(noData, "x"));
 }
 
 TEST(Wav, DamagedFilesNeverReadOutOfBounds) {
@@ -142,8 +143,9 @@ TEST(Wav, DamagedFilesNeverReadOutOfBounds) {
     }
     seed = seed * 1664525u + 1013904223u;
     if (round % 3 == 0) bad.resize((seed >> 8) % bad.size());
-    auto clip = DecodeWav(std::vector<uint8_t>(bad), "x");
-    if (!clip) continue;
+    Result<std::shared_ptr<AudioClip>> decoded = DecodeWav(std::vector<uint8_t>(bad), "x");
+    if (!decoded) continue;
+    const std::shared_ptr<AudioClip>& clip = *decoded;
     EXPECT_LE(static_cast<size_t>(clip->samples()) * static_cast<size_t>(clip->channels()), bad.size());
   }
 }
@@ -159,9 +161,9 @@ TEST(Wav, WriterRoundTripsThroughTheReader) {
     EXPECT_EQ(writer.framesWritten(), 5);
     ASSERT_TRUE(writer.Close());
   }
-  std::string error;
-  auto clip = LoadWav(path, &error);
-  ASSERT_NE(clip, nullptr) << error;
+  Result<std::shared_ptr<AudioClip>> read = LoadWav(path);
+  ASSERT_TRUE(read) << read.error();
+  std::shared_ptr<AudioClip> clip = *read;
   EXPECT_EQ(clip->name(), "kubrelo_wav_roundtrip");
   EXPECT_EQ(clip->channels(), 2);
   EXPECT_EQ(clip->frequency(), 22050);
@@ -185,19 +187,20 @@ TEST(Wav, DeferredClipsMatchLoadedOnesAndSurviveALostFile) {
     std::fclose(f);
   };
   write(WavBytes{.channels = 2, .rate = 22050, .data = Raw<int16_t>({100, -200, 300, -400, 16384, -32768})}.Build());
-  auto loaded = LoadWav(path);
-  std::string error;
-  auto deferred = OpenWav(path, &error);
-  ASSERT_NE(loaded, nullptr);
-  ASSERT_NE(deferred, nullptr) << error;
+  Result<std::shared_ptr<AudioClip>> read = LoadWav(path);
+  Result<std::shared_ptr<AudioClip>> opened = OpenWav(path);
+  ASSERT_TRUE(read) << read.error();
+  ASSERT_TRUE(opened) << opened.error();
+  std::shared_ptr<AudioClip> loaded = *read, deferred = *opened;
   EXPECT_EQ(deferred->name(), loaded->name());
   EXPECT_EQ(deferred->channels(), 2);
   EXPECT_EQ(deferred->frequency(), 22050);
   EXPECT_EQ(deferred->samples(), 3);
   EXPECT_EQ(deferred->data(), loaded->data());
 
-  auto lost = OpenWav(path);
-  ASSERT_NE(lost, nullptr);
+  Result<std::shared_ptr<AudioClip>> reopened = OpenWav(path);
+  ASSERT_TRUE(reopened) << reopened.error();
+  std::shared_ptr<AudioClip> lost = *reopened;
   fs::remove(path);
   EXPECT_EQ(lost->samples(), 3);
   EXPECT_EQ(lost->data(), std::vector<float>(6, 0.0f));
@@ -205,12 +208,12 @@ TEST(Wav, DeferredClipsMatchLoadedOnesAndSurviveALostFile) {
   for (const WavBytes& bad : {WavBytes{.channels = 3, .data = Raw<int16_t>({1, 2, 3})},
                               WavBytes{.data = Raw<int16_t>({1, 2}), .dataSizeExtra = 4}}) {
     write(bad.Build());
-    error.clear();
-    EXPECT_EQ(OpenWav(path, &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    Result<std::shared_ptr<AudioClip>> refused = OpenWav(path);
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.error().empty());
   }
   fs::remove(path);
-  EXPECT_EQ(OpenWav(path), nullptr);
+  EXPECT_FALSE(OpenWav(path));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(AtomicFileTest, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
   Put(dir / "taken/inside", Bytes{4});
   FileResult result = WriteFileAtomically(dir / "taken", Bytes{1, 2});
   EXPECT_FALSE(result);
-  EXPECT_NE(result.error.find(dir / "taken"), std::string::npos) << result.error;
+  EXPECT_NE(result.error().find(dir / "taken"), std::string::npos) << result.error();
   EXPECT_TRUE(fs::is_directory(dir / "taken"));
   EXPECT_EQ(Contents(dir / "taken/inside"), Bytes{4});
   EXPECT_FALSE(fs::exists(dir / "taken.tmp"));
@@ -116,7 +116,7 @@ TEST(AtomicFileTest, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
   // No directory to write into.
   result = WriteFileAtomically(dir / "missing/f", Bytes{1});
   EXPECT_FALSE(result);
-  EXPECT_NE(result.error.find("No such file or directory"), std::string::npos) << result.error;
+  EXPECT_NE(result.error().find("No such file or directory"), std::string::npos) << result.error();
 }
 
 TEST(AtomicFileTest, ReadsAreBoundedAndOnlyOfRegularFiles) {
@@ -127,15 +127,15 @@ TEST(AtomicFileTest, ReadsAreBoundedAndOnlyOfRegularFiles) {
   EXPECT_EQ(out.size(), 100u);
   FileResult tooBig = ReadWholeFile(dir / "f", 99, &out);
   EXPECT_FALSE(tooBig);
-  EXPECT_NE(tooBig.error.find("more than the 99 allowed"), std::string::npos) << tooBig.error;
-  EXPECT_EQ(tooBig.errorNumber, EFBIG);
-  EXPECT_EQ(ReadWholeFile(dir.path(), 1000, &out).errorNumber, ENODEV);
-  EXPECT_EQ(ReadWholeFile(dir / "none", 1000, &out).errorNumber, ENOENT);
+  EXPECT_NE(tooBig.error().find("more than the 99 allowed"), std::string::npos) << tooBig.error();
+  EXPECT_EQ(tooBig.errorNumber(), EFBIG);
+  EXPECT_EQ(ReadWholeFile(dir.path(), 1000, &out).errorNumber(), ENODEV);
+  EXPECT_EQ(ReadWholeFile(dir / "none", 1000, &out).errorNumber(), ENOENT);
   // A FIFO with no writer is refused at once instead of waiting for one.
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
   FileResult fifo = ReadWholeFile(dir / "fifo", 1000, &out);
-  EXPECT_EQ(fifo.errorNumber, ENODEV) << fifo.error;
-  EXPECT_NE(fifo.error.find("not a regular file"), std::string::npos) << fifo.error;
+  EXPECT_EQ(fifo.errorNumber(), ENODEV) << fifo.error();
+  EXPECT_NE(fifo.error().find("not a regular file"), std::string::npos) << fifo.error();
 }
 
 TEST(AtomicFileTest, MovingAsideNeverReplacesAKeptFile) {

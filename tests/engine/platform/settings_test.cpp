@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 
 #include "engine/platform/settings.h"
 
@@ -10,47 +8,26 @@ namespace kubrelo {
 namespace {
 
 TEST(SettingsTest, ReadsAnObjectOfStringsAndRefusesAnythingElse) {
-  std::string error;
-  bool ok = false;
-  Settings s = Settings::FromJson(R"({"termsOfServiceUrl": "https://a/terms", "leaderboard": "best"})", &error, &ok);
-  ASSERT_TRUE(ok) << error;
-  EXPECT_EQ(s.Get("termsOfServiceUrl"), "https://a/terms");
-  EXPECT_EQ(s.Get("missing"), "");
-  for (const char* bad : {"[1]", "{\"a\": 1}", "{", ""}) {
-    Settings::FromJson(bad, &error, &ok);
-    EXPECT_FALSE(ok) << bad;
+  Result<Settings> s =
+      Settings::FromJson(R"({"termsOfServiceUrl": "https://a/terms", "leaderboard": "best"})");
+  ASSERT_TRUE(s) << s.error();
+  EXPECT_EQ(s->Get("termsOfServiceUrl"), "https://a/terms");
+  EXPECT_EQ(s->Get("missing"), "");
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  for (const Case& c :
+       {Case{"[1]", "not a JSON object"}, Case{"{\"a\": 1}", "the setting 'a' is not a string"},
+        Case{"{", "not a JSON object"}, Case{"", "not a JSON object"}}) {
+    Result<Settings> bad = Settings::FromJson(c.text);
+    ASSERT_FALSE(bad) << c.text;
+    EXPECT_NE(bad.error().find(c.why), std::string::npos) << bad.error();
   }
-  EXPECT_FALSE(Settings::Load("/nonexistent/settings.json", &error));
-  EXPECT_NE(error.find("/nonexistent/settings.json"), std::string::npos);
-}
-
-TEST(SettingsTest, TheInstalledGameFindsItsDataFromTheNameItWasStartedAs) {
-  // Debian's games layout: <root>/games/kubrelo and <root>/share/games/kubrelo, found through
-  // PATH as a shell (or a desktop entry's "Exec=kubrelo") starts it where /proc cannot say.
-  namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("kubrelo_installed_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "games");
-  fs::create_directories(root / "share" / "games" / "kubrelo");
-  fs::create_directories(root / "other");
-  std::ofstream(root / "other" / "kubrelo") << "not executable";
-  std::ofstream(root / "games" / "kubrelo") << "#!/bin/sh\n";
-  fs::permissions(root / "games" / "kubrelo", fs::perms::owner_all);
-  std::string path = "/nonexistent::" + (root / "other").string() + ":" + (root / "games").string();
-
-  std::string exe = ProgramFile("kubrelo", path);
-  EXPECT_EQ(exe, (root / "games" / "kubrelo").string());
-  EXPECT_EQ(DataDirBeside(exe, "../share/games/kubrelo"), fs::weakly_canonical(root / "share" / "games" / "kubrelo").string());
-  EXPECT_EQ(DataDirBeside(exe, (root / "share" / "games" / "kubrelo").string()),
-            fs::weakly_canonical(root / "share" / "games" / "kubrelo").string());
-  EXPECT_EQ(ProgramFile("kubrelo", "/nonexistent"), "");
-  EXPECT_EQ(ProgramFile("", path), "");
-  EXPECT_EQ(ProgramFile("./kubrelo", ""), (fs::current_path() / "./kubrelo").string());
-  // Beside a build's binary the data folder comes first; with neither, <dir>/data.
-  fs::create_directories(root / "games" / "data");
-  EXPECT_EQ(DataDirBeside(exe, "../share/games/kubrelo"), fs::weakly_canonical(root / "games" / "data").string());
-  EXPECT_EQ(DataDirBeside((root / "lone" / "bin" / "kubrelo").string()), (root / "lone" / "bin" / "data").string());
-  fs::remove_all(root);
+  Result<Settings> missing = Settings::Load("/nonexistent/settings.json");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("/nonexistent/settings.json"), std::string::npos);
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
 }
 
 }  // namespace

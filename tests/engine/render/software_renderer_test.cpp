@@ -1,5 +1,5 @@
 // The offscreen renderer, pixel by pixel: sprites where the camera puts them, turned and tinted,
-// letterbox bars, text with the game's font, pictures from PNG files, and the screenshot file.
+// letterbox bars, text with the game's font and pictures from PNG files.
 #include "engine/render/software_renderer.h"
 
 #include <SDL.h>
@@ -12,7 +12,6 @@
 #include <fstream>
 #include <vector>
 
-#include "app/screenshot.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/render/font.h"
@@ -172,23 +171,6 @@ TEST_F(PictureFilesTest, EveryPngRegistersByItsPathAndDrawsWhenUsed) {
   });
   r.Render(&scene());
   EXPECT_TRUE(Near(r.PixelAt(54, 96), {0, 0, 1, 1}));
-}
-
-TEST_F(PictureFilesTest, TheScreenshotIsAPngOfTheAskedSize) {
-  Load([](Scene& s) {
-    auto& sprite = s.CreateObject("white").AddComponent<SpriteRenderer>();
-    sprite.size = {20, 20};
-  });
-  std::string error;
-  fs::path file = dir / "shot.png";
-  ASSERT_TRUE(SaveScreenshot(rt, file.string(), 90, 160, &error)) << error;
-  int w = 0, h = 0;
-  ASSERT_TRUE(ReadPngSize(file.string(), &w, &h));
-  EXPECT_EQ(w, 90);
-  EXPECT_EQ(h, 160);
-  EXPECT_FALSE(SaveScreenshot(rt, (dir / "no" / "such" / "dir.png").string(), 90, 160, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(SaveScreenshot(rt, file.string(), 0, 160, &error));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "engine/ui/widget_scripting.h"
 
 #include "engine/ui/input_field.h"
-#include "engine/ui/render_demo.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -43,15 +42,14 @@ class WidgetScriptingTest : public UiFixture {
     });
   }
   std::vector<std::string> log;
-  std::string error;
 };
 
 TEST_F(WidgetScriptingTest, PressesAndSetsRunAtTheInputPhaseOfTheirFrame) {
   Frame();  // frame 1
-  ASSERT_TRUE(PressWidget(scene(), "Ok", &error)) << error;
+  if (Result<void> pressed = PressWidget(scene(), "Ok"); !pressed) FAIL() << pressed.error();
   EXPECT_TRUE(log.empty());  // queued, not run
-  ASSERT_TRUE(SetWidget(scene(), "Volume", "2.5", &error)) << error;
-  ASSERT_TRUE(SetWidget(scene(), "Score", "12x3 4", &error)) << error;
+  if (Result<void> set = SetWidget(scene(), "Volume", "2.5"); !set) FAIL() << set.error();
+  if (Result<void> set = SetWidget(scene(), "Score", "12x3 4"); !set) FAIL() << set.error();
   Frame();  // frame 2
   EXPECT_EQ(log, (std::vector<std::string>{"ok at frame 2", "volume 1.00", "changed 1234", "ended 1234"}));
   // A scripted press is no touch.
@@ -62,12 +60,14 @@ TEST_F(WidgetScriptingTest, PressesAndSetsRunAtTheInputPhaseOfTheirFrame) {
 TEST_F(WidgetScriptingTest, HiddenAndNotInteractableControlsDoNothing) {
   scene().Find("Later")->SetActive(false);
   scene().Find("Ok")->GetComponent<Button>()->interactable = false;
-  EXPECT_TRUE(PressWidget(scene(), "Later", &error));
-  EXPECT_TRUE(PressWidget(scene(), "Ok", &error));
+  if (Result<void> pressed = PressWidget(scene(), "Later"); !pressed)
+    ADD_FAILURE() << pressed.error();
+  if (Result<void> pressed = PressWidget(scene(), "Ok"); !pressed) ADD_FAILURE() << pressed.error();
   Frame();
   EXPECT_TRUE(log.empty());
   scene().Find("Later")->SetActive(true);
-  EXPECT_TRUE(PressWidget(scene(), "Later", &error));
+  if (Result<void> pressed = PressWidget(scene(), "Later"); !pressed)
+    ADD_FAILURE() << pressed.error();
   Frame();
   EXPECT_EQ(log, (std::vector<std::string>{"later"}));
 }
@@ -78,13 +78,13 @@ TEST_F(WidgetScriptingTest, TogglesInAGroupTurnOnAndOneAloneFlips) {
   Toggle& b = *scene().Find("B")->GetComponent<Toggle>();
   Toggle& solo = *scene().Find("Solo")->GetComponent<Toggle>();
   ASSERT_TRUE(a.isOn());
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(PressWidget(scene(), "B", &error));
-  ASSERT_TRUE(PressWidget(scene(), "Solo", &error));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(PressWidget(scene(), "B"));
+  if (Result<void> pressed = PressWidget(scene(), "Solo"); !pressed) FAIL() << pressed.error();
   Frame();
   EXPECT_FALSE(a.isOn());
   EXPECT_TRUE(b.isOn());
   EXPECT_TRUE(solo.isOn());
-  ASSERT_TRUE(PressWidget(scene(), "Solo", &error));
+  if (Result<void> pressed = PressWidget(scene(), "Solo"); !pressed) FAIL() << pressed.error();
   Frame();
   EXPECT_FALSE(solo.isOn());
 }
@@ -107,10 +107,10 @@ TEST_F(WidgetScriptingTest, NamesThatPickNoSingleRightControlAreErrors) {
       {false, "Twin", "1", "2 objects are named 'Twin' in scene Test: the name must be unique"},
   };
   for (const Case& c : cases) {
-    std::string message;
-    bool ok = c.press ? PressWidget(scene(), c.name, &message) : SetWidget(scene(), c.name, c.value, &message);
-    EXPECT_FALSE(ok) << c.name;
-    EXPECT_EQ(message, c.message);
+    Result<void> done =
+        c.press ? PressWidget(scene(), c.name) : SetWidget(scene(), c.name, c.value);
+    EXPECT_FALSE(done) << c.name;
+    EXPECT_EQ(done.error(), c.message);
   }
 }
 
@@ -130,24 +130,6 @@ TEST_F(WidgetScriptingTest, TheDumpListsWidgetsWithUniqueNames) {
   EXPECT_EQ(d["Title"], (nlohmann::json{{"type", "Text"}, {"active", true}, {"text", "Hello"}}));
   EXPECT_FALSE(d.contains("Twin"));
   EXPECT_FALSE(d.contains("Canvas"));  // no widget on it
-}
-
-TEST_F(WidgetScriptingTest, TheDemoSceneAnswersToItsNames) {
-  RegisterRenderDemo(rt);
-  rt.LoadScene("RenderDemo");
-  Frame();
-  ASSERT_TRUE(PressWidget(scene(), "BurstButton", &error)) << error;
-  ASSERT_TRUE(PressWidget(scene(), "LockedButton", &error)) << error;
-  ASSERT_TRUE(PressWidget(scene(), "SkinToggle3", &error)) << error;
-  ASSERT_TRUE(SetWidget(scene(), "NameField", "Ada", &error)) << error;
-  ASSERT_TRUE(SetWidget(scene(), "SpeedSlider", "1", &error)) << error;
-  Frame();
-  nlohmann::json d = DumpWidgets(scene());
-  EXPECT_EQ(d["BurstText"]["text"], "Bursts 1");  // the locked button added nothing
-  EXPECT_EQ(d["SkinToggle1"]["isOn"], false);
-  EXPECT_EQ(d["SkinToggle3"]["isOn"], true);
-  EXPECT_EQ(d["NameText"]["text"], "Hello, Ada!");
-  EXPECT_EQ(d["SpeedText"]["text"], "Speed Factor 2.0");
 }
 
 }  // namespace

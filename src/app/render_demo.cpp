@@ -1,4 +1,4 @@
-#include "engine/ui/render_demo.h"
+#include "app/render_demo.h"
 
 #include <cmath>
 #include <string>
@@ -10,13 +10,12 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/input_field.h"
+#include "engine/ui/bind.h"
 #include "engine/ui/number_format.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/widget_factory.h"
 
 namespace kubrelo {
 
@@ -141,9 +140,11 @@ class DemoPanel : public Component {
     if (ball) ball->speed = 0.25f + v * 1.75f;
     if (speedText) speedText->text = "Speed Factor " + FormatN1(0.25 + v * 1.75);
   }
-  void OnSkin(int skin, bool on) {
+  /// The ball wears skin 1, 2 or 3 (its toggle went on).
+  template <int Skin>
+  void OnSkin() {
     static const Color kSkins[] = {{1, 1, 1, 1}, {1, 0.55f, 0.2f, 1}, {0.45f, 0.9f, 0.5f, 1}};
-    if (on && ballSprite) ballSprite->color = kSkins[skin - 1];
+    if (ballSprite) ballSprite->color = kSkins[Skin - 1];
   }
   void OnName(const std::string& name) {
     if (nameText) nameText->text = name.empty() ? "Hello!" : "Hello, " + name + "!";
@@ -152,40 +153,39 @@ class DemoPanel : public Component {
 
 // ---- Building.
 
-Object& UiObject(Scene& scene, const std::string& name, Object& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-  Object& o = scene.CreateObject(name, &parent);
-  RectTransform& r = UiRect(o);
-  r.SetAnchor(anchor);
-  r.sizeDelta = size;
-  r.SetAnchoredPosition(position);
-  return o;
+// A place at an offset from an anchor point of the parent, pivot in the middle.
+Place At(Vec2 anchor, Vec2 offset, Vec2 size) {
+  return {.anchor = anchor, .offset = offset, .size = size};
 }
 
-Text& Label(Scene& scene, const std::string& name, Object& parent, Vec2 anchor, Vec2 position, Vec2 size,
-            const std::string& text, float fontSize, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  Text& t = UiObject(scene, name, parent, anchor, position, size).AddComponent<Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.alignment = alignment;
-  return t;
+TextDef Label(std::string name, Place place, std::string text, float fontSize,
+              TextAnchor alignment = TextAnchor::MiddleCenter) {
+  return {.name = std::move(name),
+          .place = place,
+          .text = std::move(text),
+          .fontSize = fontSize,
+          .alignment = alignment};
 }
 
-Image& Panel(Scene& scene, const std::string& name, Object& parent, Vec2 anchor, Vec2 position, Vec2 size,
-             const DemoArt& art, Color color) {
-  Image& image = UiObject(scene, name, parent, anchor, position, size).AddComponent<Image>();
-  image.sprite = art.box;
-  image.type = ImageType::Sliced;
-  image.color = color;
-  return image;
+// The demo's rounded box, nine-sliced and tinted.
+ImageDef Box(std::string name, Place place, const DemoArt& art, Color color) {
+  return {.name = std::move(name),
+          .place = place,
+          .sprite = art.box,
+          .color = color,
+          .type = ImageType::Sliced};
 }
 
-Button& MakeButton(Scene& scene, const std::string& name, Object& parent, Vec2 position, const std::string& label,
+Button& DemoButton(Object& parent, const std::string& name, Vec2 position, const std::string& label,
                    const DemoArt& art) {
-  Image& image = Panel(scene, name, parent, {0.5f, 0}, position, {300, 110}, art, {0.25f, 0.55f, 0.95f, 1});
-  Button& button = image.object().AddComponent<Button>();
-  Text& t = Label(scene, name + "Label", image.object(), {0.5f, 0.5f}, {0, 0}, {300, 110}, label, 44);
-  t.fontStyle = FontStyle::Bold;
-  return button;
+  return CreateButton(
+      parent,
+      {.name = name,
+       .place = At(anchor::kBottom, position, {300, 110}),
+       .style = {.sprite = art.box, .color = {0.25f, 0.55f, 0.95f, 1}, .type = ImageType::Sliced},
+       .label = label,
+       .fontSize = 44,
+       .labelPlace = At(anchor::kCenter, {0, 0}, {300, 110})});
 }
 
 void BuildWorld(Scene& scene, const DemoArt& art, DemoPanel& panel) {
@@ -319,82 +319,105 @@ void BuildWorld(Scene& scene, const DemoArt& art, DemoPanel& panel) {
 }
 
 void BuildCanvas(Scene& scene, const DemoArt& art, DemoPanel& panel) {
-  Object& canvasObject = scene.CreateObject("Canvas");
-  canvasObject.AddComponent<Canvas>();
-  UiRect(canvasObject);
+  Object& canvasObject = CreateCanvas(scene, {.name = "Canvas"});
+  Ref<DemoPanel> handler(&panel);
 
-  Label(scene, "TitleText", canvasObject, {0.5f, 1}, {0, -70}, {1000, 100}, "Kubrelo render demo", 64)
-      .fontStyle = FontStyle::Bold;
-  panel.stageText = &Label(scene, "StageText", canvasObject, {0, 1}, {270, -160}, {500, 70}, "Stage 1,234", 44,
-                           TextAnchor::MiddleLeft);
-  panel.speedText = &Label(scene, "SpeedText", canvasObject, {1, 1}, {-270, -160}, {500, 70}, "Speed Factor 1.1",
-                           44, TextAnchor::MiddleRight);
+  TextDef title =
+      Label("TitleText", At(anchor::kTop, {0, -70}, {1000, 100}), "Kubrelo render demo", 64);
+  title.bold = true;
+  CreateText(canvasObject, title);
+  panel.stageText =
+      &CreateText(canvasObject, Label("StageText", At(anchor::kTopLeft, {270, -160}, {500, 70}),
+                                      "Stage 1,234", 44, TextAnchor::MiddleLeft));
+  panel.speedText =
+      &CreateText(canvasObject, Label("SpeedText", At(anchor::kTopRight, {-270, -160}, {500, 70}),
+                                      "Speed Factor 1.1", 44, TextAnchor::MiddleRight));
 
   // Bottom panel of controls.
-  Image& bar = Panel(scene, "ControlBar", canvasObject, {0.5f, 0}, {0, 330}, {1040, 620}, art, {0, 0, 0, 0.55f});
+  Image& bar = CreateImage(
+      canvasObject,
+      Box("ControlBar", At(anchor::kBottom, {0, 330}, {1040, 620}), art, {0, 0, 0, 0.55f}));
   Object& barObject = bar.object();
 
-  Button& burst = MakeButton(scene, "BurstButton", barObject, {-340, 470}, "Burst", art);
-  burst.onClick.AddListener([&panel] { panel.OnBurst(); });
-  Button& locked = MakeButton(scene, "LockedButton", barObject, {0, 470}, "Locked", art);
+  Button& burst = DemoButton(barObject, "BurstButton", {-340, 470}, "Burst", art);
+  Bind(burst.onClick, handler, &DemoPanel::OnBurst);
+  Button& locked = DemoButton(barObject, "LockedButton", {0, 470}, "Locked", art);
   locked.interactable = false;
-  locked.onClick.AddListener([&panel] { panel.OnBurst(); });  // never runs: not interactable
-  panel.burstText = &Label(scene, "BurstText", barObject, {0.5f, 0}, {340, 470}, {300, 110}, "Bursts 0", 44);
+  Bind(locked.onClick, handler, &DemoPanel::OnBurst);  // never runs: not interactable
+  panel.burstText = &CreateText(
+      barObject, Label("BurstText", At(anchor::kBottom, {340, 470}, {300, 110}), "Bursts 0", 44));
 
   // Skins: a toggle group with one on.
-  Object& group = UiObject(scene, "SkinGroup", barObject, {0.5f, 0}, {0, 320}, {1000, 110});
+  Object& group = CreateElement(
+      barObject, {.name = "SkinGroup", .place = At(anchor::kBottom, {0, 320}, {1000, 110})});
   auto& toggleGroup = group.AddComponent<ToggleGroup>();
+  constexpr void (DemoPanel::*kSkins[])() = {&DemoPanel::OnSkin<1>, &DemoPanel::OnSkin<2>,
+                                             &DemoPanel::OnSkin<3>};
   for (int i = 1; i <= 3; ++i) {
     std::string name = "SkinToggle" + std::to_string(i);
-    Image& box = Panel(scene, name, group, {0.5f, 0.5f}, {-340.0f + 340.0f * static_cast<float>(i - 1), 0},
-                       {300, 100}, art, {0.2f, 0.22f, 0.3f, 1});
-    auto& toggle = box.object().AddComponent<Toggle>();
-    Image& mark = UiObject(scene, name + "Check", box.object(), {0, 0.5f}, {50, 0}, {70, 70}).AddComponent<Image>();
-    mark.sprite = art.check;
-    mark.color = {0.4f, 1, 0.5f, 1};
-    toggle.graphic = &mark;
-    Label(scene, name + "Label", box.object(), {0.5f, 0.5f}, {35, 0}, {200, 100}, "Skin " + std::to_string(i), 40);
-    toggle.SetIsOnWithoutNotify(i == 1);
-    toggle.SetGroup(&toggleGroup);
-    toggle.onValueChanged.AddListener([&panel, i](bool on) { panel.OnSkin(i, on); });
+    ImageDef box = Box(
+        name, At(anchor::kCenter, {-340.0f + 340.0f * static_cast<float>(i - 1), 0}, {300, 100}),
+        art, {0.2f, 0.22f, 0.3f, 1});
+    Toggle& toggle = CreateToggle(group, {.name = name,
+                                          .place = box.place,
+                                          .sprite = box.sprite,
+                                          .color = box.color,
+                                          .type = box.type,
+                                          .check = {.name = name + "Check",
+                                                    .place = At(anchor::kLeft, {50, 0}, {70, 70}),
+                                                    .sprite = art.check,
+                                                    .color = {0.4f, 1, 0.5f, 1}},
+                                          .isOn = i == 1,
+                                          .group = &toggleGroup});
+    CreateText(toggle.object(), Label(name + "Label", At(anchor::kCenter, {35, 0}, {200, 100}),
+                                      "Skin " + std::to_string(i), 40));
+    BindOn(toggle.onValueChanged, handler, kSkins[i - 1]);
   }
 
   // Speed slider.
-  Image& track = Panel(scene, "SpeedSlider", barObject, {0.5f, 0}, {-150, 190}, {660, 40}, art, {0.2f, 0.22f, 0.3f, 1});
-  auto& slider = track.object().AddComponent<Slider>();
-  Object& fillArea = UiObject(scene, "Fill Area", track.object(), {0.5f, 0.5f}, {0, 0}, {0, 0});
-  UiRect(fillArea).Stretch();
-  Image& fill = Panel(scene, "Fill", fillArea, {0, 0}, {0, 0}, {0, 0}, art, {0.3f, 0.75f, 1, 1});
-  UiRect(fill.object()).Stretch();
-  Object& handleArea = UiObject(scene, "Handle Slide Area", track.object(), {0.5f, 0.5f}, {0, 0}, {0, 0});
-  UiRect(handleArea).Stretch();
-  Image& handle = UiObject(scene, "Handle", handleArea, {0, 0.5f}, {0, 0}, {64, 64}).AddComponent<Image>();
-  handle.sprite = art.ball;
-  slider.fillRect = &UiRect(fill.object());
-  slider.handleRect = &UiRect(handle.object());
-  slider.SetValueWithoutNotify(0.5f);
-  slider.onValueChanged.AddListener([&panel](float v) { panel.OnSpeed(v); });
-  Label(scene, "SpeedCaption", barObject, {0.5f, 0}, {340, 190}, {300, 60}, "Speed", 40);
+  Slider& slider = CreateSlider(barObject, {.name = "SpeedSlider",
+                                            .place = At(anchor::kBottom, {-150, 190}, {660, 40}),
+                                            .sprite = art.box,
+                                            .color = {0.2f, 0.22f, 0.3f, 1},
+                                            .type = ImageType::Sliced,
+                                            .fill = Box("Fill", {}, art, {0.3f, 0.75f, 1, 1}),
+                                            .handle = {.name = "Handle",
+                                                       .place = At(anchor::kLeft, {0, 0}, {64, 64}),
+                                                       .sprite = art.ball,
+                                                       .type = ImageType::Simple},
+                                            .fillAreaName = "Fill Area",
+                                            .handleAreaName = "Handle Slide Area",
+                                            .value = 0.5f});
+  Bind(slider.onValueChanged, handler, &DemoPanel::OnSpeed);
+  CreateText(barObject,
+             Label("SpeedCaption", At(anchor::kBottom, {340, 190}, {300, 60}), "Speed", 40));
 
   // Name field.
-  Image& fieldBox = Panel(scene, "NameField", barObject, {0.5f, 0}, {-150, 75}, {660, 90}, art, {1, 1, 1, 0.95f});
-  auto& field = fieldBox.object().AddComponent<InputField>();
-  field.characterLimit = 16;
-  Text& typed = Label(scene, "NameFieldText", fieldBox.object(), {0.5f, 0.5f}, {0, 0}, {620, 90}, "", 42,
-                      TextAnchor::MiddleLeft);
+  TextDef typed = Label("NameFieldText", At(anchor::kCenter, {0, 0}, {620, 90}), "", 42,
+                        TextAnchor::MiddleLeft);
   typed.color = {0.1f, 0.1f, 0.15f, 1};
-  Text& hint = Label(scene, "NameFieldPlaceholder", fieldBox.object(), {0.5f, 0.5f}, {0, 0}, {620, 90},
-                     "Type a name...", 42, TextAnchor::MiddleLeft);
+  TextDef hint = Label("NameFieldPlaceholder", At(anchor::kCenter, {0, 0}, {620, 90}),
+                       "Type a name...", 42, TextAnchor::MiddleLeft);
   hint.color = {0.45f, 0.45f, 0.5f, 1};
-  field.textComponent = &typed;
-  field.placeholder = &hint;
-  field.onEndEdit.AddListener([&panel](const std::string& name) { panel.OnName(name); });
-  panel.nameText = &Label(scene, "NameText", barObject, {0.5f, 0}, {340, 75}, {320, 90}, "Hello!", 40);
+  InputField& field =
+      CreateInputField(barObject, {.name = "NameField",
+                                   .place = At(anchor::kBottom, {-150, 75}, {660, 90}),
+                                   .sprite = art.box,
+                                   .color = {1, 1, 1, 0.95f},
+                                   .type = ImageType::Sliced,
+                                   .text = typed,
+                                   .placeholder = hint,
+                                   .characterLimit = 16});
+  Bind(field.onEndEdit, handler, &DemoPanel::OnName);
+  panel.nameText = &CreateText(
+      barObject, Label("NameText", At(anchor::kBottom, {340, 75}, {320, 90}), "Hello!", 40));
 
   // An icon by resource path: the white square until the game's pictures are there.
-  Image& icon = UiObject(scene, "Icon", canvasObject, {0, 1}, {110, -640}, {120, 120}).AddComponent<Image>();
-  icon.sprite = LoadPicture(scene.runtime().resources(), "Icon/C_icon_1");
-  icon.preserveAspect = true;
+  CreateImage(canvasObject, {.name = "Icon",
+                             .place = At(anchor::kTopLeft, {110, -640}, {120, 120}),
+                             .picture = "Icon/C_icon_1",
+                             .type = ImageType::Simple,
+                             .preserveAspect = true});
 }
 
 }  // namespace

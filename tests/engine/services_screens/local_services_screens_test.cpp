@@ -1,6 +1,6 @@
 // The local services' own screens over a scene: built hidden with the scene, shown while the
 // providers need them, and driven by presses on their controls.
-#include "engine/platform/local_services_screens.h"
+#include "engine/services_screens/local_services_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ struct LocalServicesScreensTest : ::testing::Test {
     return o && o->activeInHierarchy();
   }
   void Press(const std::string& name) {
-    std::string error;
-    ASSERT_TRUE(PressWidget(*rt.activeScene(), name, &error)) << error;
+    if (Result<void> pressed = PressWidget(*rt.activeScene(), name); !pressed) FAIL() << pressed.error();
   }
 };
 
@@ -76,8 +75,7 @@ TEST_F(LocalServicesScreensTest, SignInThroughTheScreenRemembersTheName) {
   Frames(1);
   ASSERT_TRUE(Shown("SignInScreen"));
   EXPECT_EQ(Find("SignInNameField")->GetComponent<InputField>()->text(), "Player");
-  std::string error;
-  ASSERT_TRUE(SetWidget(*rt.activeScene(), "SignInNameField", "Zoe", &error)) << error;
+  if (Result<void> set = SetWidget(*rt.activeScene(), "SignInNameField", "Zoe"); !set) FAIL() << set.error();
   Frames(1);
   Press("SignInOkButton");
   Frames(2);

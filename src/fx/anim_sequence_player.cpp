@@ -1,4 +1,4 @@
-#include "fx/anim_control_test.h"
+#include "fx/anim_sequence_player.h"
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/object.h"

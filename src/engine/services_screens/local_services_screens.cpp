@@ -1,4 +1,4 @@
-#include "engine/platform/local_services_screens.h"
+#include "engine/services_screens/local_services_screens.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,12 +10,11 @@
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/storage.h"
 #include "engine/render/picture.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget_factory.h"
 
 namespace kubrelo {
 
@@ -24,7 +23,7 @@ namespace {
 // Drawn above everything the game's canvases draw.
 constexpr int kOverlayOrder = 1000;
 
-const Color kDim{0, 0, 0, 0.65f};
+const Color kScreenVeil{0, 0, 0, 0.65f};
 const Color kPanel{0.13f, 0.15f, 0.24f, 1};
 const Color kButton{0.29f, 0.55f, 0.95f, 1};
 const Color kHouse{1.0f, 0.84f, 0.25f, 1};
@@ -33,62 +32,45 @@ const Color kField{0.93f, 0.94f, 1, 1};
 // The progress bar's margin inside the video poster's rim.
 constexpr float kProgressInset = 30;
 
-Object& Rect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
-  Object& o = parent.scene().CreateObject(name, &parent);
-  RectTransform& r = UiRect(o);
-  r.SetAnchor(anchor);
-  r.pivot = anchor;
-  r.sizeDelta = size;
-  r.SetAnchoredPosition(position);
-  return o;
-}
-
-Object& Stretched(Object& parent, const std::string& name) {
-  Object& o = parent.scene().CreateObject(name, &parent);
-  UiRect(o).Stretch();
-  return o;
-}
-
-Image& Fill(Object& o, Color color) {
-  Image& image = o.AddComponent<Image>();
-  image.color = color;
-  return image;
-}
 
 // The game's picture when it has one (nine-sliced), else a flat colour.
-Image& Face(Object& o, const std::string& picture, Color fallback) {
-  Image& image = o.AddComponent<Image>();
-  PicturePtr art = picture.empty() ? nullptr : LoadPicture(o.scene().runtime().resources(), picture);
-  if (art && art->width() > 0) {
-    image.sprite = art;
-    if (!art->border.empty()) image.type = ImageType::Sliced;
-  } else {
-    image.color = fallback;
-  }
-  return image;
+ImageDef Face(Scene& scene, std::string name, Place place, const std::string& picture,
+              Color fallback) {
+  PicturePtr art = picture.empty() ? nullptr : LoadPicture(scene.runtime().resources(), picture);
+  if (art && art->width() > 0) return {.name = std::move(name), .place = place, .sprite = art};
+  return {.name = std::move(name), .place = place, .color = fallback};
 }
 
-Text& Label(Object& o, const std::string& text, float size, TextAnchor alignment, Color color = {},
-            bool bold = false) {
-  Text& t = o.AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.alignment = alignment;
-  t.color = color;
-  if (bold) t.fontStyle = FontStyle::Bold;
-  return t;
+TextDef Label(std::string name, Place place, std::string text, float size, TextAnchor alignment,
+              Color color, bool bold = false) {
+  return {.name = std::move(name),
+          .place = place,
+          .text = std::move(text),
+          .fontSize = size,
+          .color = color,
+          .alignment = alignment,
+          .bold = bold};
 }
 
-Object& MakeButton(Object& parent, const std::string& name, const std::string& text, Vec2 anchor,
-                   Vec2 position, Vec2 size, const std::string& picture, Color ink,
-                   std::function<void()> onClick) {
-  Object& o = Rect(parent, name, anchor, position, size);
-  Face(o, picture, kButton);
-  o.AddComponent<Button>().onClick.AddListener(std::move(onClick));
-  Object& label = Stretched(o, name + "Label");
-  UiRect(label).Stretch(8, 8, 8, 8);
-  Label(label, text, 52, TextAnchor::MiddleCenter, ink, true).wrap = false;
-  return o;
+// A button on the game's button picture (a flat blue without one) with a bold label.
+Button& ScreenButton(Object& parent, const std::string& name, const std::string& text, Place place,
+                   const std::string& picture, Color ink, std::function<void()> onClick) {
+  ImageDef face = Face(parent.scene(), name, place, picture, kButton);
+  Button& button = CreateButton(
+      parent, {.name = name,
+               .place = place,
+               .style = {.sprite = face.sprite, .color = face.color, .labelColor = ink},
+               .label = text,
+               .fontSize = 52});
+  button.onClick.AddListener(std::move(onClick));
+  return button;
+}
+
+// A full-screen layer over a plain colour that keeps presses from what lies under it, with its
+// window in the middle on the game's panel picture.
+PanelParts ScreenPanel(Object& parent, const std::string& name, Color dim, ImageDef window) {
+  return CreatePanel(parent,
+                     {.name = name, .dim = dim, .window = std::move(window), .active = true});
 }
 
 void Show(const Ref<Object>& o, bool shown) {
@@ -140,97 +122,113 @@ std::string LocalServicesScreens::LeaderboardSummary(const std::vector<Leaderboa
 
 void LocalServicesScreens::Build(Scene& scene) {
   scene.BeginConstruction();
-  Object& root = scene.CreateObject(kOverlayName);
-  Canvas& canvas = root.AddComponent<Canvas>();
-  canvas.sortingOrder = kOverlayOrder;
+  Object& root = CreateCanvas(scene, {.name = kOverlayName, .sortingOrder = kOverlayOrder});
   root_ = &root;
 
   // The house banner, at the bottom (or the top) of the screen.
-  Object& banner = Rect(root, "AdBannerView", {0.5f, 0}, {0, 0},
-                        {320 * kUnitsPerPoint, 50 * kUnitsPerPoint});
-  Fill(banner, kHouse);
-  bannerText_ = &Label(Stretched(banner, "AdBannerText"), "HOUSE AD  -  Kubrelo  -  play more!", 48,
-                       TextAnchor::MiddleCenter, kDark);
-  banner_ = &banner;
+  Image& banner = CreateImage(
+      root, {.name = "AdBannerView",
+             .place = PinnedAt(anchor::kBottom, {0, 0}, {320 * kUnitsPerPoint, 50 * kUnitsPerPoint}),
+             .color = kHouse});
+  bannerText_ = &CreateText(
+      banner.object(), Label("AdBannerText", Stretched(), "HOUSE AD  -  Kubrelo  -  play more!", 48,
+                             TextAnchor::MiddleCenter, kDark));
+  banner_ = &banner.object();
 
   // The sign-in screen: the game's panel, a title, the name and two buttons.
   const LocalServicesLook& look = look_;
-  Object& signIn = Stretched(root, "SignInScreen");
-  Fill(signIn, kDim);
-  Object& signPanel = Rect(signIn, "SignInPanel", {0.5f, 0.5f}, {0, 0}, {900, 760});
-  Face(signPanel, look.panel, kPanel);
-  Label(Rect(signPanel, "SignInTitle", {0.5f, 1}, {0, -50}, {820, 110}), "SIGN IN", 76, TextAnchor::MiddleCenter,
-        look.title, true);
-  Label(Rect(signPanel, "SignInHint", {0.5f, 1}, {0, -165}, {820, 70}), "Pick a name for the leaderboard", 40,
-        TextAnchor::MiddleCenter, look.soft);
-  Object& field = Rect(signPanel, "SignInNameField", {0.5f, 0.5f}, {0, 10}, {760, 120});
-  Fill(field, kField);
-  InputField& input = field.AddComponent<InputField>();
-  input.characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes);
-  Object& nameText = Stretched(field, "SignInNameText");
-  UiRect(nameText).Stretch(24, 0, 24, 0);
-  input.textComponent = &Label(nameText, "", 56, TextAnchor::MiddleLeft, kDark, true);
+  PanelParts signIn = ScreenPanel(
+      root, "SignInScreen", kScreenVeil,
+      Face(scene, "SignInPanel", PinnedAt(anchor::kCenter, {0, 0}, {900, 760}), look.panel, kPanel));
+  Object& signPanel = signIn.window.object();
+  CreateText(signPanel, Label("SignInTitle", PinnedAt(anchor::kTop, {0, -50}, {820, 110}), "SIGN IN", 76,
+                              TextAnchor::MiddleCenter, look.title, true));
+  CreateText(signPanel,
+             Label("SignInHint", PinnedAt(anchor::kTop, {0, -165}, {820, 70}),
+                   "Pick a name for the leaderboard", 40, TextAnchor::MiddleCenter, look.soft));
+  InputField& input = CreateInputField(
+      signPanel, {.name = "SignInNameField",
+                  .place = PinnedAt(anchor::kCenter, {0, 10}, {760, 120}),
+                  .color = kField,
+                  .text = Label("SignInNameText", Stretched({24, 0, 24, 0}), "", 56,
+                                TextAnchor::MiddleLeft, kDark, true),
+                  .characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes)});
   nameField_ = &input;
-  MakeButton(signPanel, "SignInOkButton", "Sign in", {0, 0}, {60, 60}, {360, 130}, look.button, look.buttonInk,
-             [this] {
+  ScreenButton(signPanel, "SignInOkButton", "Sign in", PinnedAt(anchor::kBottomLeft, {60, 60}, {360, 130}),
+             look.button, look.buttonInk, [this] {
                if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
              });
-  MakeButton(signPanel, "SignInCancelButton", "Cancel", {1, 0}, {-60, 60}, {360, 130}, look.quietButton,
-             look.quietButtonInk, [this] {
+  ScreenButton(signPanel, "SignInCancelButton", "Cancel",
+             PinnedAt(anchor::kBottomRight, {-60, 60}, {360, 130}), look.quietButton, look.quietButtonInk,
+             [this] {
                if (gs_) gs_->CancelSignIn();
              });
-  signIn_ = &signIn;
+  signIn_ = &signIn.root;
 
   // The leaderboard screen: the player's rank and best over the ranked rows; the panel fits
   // the rows it shows.
-  Object& board = Stretched(root, "LeaderboardScreen");
-  Fill(board, kDim);
-  Object& boardPanel = Rect(board, "LeaderboardPanel", {0.5f, 0.5f}, {0, 0}, {960, 1400});
-  Face(boardPanel, look.panel, kPanel);
-  Label(Rect(boardPanel, "LeaderboardTitle", {0.5f, 1}, {0, -50}, {880, 110}), "LEADERBOARD", 76,
-        TextAnchor::MiddleCenter, look.title, true);
-  summary_ = &Label(Rect(boardPanel, "LeaderboardRankText", {0.5f, 1}, {0, -165}, {880, 70}), "", 44,
-                    TextAnchor::MiddleCenter, look.text, true);
-  rows_ = &Label(Rect(boardPanel, "LeaderboardRowsText", {0.5f, 1}, {0, -260}, {820, 1000}), "", 46,
-                 TextAnchor::UpperLeft, look.soft);
-  MakeButton(boardPanel, "LeaderboardCloseButton", "Close", {0.5f, 0}, {0, 60}, {400, 130}, look.button,
-             look.buttonInk, [this] {
+  PanelParts board = ScreenPanel(root, "LeaderboardScreen", kScreenVeil,
+                                Face(scene, "LeaderboardPanel",
+                                     PinnedAt(anchor::kCenter, {0, 0}, {960, 1400}), look.panel, kPanel));
+  Object& boardPanel = board.window.object();
+  CreateText(boardPanel, Label("LeaderboardTitle", PinnedAt(anchor::kTop, {0, -50}, {880, 110}),
+                               "LEADERBOARD", 76, TextAnchor::MiddleCenter, look.title, true));
+  summary_ =
+      &CreateText(boardPanel, Label("LeaderboardRankText", PinnedAt(anchor::kTop, {0, -165}, {880, 70}),
+                                    "", 44, TextAnchor::MiddleCenter, look.text, true));
+  rows_ =
+      &CreateText(boardPanel, Label("LeaderboardRowsText", PinnedAt(anchor::kTop, {0, -260}, {820, 1000}),
+                                    "", 46, TextAnchor::UpperLeft, look.soft));
+  ScreenButton(boardPanel, "LeaderboardCloseButton", "Close",
+             PinnedAt(anchor::kBottom, {0, 60}, {400, 130}), look.button, look.buttonInk, [this] {
                if (gs_) gs_->CloseLeaderboard();
              });
   boardPanel_ = &boardPanel;
-  board_ = &board;
+  board_ = &board.root;
 
   // The rewarded-video overlay: the whole screen, the house ad on the game's panel, a
   // countdown, skip before it ends, close after.
-  Object& video = Stretched(root, "AdVideoOverlay");
-  Fill(video, kDark);
-  Object& poster = Rect(video, "AdVideoPoster", {0.5f, 0.5f}, {0, 0}, {900, 900});
-  Face(poster, look.panel, kPanel);
-  Label(Rect(poster, "AdVideoPosterTitle", {0.5f, 1}, {0, -120}, {820, 120}), "HOUSE AD", 84,
-        TextAnchor::MiddleCenter, look.title, true);
-  Label(Rect(poster, "AdVideoPosterText", {0.5f, 0.5f}, {0, -40}, {820, 400}), "Kubrelo\n\nBreak every block!", 72,
-        TextAnchor::MiddleCenter, look.text, true);
-  countdown_ = &Label(Rect(video, "AdCountdownText", {0.5f, 1}, {0, -190}, {900, 100}), "", 60,
-                      TextAnchor::MiddleCenter, look.text, true);
+  PanelParts video = ScreenPanel(
+      root, "AdVideoOverlay", kDark,
+      Face(scene, "AdVideoPoster", PinnedAt(anchor::kCenter, {0, 0}, {900, 900}), look.panel, kPanel));
+  Object& poster = video.window.object();
+  CreateText(poster, Label("AdVideoPosterTitle", PinnedAt(anchor::kTop, {0, -120}, {820, 120}),
+                           "HOUSE AD", 84, TextAnchor::MiddleCenter, look.title, true));
+  CreateText(poster,
+             Label("AdVideoPosterText", PinnedAt(anchor::kCenter, {0, -40}, {820, 400}),
+                   "Kubrelo\n\nBreak every block!", 72, TextAnchor::MiddleCenter, look.text, true));
+  countdown_ =
+      &CreateText(video.root, Label("AdCountdownText", PinnedAt(anchor::kTop, {0, -190}, {900, 100}), "",
+                                    60, TextAnchor::MiddleCenter, look.text, true));
   // The video's progress, along the bottom of the poster inside its rim.
-  Object& progress = Rect(poster, "AdProgressBar", {0, 0}, {kProgressInset, kProgressInset}, {0, 20});
-  Fill(progress, look.title);
-  progress_ = &progress;
-  skip_ = &MakeButton(video, "AdSkipButton", "Skip", {0, 1}, {40, -40}, {260, 120}, look.quietButton,
-                      look.quietButtonInk, [this] {
-                        if (ads_) ads_->PressSkip();
-                      });
-  close_ = &MakeButton(video, "AdCloseButton", "X  Close", {1, 1}, {-40, -40}, {300, 120}, look.button,
-                       look.buttonInk, [this] {
+  Image& progress = CreateImage(
+      poster, {.name = "AdProgressBar",
+               .place = PinnedAt(anchor::kBottomLeft, {kProgressInset, kProgressInset}, {0, 20}),
+               .color = look.title});
+  progress_ = &progress.object();
+  skip_ =
+      &ScreenButton(video.root, "AdSkipButton", "Skip", PinnedAt(anchor::kTopLeft, {40, -40}, {260, 120}),
+                  look.quietButton, look.quietButtonInk,
+                  [this] {
+                    if (ads_) ads_->PressSkip();
+                  })
+           .object();
+  close_ = &ScreenButton(video.root, "AdCloseButton", "X  Close",
+                       PinnedAt(anchor::kTopRight, {-40, -40}, {300, 120}), look.button, look.buttonInk,
+                       [this] {
                          if (ads_) ads_->PressClose();
-                       });
-  learnMore_ = &MakeButton(video, "AdLearnMoreButton", "Learn more", {0.5f, 0}, {0, 120}, {460, 130},
-                           look.quietButton, look.quietButtonInk, [this] {
-                             if (ads_) ads_->PressLearnMore();
-                           });
-  video_ = &video;
+                       })
+                .object();
+  learnMore_ =
+      &ScreenButton(video.root, "AdLearnMoreButton", "Learn more",
+                  PinnedAt(anchor::kBottom, {0, 120}, {460, 130}), look.quietButton, look.quietButtonInk,
+                  [this] {
+                    if (ads_) ads_->PressLearnMore();
+                  })
+           .object();
+  video_ = &video.root;
 
-  for (Object* o : {&banner, &signIn, &board, &video}) o->SetActive(false);
+  for (Object* o : {&banner.object(), &signIn.root, &board.root, &video.root}) o->SetActive(false);
   scene.EndConstruction();
   signInWasShown_ = boardWasShown_ = false;
 }

@@ -1,10 +1,10 @@
-#include "services/test.h"
+#include "services/menu_rewarded_video.h"
 
 #include <memory>
 
 #include "engine/core/runtime.h"
 #include "engine/platform/clock.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
 

@@ -1,7 +1,7 @@
 // Clears the class-wide state of the rewarded-video controllers between tests.
 #pragma once
 
-#include "services/test.h"
+#include "services/menu_rewarded_video.h"
 
 namespace kubrelo {
 

@@ -1,4 +1,4 @@
-#include "services/test2.h"
+#include "services/game_rewarded_video.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "menu/menu_manager.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
-#include "services/test.h"
+#include "services/menu_rewarded_video.h"
 
 namespace kubrelo {
 

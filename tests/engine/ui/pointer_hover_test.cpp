@@ -1,11 +1,13 @@
 // Pointer enter and exit on colliders, from the pointer's world position each frame.
+#include "engine/ui/pointer_hover.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "../physics/physics_fixture.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "physics_fixture.h"
 
 namespace kubrelo::testing {
 namespace {
@@ -24,6 +26,7 @@ class PointerTest : public PhysicsTest {
     Load([builder](Scene& s) {
       s.CreateObject("Main Camera").AddComponent<Camera>();
       builder(s);
+      s.GetSystem<PointerHover>();
     });
   }
   /// The screen pixel of a world point.
@@ -111,7 +114,10 @@ TEST_F(PointerTest, RemovedOrDisabledColliderUnderThePointer) {
 
 TEST_F(PointerTest, NoCameraNoHover) {
   Recorder* button = nullptr;
-  Load([&](Scene& s) { button = &MakeWall(s, "Button", {0, 0}, {20, 20}).AddComponent<Recorder>(); });
+  Load([&](Scene& s) {
+    button = &MakeWall(s, "Button", {0, 0}, {20, 20}).AddComponent<Recorder>();
+    s.GetSystem<PointerHover>();
+  });
   input->QueueMouseMove({270, 400});
   Frames(2);
   EXPECT_EQ(button->mouseEnters, 0);

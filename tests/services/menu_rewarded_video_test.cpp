@@ -1,14 +1,14 @@
 // The menu's rewarded video: the daily limit, the payment on the next frame, and the reward
 // earned from the game scene. (The game's `Test` is written kubrelo::Test here: inside a
 // fixture, plain `Test` is GoogleTest's base class.)
-#include "services/test.h"
+#include "services/menu_rewarded_video.h"
 
 #include "engine/platform/storage.h"
 #include "engine/platform/temp_directory.h"
 #include "engine/ui/text.h"
-#include "services/test2.h"
+#include "services/game_rewarded_video.h"
 #include "services_fixture.h"
-#include "test_access.h"
+#include "menu_rewarded_video_access.h"
 
 namespace kubrelo {
 namespace {

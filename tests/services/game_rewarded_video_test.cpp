@@ -1,4 +1,4 @@
-#include "services/test2.h"
+#include "services/game_rewarded_video.h"
 
 #include "engine/platform/storage.h"
 #include "engine/platform/temp_directory.h"
@@ -7,7 +7,7 @@
 #include "menu/save_codec.h"
 #include "services/ad_banner.h"
 #include "services_fixture.h"
-#include "test_access.h"
+#include "menu_rewarded_video_access.h"
 
 namespace kubrelo {
 namespace {
