@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/build_info.h"
+#include "engine/platform/clock.h"
 #include "engine/render/camera.h"
 #include "game/key_aim.h"
 #include "game/touch_contol.h"
@@ -80,6 +81,10 @@ Recording GameRecorder::CurrentRecording(Runtime& rt) const {
 }
 
 void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
+  if (resumedClock_) {
+    rt.Reinstall<UtcClock>(std::move(clockBeforeResume_));
+    resumedClock_ = false;
+  }
   if (name != kGameScene) return;
   if (pendingResume_) {
     // The game goes on where its snapshot left it: the start of its recording first.
@@ -87,6 +92,8 @@ void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
     Recording resumed = std::move(*pendingResume_);
     pendingResume_.reset();
     std::string realProfile = SaveToJson(Profile::CreateSaveGameObject()).dump();
+    clockBeforeResume_ = rt.Share<UtcClock>();
+    resumedClock_ = true;
     if (RestoreGameStart(rt, resumed.header, false, &error)) {
       current_ = std::make_unique<Game>();
       current_->recording.header = resumed.header;
@@ -100,6 +107,8 @@ void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
       return;
     }
     rt.log().Write("The saved game cannot be continued (" + error + "): a new game starts");
+    rt.Reinstall<UtcClock>(std::move(clockBeforeResume_));
+    resumedClock_ = false;
     AssignProfileJson(realProfile, &error);
     RemoveSnapshot(rt);
   }

@@ -20,6 +20,8 @@
 
 namespace kubrelo {
 
+class UtcClock;
+
 class ReplayStore;
 class SnapshotWriter;
 class TouchContol;
@@ -99,6 +101,11 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
   std::optional<Recording> pendingResume_;
   std::optional<Recording> checkedSnapshot_;
   bool catchingUp_ = false;
+  // A continued game runs on its recording's UTC clock; the clock it replaced (the machine's,
+  // in the window) comes back when the next scene is built, so the menu's rewards and daily
+  // limits never run on the lost game's day.
+  std::shared_ptr<UtcClock> clockBeforeResume_;
+  bool resumedClock_ = false;
 };
 
 }  // namespace kubrelo

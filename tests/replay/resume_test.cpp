@@ -12,6 +12,7 @@
 #include "app/replay_runner.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/platform/build_info.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/temp_directory.h"
 #include "engine/ui/text.h"
 #include "recorded_game.h"
@@ -159,6 +160,34 @@ TEST(ResumeTest, AWindowClosedDuringAVolleyEndsLikeTheGameNeverClosed) {
   ASSERT_TRUE(snap) << error;
   EXPECT_EQ(snap->trailer["snapshot"]["volley"], true);
   ContinueAndFinish(dir.path(), ref, stage);
+}
+
+TEST(ResumeTest, AContinuedGamePlaysOnItsOwnDayAndTheMenuAfterItIsBackOnTheMachinesClock) {
+  Reference ref = PlayReference(6, 12000);
+  TempDirectory dir;
+  {
+    GameHarness game(6, dir.path());
+    PlayPart(game, ref.recording, [](uint32_t played) { return played == 3000; });
+    GameRecorder::Find(game.rt())->FinishRun(game.rt());
+  }
+  // The program starts again three days later.
+  GameHarness game(99, dir.path());
+  auto* clock = dynamic_cast<ScriptedUtcClock*>(game.rt().Find<UtcClock>());
+  ASSERT_TRUE(clock);
+  const int64_t later = NowUtc(game.rt()).ToUnix() + 3 * 86400;
+  clock->Set(UtcTime::FromUnix(later));
+  game.Load("App_Scene");
+  game.Frames(200);
+  ASSERT_TRUE(PressWidget(game.scene(), "ResumeButton"));
+  game.Frames(1);
+  ASSERT_EQ(game.scene().name(), "MainScene");
+  EXPECT_LT(NowUtc(game.rt()).ToUnix(), later - 2 * 86400) << "the continued game is on its own day";
+
+  game.Load("App_Scene");
+  game.Frames(1);
+  const int64_t menuNow = NowUtc(game.rt()).ToUnix();
+  EXPECT_GE(menuNow, later);
+  EXPECT_LT(menuNow, later + 3600);
 }
 
 bool Logged(const std::vector<std::string>& log, const std::string& part) {
