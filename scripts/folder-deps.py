@@ -6,7 +6,9 @@ app, ...). That list is written lowest layer first: a module may use only module
 it. This script reads every source file's "#include" lines and every target_link_libraries of
 src/, and prints each module's arrows and the layers; it exits with status 1 when an arrow runs
 to a module listed after its own (upward) or when two modules depend on each other through any
-path (a loop).
+path (a loop). A folder that only adds its sources to another folder's library (target_sources)
+is part of that folder's module: the game's play is one library over game/, field/, items/ and
+sound/, whose components call each other every turn.
 
     python3 scripts/folder-deps.py [--dot]
 """
@@ -82,12 +84,32 @@ def link_edges(mods):
     return edges
 
 
+def library_parts(mods):
+    """Folders that only add sources to a library another folder makes: {folder: that folder}."""
+    owner, adds = {}, {}
+    for m in mods:
+        cmake = os.path.join(SRC, m, "CMakeLists.txt")
+        if not os.path.exists(cmake):
+            continue
+        text = re.sub(r"#[^\n]*", "", open(cmake, encoding="utf-8").read())
+        for lib in re.findall(r"add_(?:library|executable)\(\s*(kubrelo\w*)", text):
+            owner[lib] = m
+        for lib in re.findall(r"target_sources\(\s*(kubrelo\w*)", text):
+            adds.setdefault(m, set()).add(lib)
+    return {m: owner[lib] for m, libs in adds.items() for lib in libs
+            if lib in owner and owner[lib] != m}
+
+
 def main():
-    mods = [m for m in modules() if os.path.isdir(os.path.join(SRC, m))]
+    folders = [m for m in modules() if os.path.isdir(os.path.join(SRC, m))]
+    part_of = library_parts(folders)
+    mods = [m for m in folders if m not in part_of]
     rank = {m: i for i, m in enumerate(mods)}
-    edges = include_edges(mods)
-    for key, why in link_edges(mods).items():
-        edges.setdefault(key, set()).update(why)
+    edges = {}
+    for (a, b), why in list(include_edges(folders).items()) + list(link_edges(folders).items()):
+        a, b = part_of.get(a, a), part_of.get(b, b)
+        if a != b:
+            edges.setdefault((a, b), set()).update(why)
 
     graph = {m: sorted({b for (a, b) in edges if a == m}, key=rank.get) for m in mods}
     if "--dot" in sys.argv:
@@ -97,16 +119,11 @@ def main():
         print("}")
         return 0
 
-    strict = "--all" in sys.argv
-
-    def counts(*names):
-        return strict or any(n.startswith("engine/") for n in names)
-
     bad = 0
     for (a, b), why in sorted(edges.items()):
         if rank[b] > rank[a]:
-            bad += counts(a)
-            print(("upward: " if counts(a) else "upward (game): ") + f"{a} -> {b}")
+            bad += 1
+            print(f"upward: {a} -> {b}")
             for w in sorted(why)[:5]:
                 print("    " + w)
 
@@ -139,12 +156,10 @@ def main():
         if m not in index:
             visit(m)
     for group in loops:
-        engine = [m for m in group if m.startswith("engine/")]
-        bad += bool(strict or engine)
-        print(("loop: " if strict or engine else "loop (game): ") + " <-> ".join(sorted(group, key=rank.get)))
+        bad += 1
+        print("loop: " + " <-> ".join(sorted(group, key=rank.get)))
 
-    # Layers: a module sits one above the highest module it uses (within a loop of the game's
-    # folders, above those listed before it).
+    # Layers: a module sits one above the highest module it uses.
     layer = {}
     for m in mods:
         layer[m] = 1 + max((layer[d] for d in graph[m] if rank[d] < rank[m]), default=-1)
@@ -153,11 +168,13 @@ def main():
         print(f"layer {level}: " + ", ".join(names))
     print()
     for m in mods:
-        print(f"{m} -> " + (", ".join(graph[m]) if graph[m] else "(nothing)"))
+        parts = sorted(f for f, owner in part_of.items() if owner == m)
+        name = m + (f" (with {', '.join(parts)})" if parts else "")
+        print(f"{name} -> " + (", ".join(graph[m]) if graph[m] else "(nothing)"))
     if bad:
         print(f"\n{bad} problem(s)")
         return 1
-    print("\nthe runtime: no arrow runs upward, no loop between folders")
+    print("\nno arrow runs upward, no loop between folders")
     return 0
 
 

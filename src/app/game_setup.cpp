@@ -44,7 +44,6 @@
 #include "scenes/palette.h"
 #include "scenes/project_settings.h"
 #include "scenes/services_test_scene.h"
-#include "scenes/ui_helpers.h"
 #include "services/services_dump.h"
 #include "services_online/online_game_services.h"
 #include "services_online/services_http.h"

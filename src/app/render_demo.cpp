@@ -176,7 +176,7 @@ ImageDef Box(std::string name, Place place, const DemoArt& art, Color color) {
           .type = ImageType::Sliced};
 }
 
-Button& MakeButton(Object& parent, const std::string& name, Vec2 position, const std::string& label,
+Button& DemoButton(Object& parent, const std::string& name, Vec2 position, const std::string& label,
                    const DemoArt& art) {
   return CreateButton(
       parent,
@@ -339,9 +339,9 @@ void BuildCanvas(Scene& scene, const DemoArt& art, DemoPanel& panel) {
       Box("ControlBar", At(anchor::kBottom, {0, 330}, {1040, 620}), art, {0, 0, 0, 0.55f}));
   Object& barObject = bar.object();
 
-  Button& burst = MakeButton(barObject, "BurstButton", {-340, 470}, "Burst", art);
+  Button& burst = DemoButton(barObject, "BurstButton", {-340, 470}, "Burst", art);
   Bind(burst.onClick, handler, &DemoPanel::OnBurst);
-  Button& locked = MakeButton(barObject, "LockedButton", {0, 470}, "Locked", art);
+  Button& locked = DemoButton(barObject, "LockedButton", {0, 470}, "Locked", art);
   locked.interactable = false;
   Bind(locked.onClick, handler, &DemoPanel::OnBurst);  // never runs: not interactable
   panel.burstText = &CreateText(

@@ -112,19 +112,28 @@ void BlockManager::CreateBlockLineAndMove() {
 }
 
 void BlockManager::CreateBlock(int column) {
-  Object& block = scene().Instantiate(*blockPrefab, {ColumnX(column), kLineY, 0});
+  MakeBlock({ColumnX(column), kLineY, 0}, true);
+}
+
+Object& BlockManager::MakeBlock(Vec3 position, bool grow) {
+  Object& block = scene().Instantiate(*blockPrefab, position);
   block.SetParent(&object(), true);
   BlockDefault& rules = *block.GetComponent<BlockDefault>();
   rules.soundManagerSc = soundManagerSc;
   rules.touchContolSc = touchContolSc;
-  StartSequenceByName("IncBlockScale", BlockScaleParams{&block, 1.0f, 0.75f});
+  if (grow) StartSequenceByName("IncBlockScale", BlockScaleParams{&block, 1.0f, 0.75f});
   rules.leftCount = BlockHP();
   rules.leftCountText = block.GetChild(0)->GetChild(0)->GetComponent<Text>();
   rules.leftCountText->text = FormatN0(rules.leftCount);
+  return block;
 }
 
 void BlockManager::CreatePickup(int column) {
-  Object& pickup = scene().Instantiate(*bonusBallPrefab, {ColumnX(column), kLineY, 0});
+  MakePickup({ColumnX(column), kLineY, 0}, true);
+}
+
+Object& BlockManager::MakePickup(Vec3 position, bool grow) {
+  Object& pickup = scene().Instantiate(*bonusBallPrefab, position);
   pickup.SetParent(&object(), true);
   BonusBall& rules = *pickup.GetComponent<BonusBall>();
   rules.soundManagerSc = soundManagerSc;
@@ -151,19 +160,45 @@ void BlockManager::CreatePickup(int column) {
       }
     }
   }
-  StartSequenceByName("IncBlockScale", BlockScaleParams{&pickup, 1.0f, 1.0f});
+  if (grow) StartSequenceByName("IncBlockScale", BlockScaleParams{&pickup, 1.0f, 1.0f});
+  return pickup;
 }
 
 void BlockManager::CreateBlock02() {
+  MakeBlock02(true);
+}
+
+Object& BlockManager::MakeBlock02(bool grow) {
   Object& block = scene().Instantiate(*block02Prefab, {0, 0, 0}, 45);
   block.SetParent(&object(), true);
   BlockDefault& rules = *block.GetComponent<BlockDefault>();
   rules.soundManagerSc = soundManagerSc;
   rules.touchContolSc = touchContolSc;
-  StartSequenceByName("IncBlockScale", BlockScaleParams{&block, 1.0f, 1.0f});
+  if (grow) StartSequenceByName("IncBlockScale", BlockScaleParams{&block, 1.0f, 1.0f});
   rules.leftCount = 2 * shootCount;
   rules.leftCountText = block.GetChild(0)->GetChild(0)->GetComponent<Text>();
   rules.leftCountText->text = FormatN0(rules.leftCount);
+  return block;
+}
+
+Object* BlockManager::RestoreFieldObject(const std::string& kind, Vec3 position, Vec3 scale,
+                                         int hitPoints) {
+  Object* o = nullptr;
+  if (kind == "block") {
+    o = &MakeBlock(position, false);
+  } else if (kind == "pickup") {
+    o = &MakePickup(position, false);
+  } else if (kind == "special") {
+    o = &MakeBlock02(false);
+    o->SetPosition(position);
+  }
+  if (!o) return nullptr;
+  if (BlockDefault* rules = o->GetComponent<BlockDefault>()) {
+    rules->leftCount = hitPoints;
+    rules->leftCountText->text = FormatN0(hitPoints);
+  }
+  o->SetLocalScale(scale);
+  return o;
 }
 
 Seq BlockManager::MoveBlock(int i) {

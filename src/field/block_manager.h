@@ -5,6 +5,7 @@
 #pragma once
 
 #include <any>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -49,6 +50,9 @@ class BlockManager : public Component {
   void Awake() override;
 
   void CreateBlockLineAndMove();
+  /// A field object of a game continued from its snapshot, made as a new line makes it and then
+  /// put where the snapshot had it, at its scale, with its hit points (blocks).
+  Object* RestoreFieldObject(const std::string& kind, Vec3 position, Vec3 scale, int hitPoints);
   void CreateBlock02();
   /// Turns the box colliders of the ordinary blocks on (true) or off (false, the pierce item).
   void RigidBodySwitch(bool bl);
@@ -69,6 +73,9 @@ class BlockManager : public Component {
  private:
   void CreateBlock(int column);
   void CreatePickup(int column);
+  Object& MakeBlock(Vec3 position, bool grow);
+  Object& MakePickup(Vec3 position, bool grow);
+  Object& MakeBlock02(bool grow);
 };
 
 }  // namespace kubrelo

@@ -32,6 +32,13 @@ class BallDefault : public Component {
   void Push(Vec2 force);
   /// The floor has stopped the ball: pushes are dropped while it lies there.
   void Land();
+  bool landed() const { return landed_; }
+  Vec2 pendingPush() const { return push_; }
+  /// A ball of a game continued from its snapshot: as the snapshot had it.
+  void ContinueAs(bool landed, Vec2 push) {
+    landed_ = landed;
+    push_ = push;
+  }
 
  private:
   Vec2 push_;

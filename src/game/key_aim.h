@@ -33,6 +33,8 @@ class KeyAim : public Component {
   void Update() override;
   /// The aim, in degrees from the right (90: straight up).
   float angle() const { return angle_; }
+  /// The aim a game continued from its snapshot had.
+  void SetAngle(float degrees) { angle_ = degrees; }
 
  private:
   /// True when an item was used.

@@ -111,6 +111,27 @@ Seq TouchContol::StartCountDown() {
   }
 }
 
+void TouchContol::ContinueBetweenTurns(bool hint, int cleanUps, int overs, int power) {
+  StopSequence("StartCountDown");
+  if (Text* label = gStartCountText.get()) {
+    Object* overlay = label->object().parent();
+    Image* veil = overlay ? overlay->GetComponent<Image>() : nullptr;
+    if (hint && veil) {
+      veil->color = Color{0, 0, 0, 0};
+      veil->SetEnabled(false);
+    } else {
+      scene().Destroy(overlay);
+      gStartCountText = nullptr;
+    }
+  }
+  isGameStart = true;
+  ballCleanUp = cleanUps;
+  gameOvers = overs;
+  ballPower = power;
+  BallCountUpdate();
+  RemainBallCount();
+}
+
 void TouchContol::Start() {
   currency0Text->text = Plain(MenuManager::currency0);
   currency1Text->text = Plain(MenuManager::currency1);

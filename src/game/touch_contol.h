@@ -172,6 +172,12 @@ class TouchContol : public Component {
   void Ranking();
   void Advertise();
 
+  /// A game continued from its snapshot between turns: the start overlay ends as its count-down
+  /// would have ended it (the first game's hint kept when `hint`), play is open, and the counts
+  /// the game carries from turn to turn are those of the snapshot.
+  void ContinueBetweenTurns(bool hint, int cleanUps, int overs, int power);
+  bool hintShown() const { return gStartCountText.get() != nullptr; }
+
   // Read access for the state dump and tests.
   bool swipeEnabled() const { return isSwipeEnable; }
   bool passMove() const { return isPassMove; }

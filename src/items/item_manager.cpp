@@ -38,6 +38,13 @@ bool ItemManager::used(int item) const {
   return item >= 1 && item <= 5 && flags[item - 1];
 }
 
+void ItemManager::ContinueWithUsed(const bool (&usedItems)[5]) {
+  bool* flags[] = {&isUsed1, &isUsed2, &isUsed3, &isUsed4, &isUsed5};
+  for (int k = 0; k < 5; ++k) *flags[k] = usedItems[k];
+  DeActivateItems();
+  CheckItemMethod();
+}
+
 void ItemManager::CheckItemMethod() {
   for (int k = 1; k <= 5; ++k) {
     if (used(k) || Stock(k) < 1) continue;

@@ -42,6 +42,8 @@ class ItemManager : public Component {
   void AdMoveUpFunc();
 
   bool used(int item) const;
+  /// The items a game continued from its snapshot had used; the bar offers the others again.
+  void ContinueWithUsed(const bool (&usedItems)[5]);
   /// The item bar's buttons, in bar order (keys and the controller press them).
   const std::vector<Ref<Button>>& itemButtons() const { return itemButtonList; }
 

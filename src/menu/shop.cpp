@@ -14,7 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "menu/menu_manager.h"
 
 namespace kubrelo {

@@ -1,7 +1,9 @@
 #include "replay/game_state.h"
 
+#include <array>
 #include <bit>
 #include <cstdio>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
@@ -71,15 +73,19 @@ bool AtTurnBoundary(TouchContol& game) {
 }
 
 GameSummary SummariseGame(Runtime& rt) {
-  GameSummary s;
   TouchContol* game = FindGame(rt);
-  BlockManager* field = FindComponent<BlockManager>(rt);
-  if (!game || !field) return s;
+  return game ? SummariseGame(*game) : GameSummary{};
+}
+
+GameSummary SummariseGame(TouchContol& game) {
+  GameSummary s;
+  BlockManager* field = game.blockManagerSc.get();
+  if (!field) return s;
   s.inGame = true;
   s.stage = field->shootCount;
-  s.ballCount = game->ballCount;
-  s.gameOver = game->isGameOver;
-  s.reward = game->isGameOver ? game->CalcReward() : 0;
+  s.ballCount = game.ballCount;
+  s.gameOver = game.isGameOver;
+  s.reward = game.isGameOver ? game.CalcReward() : 0;
   Digest d;
   d.Add(static_cast<uint64_t>(static_cast<int64_t>(s.stage)));
   d.Add(static_cast<uint64_t>(static_cast<int64_t>(s.ballCount)));
@@ -95,38 +101,84 @@ GameSummary SummariseGame(Runtime& rt) {
   return s;
 }
 
-json GameStateJson(Runtime& rt) {
-  TouchContol* game = FindGame(rt);
-  BlockManager* field = FindComponent<BlockManager>(rt);
-  if (!game || !field) return nullptr;
-  json j;
-  j["stage"] = field->shootCount;
-  j["ballCount"] = game->ballCount;
-  j["launchPoint"] = V(game->firstBallObj ? game->firstBallObj->position() : game->shootPos);
-  json objects = json::array();
+struct GameStateValues {
+  struct FieldObject {
+    const char* kind;
+    Vec3 position, scale;
+    bool block;
+    int hitPoints;
+  };
+  int stage = 0, ballCount = 0;
+  Vec3 launchPoint;
+  std::vector<FieldObject> field;
+  bool haveItems = false, itemsUsed[5] = {};
+  bool pierce = false, bigBall = false, doubled = false, reaim = false;
+  std::array<uint32_t, 4> random{};
+  bool haveSound = false;
+  int hitBallCount = 0;
+  std::vector<float> layerVolumes;
+  bool volley = false;
+};
+
+std::shared_ptr<const GameStateValues> CaptureGameState(Runtime& rt, TouchContol& game) {
+  BlockManager* field = game.blockManagerSc.get();
+  if (!field) return nullptr;
+  auto v = std::make_shared<GameStateValues>();
+  v->stage = field->shootCount;
+  v->ballCount = game.ballCount;
+  v->launchPoint = game.firstBallObj ? game.firstBallObj->position() : game.shootPos;
   for (const auto& child : field->object().children()) {
     BlockDefault* block = child->GetComponent<BlockDefault>();
-    objects.push_back({{"kind", KindOf(*child)},
-                       {"position", V(child->position())},
-                       {"scale", V(child->localScale())},
-                       {"hitPoints", block ? json(block->leftCount) : json(nullptr)}});
+    v->field.push_back({KindOf(*child), child->position(), child->localScale(), block != nullptr,
+                        block ? block->leftCount : 0});
   }
+  if (ItemManager* items = game.itemManagerSc.get()) {
+    v->haveItems = true;
+    for (int k = 0; k < 5; ++k) v->itemsUsed[k] = items->used(k + 1);
+  }
+  v->pierce = game.isPierceActivate;
+  v->bigBall = game.isBigBallActivate;
+  v->doubled = game.isDoubleActivate;
+  v->reaim = game.isReaimActivate;
+  v->random = rt.random().State();
+  if (SoundManager* sound = game.soundManagerSc.get()) {
+    v->haveSound = true;
+    v->hitBallCount = sound->hitBallCount;
+    for (const Ref<AudioSource>& source : sound->bgmSourceList)
+      v->layerVolumes.push_back(source ? source->volume : 0.0f);
+  }
+  v->volley = VolleyRunning(game);
+  return v;
+}
+
+json GameStateJson(const GameStateValues& v) {
+  json j;
+  j["stage"] = v.stage;
+  j["ballCount"] = v.ballCount;
+  j["launchPoint"] = V(v.launchPoint);
+  json objects = json::array();
+  for (const GameStateValues::FieldObject& o : v.field)
+    objects.push_back({{"kind", o.kind},
+                       {"position", V(o.position)},
+                       {"scale", V(o.scale)},
+                       {"hitPoints", o.block ? json(o.hitPoints) : json(nullptr)}});
   j["field"] = objects;
-  if (ItemManager* items = FindComponent<ItemManager>(rt))
-    j["itemsUsed"] = {items->used(1), items->used(2), items->used(3), items->used(4), items->used(5)};
-  j["effects"] = {{"pierce", game->isPierceActivate},
-                  {"bigBall", game->isBigBallActivate},
-                  {"double", game->isDoubleActivate},
-                  {"reaim", game->isReaimActivate}};
-  auto state = rt.random().State();
-  j["random"] = {state[0], state[1], state[2], state[3]};
-  if (SoundManager* sound = FindComponent<SoundManager>(rt)) {
-    json volumes = json::array();
-    for (const Ref<AudioSource>& source : sound->bgmSourceList) volumes.push_back(source ? source->volume : 0.0f);
-    j["sound"] = {{"hitBallCount", sound->hitBallCount}, {"layerVolumes", volumes}};
-  }
-  j["volley"] = VolleyRunning(*game);
+  if (v.haveItems)
+    j["itemsUsed"] = {v.itemsUsed[0], v.itemsUsed[1], v.itemsUsed[2], v.itemsUsed[3],
+                      v.itemsUsed[4]};
+  j["effects"] = {
+      {"pierce", v.pierce}, {"bigBall", v.bigBall}, {"double", v.doubled}, {"reaim", v.reaim}};
+  j["random"] = {v.random[0], v.random[1], v.random[2], v.random[3]};
+  if (v.haveSound)
+    j["sound"] = {{"hitBallCount", v.hitBallCount}, {"layerVolumes", v.layerVolumes}};
+  j["volley"] = v.volley;
   return j;
+}
+
+json GameStateJson(Runtime& rt) {
+  TouchContol* game = FindGame(rt);
+  auto values = game ? CaptureGameState(rt, *game) : nullptr;
+  return values ? GameStateJson(*values) : json(nullptr);
 }
 
 }  // namespace kubrelo

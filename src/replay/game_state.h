@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,7 +29,14 @@ struct GameSummary {
 
 /// The summary of the game in the active scene (inGame false outside a game).
 GameSummary SummariseGame(Runtime& runtime);
+/// The same for a game whose controller is at hand (no search of the scene).
+GameSummary SummariseGame(TouchContol& game);
 
+/// Everything a snapshot keeps of a game, as plain values taken on the game's thread (turned
+/// into JSON on the snapshot writer's).
+struct GameStateValues;
+std::shared_ptr<const GameStateValues> CaptureGameState(Runtime& runtime, TouchContol& game);
+nlohmann::ordered_json GameStateJson(const GameStateValues& values);
 /// Everything a snapshot keeps of the game in the active scene (null outside a game).
 nlohmann::ordered_json GameStateJson(Runtime& runtime);
 

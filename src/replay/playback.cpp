@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/platform/build_info.h"
 #include "engine/platform/clock.h"
 #include "engine/render/camera.h"
@@ -54,6 +55,8 @@ json RecordingHeader(Runtime& rt, uint64_t seed, const json& services) {
   // A game that starts at the end of a presented frame begins after it has been counted.
   h["presented"] = {rt.presentedFramesSoFar(), p.framesAt2x, p.framesAt4x};
   h["utc"] = NowUtc(rt).ToUnix();
+  // A game played on Box2D's path is checked on it: the two paths move the balls differently.
+  h["physics"] = PhysicsLayers::Of(rt).sweptBodies ? "swept" : "box2d";
   h["profile"] = SaveToJson(Profile::CreateSaveGameObject()).dump();
   h["services"] = services;
   const auto& lines = rt.log().lines();
@@ -124,12 +127,17 @@ bool RestoreGameStart(Runtime& rt, const json& h, bool withLog, std::string* err
       !pj[2].is_number_unsigned())
     return fail("bad frame counts");
   counts = {pj[0].get<uint64_t>(), pj[1].get<uint64_t>(), pj[2].get<uint64_t>()};
+  std::string physics = "swept";  // recordings from before the choice was kept
+  if (h.contains("physics") &&
+      (!Get(h, "physics", &physics) || (physics != "swept" && physics != "box2d")))
+    return fail("an unknown physics path");
   double utc = 0;
   if (!Get(h, "utc", &utc) || !(utc > -1e11 && utc < 1e11)) return fail("no UTC time");
   std::string profile;
   if (!Get(h, "profile", &profile)) return fail("no Profile");
   if (!AssignProfileJson(profile, error)) return false;
   if (!rt.random().SetState(state)) return fail("a random generator state of zero");
+  PhysicsLayers::Of(rt).sweptBodies = physics == "swept";
   rt.RestoreClocks(t, counts);
   auto clock = std::make_unique<ScriptedUtcClock>(UtcTime::FromUnix(0), [&rt] { return rt.time().time; });
   clock->Set(UtcTime::FromUnix(static_cast<int64_t>(utc)));

@@ -1,10 +1,13 @@
 #include "replay/recorder.h"
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/build_info.h"
+#include "engine/platform/clock.h"
 #include "engine/render/camera.h"
+#include "game/key_aim.h"
 #include "game/touch_contol.h"
 #include "menu/profile.h"
 #include "menu/save_json.h"
@@ -12,7 +15,7 @@
 #include "replay/playback.h"
 #include "replay/replay_store.h"
 #include "replay/snapshot_writer.h"
-#include "engine/audio/audio_output.h"
+#include "replay/turn_state.h"
 
 namespace kubrelo {
 
@@ -23,6 +26,14 @@ struct GameRecorder::Game {
   std::vector<WidgetAction> pendingWidgets;
   std::string pendingProfile;
   std::string fileName;  // in the replays folder
+  // The game whole at the last settled turn, and the frames recorded by then: a snapshot
+  // continues from it and plays only the frames after it.
+  std::shared_ptr<const TurnState> turn;
+  std::shared_ptr<const nlohmann::ordered_json> resumedTurn;  // a continued game's, until its next
+  uint32_t turnFrame = 0;
+  std::shared_ptr<const nlohmann::ordered_json> header;  // shared with the snapshots being written
+  Ref<KeyAim> keyAim;
+  bool turnTaken = false;  // in this turn
   bool wasAtBoundary = false;
   bool wasVolley = false;
   bool wasOver = false;
@@ -47,6 +58,10 @@ GameRecorder& GameRecorder::Install(Runtime& rt, Setup setup) {
 
 uint32_t GameRecorder::framesRecorded() const { return current_ ? current_->encoder.frameCount() : 0; }
 
+uint32_t GameRecorder::settledTurnFrame() const {
+  return current_ ? current_->turnFrame : 0;
+}
+
 std::string GameRecorder::SnapshotPath() const { return setup_.dataDirectory + "/" + kSnapshotFile; }
 
 void GameRecorder::RecordWidget(WidgetAction action) {
@@ -66,6 +81,10 @@ Recording GameRecorder::CurrentRecording(Runtime& rt) const {
 }
 
 void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
+  if (resumedClock_) {
+    rt.Reinstall<UtcClock>(std::move(clockBeforeResume_));
+    resumedClock_ = false;
+  }
   if (name != kGameScene) return;
   if (pendingResume_) {
     // The game goes on where its snapshot left it: the start of its recording first.
@@ -73,18 +92,23 @@ void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
     Recording resumed = std::move(*pendingResume_);
     pendingResume_.reset();
     std::string realProfile = SaveToJson(Profile::CreateSaveGameObject()).dump();
+    clockBeforeResume_ = rt.Share<UtcClock>();
+    resumedClock_ = true;
     if (RestoreGameStart(rt, resumed.header, false, &error)) {
       current_ = std::make_unique<Game>();
       current_->recording.header = resumed.header;
       current_->recording.frameStream = resumed.frameStream;
       current_->recording.frameCount = resumed.frameCount;
       current_->recording.trailer = resumed.trailer;
+      current_->header = std::make_shared<const nlohmann::ordered_json>(resumed.header);
       current_->pendingProfile = realProfile;
       current_->fileName = store_ ? store_->NewGameFile() : std::string();
       catchingUp_ = true;
       return;
     }
     rt.log().Write("The saved game cannot be continued (" + error + "): a new game starts");
+    rt.Reinstall<UtcClock>(std::move(clockBeforeResume_));
+    resumedClock_ = false;
     AssignProfileJson(realProfile, &error);
     RemoveSnapshot(rt);
   }
@@ -94,20 +118,48 @@ void GameRecorder::BeforeSceneBuilt(Runtime& rt, const std::string& name) {
 void GameRecorder::StartGame(Runtime& rt) {
   current_ = std::make_unique<Game>();
   current_->recording.header = RecordingHeader(rt, setup_.seed, setup_.services);
+  current_->header = std::make_shared<const nlohmann::ordered_json>(current_->recording.header);
   current_->fileName = store_ ? store_->NewGameFile() : std::string();
   RemoveSnapshot(rt);
 }
 
 void GameRecorder::AfterSceneBuilt(Runtime& rt) {
   game_ = current_ ? Ref<TouchContol>(FindGame(rt)) : Ref<TouchContol>();
+  if (current_ && rt.activeScene()) current_->keyAim = rt.activeScene()->FindComponent<KeyAim>();
   if (catchingUp_) CatchUp(rt);
 }
 
 void GameRecorder::CatchUp(Runtime& rt) {
-  // Every frame of the snapshot's recording again, as fast as it goes, then the player's turn.
+  // The game whole at its last settled turn, when the snapshot holds one; then the frames
+  // recorded after it again (a volley fired before the loss plays out), as fast as they go, and
+  // the player's turn. Without a settled turn, every frame of the recording again.
   Recording so = std::move(current_->recording);
   current_->recording = Recording{};
   current_->recording.header = so.header;
+  uint32_t from = 0;
+  if (so.trailer.contains("turn") && so.trailer.contains("turnFrame")) {
+    std::string error;
+    const auto& frame = so.trailer["turnFrame"];
+    if (!frame.is_number_unsigned() || frame.get<uint64_t>() > so.frameCount) {
+      error = "its turn lies beyond its frames";
+    } else if (RebuildTurn(rt, so.trailer["turn"], &error)) {
+      from = frame.get<uint32_t>();
+      current_->resumedTurn = std::make_shared<const nlohmann::ordered_json>(so.trailer["turn"]);
+      current_->turnFrame = from;
+    }
+    if (!error.empty()) {
+      // Built part of the way: the game starts again, from the recording's first frame, with the
+      // player's Profile back (the turn's was put in its place).
+      rt.log().Write("The saved game's turn cannot be built again (" + error +
+                     "): its recording is played again");
+      std::string profileError;
+      AssignProfileJson(current_->pendingProfile, &profileError);
+      so.trailer.erase("turn");
+      pendingResume_ = std::move(so);
+      rt.LoadScene(kGameScene);
+      return;
+    }
+  }
   Input* input = rt.Find<Input>();
   Screen* screen = rt.Find<Screen>();
   Screen live = screen ? *screen : Screen{};
@@ -120,15 +172,15 @@ void GameRecorder::CatchUp(Runtime& rt) {
   uint32_t played = 0;
   std::string error;
   while (played < so.frameCount && decoder.Next(&f)) {
+    current_->encoder.Add(f);
+    if (played++ < from) continue;  // the turn built again holds these
     if (screen && f.screenWidth > 0 && f.screenHeight > 0) *screen = {f.screenWidth, f.screenHeight};
     if (!f.profile.empty()) AssignProfileJson(f.profile, &error);
     for (const WidgetAction& w : f.widgets)
       if (Scene* scene = rt.activeScene(); scene && setup_.applyWidget) setup_.applyWidget(*scene, w);
     InputFrame in = f.input;
     input->SetSource([in] { return in; });
-    current_->encoder.Add(f);
     rt.RunFrame(f.dt, f.dt);
-    ++played;
   }
   input->SetSource({});
   if (screen) *screen = live;
@@ -148,8 +200,10 @@ void GameRecorder::CatchUp(Runtime& rt) {
     current_->wasAtBoundary = AtTurnBoundary(*game);
     current_->wasVolley = VolleyRunning(*game);
     current_->wasOver = game->isGameOver;
+    current_->turnTaken = from == so.frameCount && current_->wasAtBoundary;
   }
-  rt.log().Write("Continuing the game at stage " + std::to_string(now.stage));
+  rt.log().Write("Continuing the game at stage " + std::to_string(now.stage) +
+                 (from > 0 ? " (built again at frame " + std::to_string(from) + ")" : ""));
 }
 
 void GameRecorder::BeforeFrame(Runtime& rt, float gameDt) {
@@ -181,10 +235,27 @@ void GameRecorder::AfterFrame(Runtime& rt) {
   TouchContol* game = game_.get();
   if (!game) return;
   bool boundary = AtTurnBoundary(*game), volley = VolleyRunning(*game), over = game->isGameOver;
+  // Once a turn, when it has settled, the game whole (the cheap tests first: most frames of a
+  // turn are not settled).
+  bool settled = false;
+  if (!boundary) {
+    g.turnTaken = false;
+  } else if (!g.turnTaken && !over && rt.activeScene()->sequences().LiveCount() == 0 &&
+             !game->swipeEnabled()) {
+    std::string why;
+    if (auto turn = CaptureTurnState(rt, *game, g.keyAim.get(), &why)) {
+      g.turn = std::move(turn);
+      g.resumedTurn.reset();
+      g.turnFrame = g.encoder.frameCount();
+      g.turnTaken = settled = true;
+    }
+  }
   if (over && !g.wasOver) {
     RemoveSnapshot(rt);
     StoreGame(rt);
-  } else if (!over && ((boundary && !g.wasAtBoundary) || (volley && !g.wasVolley))) {
+  } else if (!over && ((volley && !g.wasVolley) || settled)) {
+    // When the turn has settled (the turn's opening a few frames before holds nothing more), and
+    // when a volley is fired.
     WriteSnapshot(rt);
   }
   g.wasAtBoundary = boundary;
@@ -236,14 +307,33 @@ void GameRecorder::StoreGame(Runtime& rt) {
 }
 
 void GameRecorder::WriteSnapshot(Runtime& rt) {
-  if (setup_.dataDirectory.empty() || !current_) return;
-  Recording r = CurrentRecording(rt);
-  r.trailer["snapshot"] = GameStateJson(rt);
+  if (setup_.dataDirectory.empty() || !current_ || !game_) return;
   if (FileResult made = MakeDirectories(setup_.dataDirectory); !made) {
     rt.log().Write("The game could not be saved for later: " + made.error());
     return;
   }
-  writer_->Write(std::move(r));
+  // The values are taken now; the JSON, the compression and the write happen on the writer's
+  // thread.
+  Game& g = *current_;
+  writer_->Write([header = g.header, frames = g.encoder.Bytes(), count = g.encoder.frameCount(),
+                  summary = SummariseGame(*game_), state = CaptureGameState(rt, *game_),
+                  turn = g.turn, resumedTurn = g.resumedTurn, turnFrame = g.turnFrame] {
+    Recording r;
+    r.header = *header;
+    r.frameStream = frames;
+    r.frameCount = count;
+    r.trailer = {{"stage", summary.stage},
+                 {"reward", summary.reward},
+                 {"ballCount", summary.ballCount},
+                 {"gameOver", summary.gameOver},
+                 {"digest", summary.digest}};
+    r.trailer["snapshot"] = state ? GameStateJson(*state) : nlohmann::ordered_json(nullptr);
+    if (turn || resumedTurn) {
+      r.trailer["turn"] = turn ? TurnStateJson(*turn) : *resumedTurn;
+      r.trailer["turnFrame"] = turnFrame;
+    }
+    return r;
+  });
 }
 
 void GameRecorder::RemoveSnapshot(Runtime&) {

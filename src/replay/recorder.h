@@ -20,6 +20,8 @@
 
 namespace kubrelo {
 
+class UtcClock;
+
 class ReplayStore;
 class SnapshotWriter;
 class TouchContol;
@@ -60,6 +62,9 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
 
   bool recording() const { return current_ != nullptr; }
   uint32_t framesRecorded() const;
+  /// The frames recorded when the game last settled between turns (the snapshot holds the game
+  /// whole as of then), or 0 before the first.
+  uint32_t settledTurnFrame() const;
   /// The recording so far with the trailer of the state the game is in now.
   Recording CurrentRecording(Runtime& runtime) const;
 
@@ -96,6 +101,11 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
   std::optional<Recording> pendingResume_;
   std::optional<Recording> checkedSnapshot_;
   bool catchingUp_ = false;
+  // A continued game runs on its recording's UTC clock; the clock it replaced (the machine's,
+  // in the window) comes back when the next scene is built, so the menu's rewards and daily
+  // limits never run on the lost game's day.
+  std::shared_ptr<UtcClock> clockBeforeResume_;
+  bool resumedClock_ = false;
 };
 
 }  // namespace kubrelo

@@ -33,10 +33,10 @@ void SnapshotWriter::RunInline() {
   }
 }
 
-void SnapshotWriter::Write(Recording recording) {
+void SnapshotWriter::Write(std::function<Recording()> make) {
   {
     std::lock_guard lock(mutex_);
-    next_ = Job{false, std::move(recording)};
+    next_ = Job{false, std::move(make)};
   }
   wake_.notify_all();
   RunInline();
@@ -96,7 +96,8 @@ bool SnapshotWriter::RunOne(std::unique_lock<std::mutex>& lock) {
   if (job.remove) {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
-  } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.recording, true)); !written) {
+  } else if (FileResult written = WriteFileAtomically(path_, EncodeRecording(job.make(), true));
+             !written) {
     error = written.error();
   }
   lock.lock();

@@ -26,8 +26,9 @@ class SnapshotWriter {
   SnapshotWriter(const SnapshotWriter&) = delete;
   SnapshotWriter& operator=(const SnapshotWriter&) = delete;
 
-  /// Replaces the file with this recording (encoded and written atomically, later).
-  void Write(Recording recording);
+  /// Replaces the file with the recording `make` gives (made, encoded and written atomically on
+  /// the writer's thread, later; never made when a newer request comes first).
+  void Write(std::function<Recording()> make);
   /// Removes the file (later, after any write asked for before).
   void Remove();
   /// Runs other file work on the writer's thread, in the order asked (a game kept in the
@@ -40,7 +41,7 @@ class SnapshotWriter {
  private:
   struct Job {
     bool remove = false;
-    Recording recording;
+    std::function<Recording()> make;
   };
   void Run();
   /// Does the next thing asked for (the lock held on entry and on return); false when none is.

@@ -16,7 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/picture.h"
 #include "engine/ui/widget_factory.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "menu/equipped_skin_look.h"
 #include "menu/menu_manager.h"
 #include "menu/shop_tab_look.h"

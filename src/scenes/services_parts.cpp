@@ -18,10 +18,13 @@ namespace kubrelo {
 namespace {
 
 Button& AdButton(Object& canvas, const std::string& name, const std::string& label, Vec2 position) {
+  // Its face is sliced even where the picture is missing (a test's empty resources).
+  ButtonStyle face = palette::kOrangeButton;
+  face.type = ImageType::Sliced;
   // "Watch a video: +30" fits the button in bold.
   return CreateButton(canvas, {.name = name,
                                .place = {anchor::kCenter, position, {520, 140}},
-                               .style = palette::kOrangeButton,
+                               .style = face,
                                .label = label,
                                .fontSize = 44,
                                .labelPlace = Stretched(),

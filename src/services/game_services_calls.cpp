@@ -2,7 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/game_services.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "services/game_service_ids.h"
 
 namespace kubrelo {

@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/clock.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "services/game_service_ids.h"
 #include "services/rewarded_video_events.h"
 

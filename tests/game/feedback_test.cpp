@@ -17,8 +17,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/widget_scripting.h"
-#include "fx/counter_pulse.h"
-#include "fx/toast.h"
+#include "feedback/counter_pulse.h"
+#include "feedback/toast.h"
 #include "game/game_harness.h"
 #include "menu/menu_manager.h"
 

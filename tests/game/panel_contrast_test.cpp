@@ -22,7 +22,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_scripting.h"
-#include "fx/toast.h"
+#include "feedback/toast.h"
 #include "game/game_harness.h"
 
 namespace kubrelo {

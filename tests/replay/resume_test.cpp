@@ -10,7 +10,9 @@
 #include <fstream>
 
 #include "app/replay_runner.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/platform/build_info.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/temp_directory.h"
 #include "engine/ui/text.h"
 #include "recorded_game.h"
@@ -25,8 +27,12 @@ struct Reference {
   int stage = 0;
 };
 
-Reference PlayReference(uint64_t seed, int frames) {
+// How a harness moves the balls: the default (the swept stepper) or Box2D's world.
+using HarnessSetup = std::function<void(Runtime&)>;
+
+Reference PlayReference(uint64_t seed, int frames, const HarnessSetup& setup = {}) {
   GameHarness game(seed);
+  if (setup) setup(game.rt());
   Reference ref;
   ref.recording = PlayBotGame(game, seed, frames);
   GameSummary s = SummariseGame(game.rt());
@@ -47,9 +53,12 @@ void PlayPart(GameHarness& game, const Recording& rec, const std::function<bool(
 }
 
 // Continues the game of `dataDir` from the menu and feeds it the rest of the reference input.
-// Returns the continued game's recording.
-Recording ContinueAndFinish(const std::string& dataDir, const Reference& ref, int expectStage) {
+// Returns the continued game's recording (and, when asked, the log of the continued run).
+Recording ContinueAndFinish(const std::string& dataDir, const Reference& ref, int expectStage,
+                            std::vector<std::string>* log = nullptr,
+                            const HarnessSetup& setup = {}) {
   GameHarness game(99, dataDir);
+  if (setup) setup(game.rt());
   game.Load("App_Scene");
   game.Frames(200);
   Object* label = game.scene().Find("ResumeLabel");
@@ -69,6 +78,7 @@ Recording ContinueAndFinish(const std::string& dataDir, const Reference& ref, in
   GameSummary s = SummariseGame(game.rt());
   EXPECT_EQ(s.stage, ref.stage);
   EXPECT_EQ(s.digest, ref.digest);
+  if (log) *log = game.rt().log().lines();
   return recorder->CurrentRecording(game.rt());
 }
 
@@ -150,6 +160,121 @@ TEST(ResumeTest, AWindowClosedDuringAVolleyEndsLikeTheGameNeverClosed) {
   ASSERT_TRUE(snap) << error;
   EXPECT_EQ(snap->trailer["snapshot"]["volley"], true);
   ContinueAndFinish(dir.path(), ref, stage);
+}
+
+TEST(ResumeTest, AContinuedGamePlaysOnItsOwnDayAndTheMenuAfterItIsBackOnTheMachinesClock) {
+  Reference ref = PlayReference(6, 12000);
+  TempDirectory dir;
+  {
+    GameHarness game(6, dir.path());
+    PlayPart(game, ref.recording, [](uint32_t played) { return played == 3000; });
+    GameRecorder::Find(game.rt())->FinishRun(game.rt());
+  }
+  // The program starts again three days later.
+  GameHarness game(99, dir.path());
+  auto* clock = dynamic_cast<ScriptedUtcClock*>(game.rt().Find<UtcClock>());
+  ASSERT_TRUE(clock);
+  const int64_t later = NowUtc(game.rt()).ToUnix() + 3 * 86400;
+  clock->Set(UtcTime::FromUnix(later));
+  game.Load("App_Scene");
+  game.Frames(200);
+  ASSERT_TRUE(PressWidget(game.scene(), "ResumeButton"));
+  game.Frames(1);
+  ASSERT_EQ(game.scene().name(), "MainScene");
+  EXPECT_LT(NowUtc(game.rt()).ToUnix(), later - 2 * 86400) << "the continued game is on its own day";
+
+  game.Load("App_Scene");
+  game.Frames(1);
+  const int64_t menuNow = NowUtc(game.rt()).ToUnix();
+  EXPECT_GE(menuNow, later);
+  EXPECT_LT(menuNow, later + 3600);
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& part) {
+  return std::any_of(log.begin(), log.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// Continuing builds the game again from its last settled turn and plays only the frames after
+// it: wherever the game was lost, it ends where the game never lost ended, as one recording.
+// On Box2D's path, whose inner order a rebuild cannot take back, the whole recording is played
+// again instead, and ends the same way.
+TEST(ResumeTest, AContinuedGameIsBuiltAgainFromItsLastSettledTurn) {
+  Random lost(91);
+  struct Case {
+    const char* what;
+    uint64_t seed;
+    bool swept;
+  };
+  for (const Case& c : {Case{"swept, seed 5", 5, true}, Case{"swept, seed 11", 11, true},
+                        Case{"Box2D, seed 4", 4, false}}) {
+    SCOPED_TRACE(c.what);
+    HarnessSetup setup = [&c](Runtime& rt) { PhysicsLayers::Of(rt).sweptBodies = c.swept; };
+    Reference ref = PlayReference(c.seed, 12000, setup);
+    for (int k = 0; k < (c.swept ? 3 : 1); ++k) {
+      uint32_t lostAt = static_cast<uint32_t>(
+          lost.RangeInt(300, static_cast<int>(ref.recording.frameCount) - 200));
+      SCOPED_TRACE("lost at frame " + std::to_string(lostAt));
+      TempDirectory dir;
+      {
+        GameHarness game(c.seed, dir.path());
+        setup(game.rt());
+        PlayPart(game, ref.recording, [&](uint32_t played) { return played >= lostAt; });
+        GameRecorder::Find(game.rt())->FlushSnapshot(game.rt());
+      }
+      std::string error;
+      auto snap = ReadRecordingFile(dir / GameRecorder::kSnapshotFile, &error);
+      ASSERT_TRUE(snap) << error;
+      ASSERT_EQ(snap->trailer.contains("turn"), c.swept);
+      std::vector<std::string> log;
+      Recording continued =
+          ContinueAndFinish(dir.path(), ref, snap->trailer["stage"].get<int>(), &log, setup);
+      if (c.swept) {
+        uint32_t turnFrame = snap->trailer["turnFrame"].get<uint32_t>();
+        EXPECT_LE(turnFrame, lostAt);
+        EXPECT_TRUE(Logged(log, "built again at frame " + std::to_string(turnFrame)));
+      } else {
+        EXPECT_FALSE(Logged(log, "built again"));
+      }
+      EXPECT_FALSE(Logged(log, "differs from its snapshot"));
+      std::string file = dir / "continued.krec";
+      std::vector<uint8_t> bytes = EncodeRecording(continued);
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+      ReplayCheck check = CheckReplay(file);
+      EXPECT_EQ(check.status, 0) << check.line.dump();
+    }
+  }
+}
+
+// A snapshot whose settled turn does not fit the scene built again (a body missing from it) is
+// refused part of the way through: the game starts over from the recording's first frame and
+// still ends where the game never lost ended.
+TEST(ResumeTest, ATurnThatCannotBeBuiltAgainFallsBackToTheWholeRecording) {
+  Reference ref = PlayReference(8, 12000);
+  TempDirectory dir;
+  {
+    GameHarness game(8, dir.path());
+    PlayPart(game, ref.recording,
+             [&](uint32_t played) { return played >= ref.recording.frameCount / 2; });
+    GameRecorder::Find(game.rt())->FlushSnapshot(game.rt());
+  }
+  std::string path = dir / GameRecorder::kSnapshotFile, error;
+  auto snap = ReadRecordingFile(path, &error);
+  ASSERT_TRUE(snap) << error;
+  auto& bodies = snap->trailer["turn"]["physics"]["bodies"];
+  ASSERT_FALSE(bodies.empty());
+  bodies.erase(bodies.size() - 1);
+  std::vector<uint8_t> bytes = EncodeRecording(*snap);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  std::vector<std::string> log;
+  ContinueAndFinish(dir.path(), ref, snap->trailer["stage"].get<int>(), &log);
+  EXPECT_TRUE(Logged(log, "cannot be built again"));
+  EXPECT_FALSE(Logged(log, "built again at frame"));
+  EXPECT_FALSE(Logged(log, "differs from its snapshot"));
 }
 
 TEST(ResumeTest, APageHiddenDuringAVolleyKeepsThatMomentAndEndsLikeTheGameNeverHidden) {

@@ -77,6 +77,13 @@ class Runtime {
   /// The installed service of that type, or null.
   template <class T>
   T* Find() const;
+  /// The installed service of that type, shared, to be put back later with Reinstall (a
+  /// service replaced for a while, such as the clock of a game played on from its recording).
+  template <class T>
+  std::shared_ptr<T> Share() const;
+  /// Puts back a service taken with Share; null removes the service of that type.
+  template <class T>
+  void Reinstall(std::shared_ptr<T> service);
   /// Also calls system->BeginFrame at every input phase; the runtime does not own it.
   void AddRuntimeSystem(RuntimeSystem* system) { runtimeSystems_.push_back(system); }
   /// Also calls the observer's hooks; the runtime does not own it. Null removes it.
@@ -159,6 +166,20 @@ T& Runtime::Install(std::unique_ptr<T> service) {
   T& ref = *service;
   services_[std::type_index(typeid(T))] = std::shared_ptr<T>(std::move(service));
   return ref;
+}
+
+template <class T>
+std::shared_ptr<T> Runtime::Share() const {
+  auto it = services_.find(std::type_index(typeid(T)));
+  return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+}
+
+template <class T>
+void Runtime::Reinstall(std::shared_ptr<T> service) {
+  if (service)
+    services_[std::type_index(typeid(T))] = std::move(service);
+  else
+    services_.erase(std::type_index(typeid(T)));
 }
 
 template <class T>

@@ -88,6 +88,11 @@ int SequenceScheduler::Count(const Component& owner) const {
   }));
 }
 
+int SequenceScheduler::LiveCount() const {
+  return static_cast<int>(
+      std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->stopped; }));
+}
+
 // Counts a resume pass for as long as it runs, however it ends: a sequence's exception leaves the
 // pass through Resume, and a depth left raised would keep stopped sequences for good.
 class SequenceScheduler::PassScope {

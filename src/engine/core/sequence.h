@@ -129,6 +129,8 @@ class SequenceScheduler {
   /// Number of live (not stopped, not finished) sequences of the component, by name or all.
   int Count(const Component& owner, std::string_view name) const;
   int Count(const Component& owner) const;
+  /// Number of live sequences of every component.
+  int LiveCount() const;
   size_t size() const { return tasks_.size(); }
 
   /// Resumes the sequences that wait for a physics step (after each step's callbacks).

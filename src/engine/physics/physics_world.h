@@ -85,6 +85,40 @@ class PhysicsWorld final : public SceneSystem {
   void AfterInput() override;
   void LateFrame(float dt) override;
 
+  /// What the world keeps of its own beyond the objects: the order it holds bodies and colliders
+  /// in (the order the swept stepper meets them and reports their contacts), the colliders'
+  /// serials (which break ties between hits), and each body's exact pose, velocity and what it
+  /// touches. A scene built again from its objects takes this back and then steps exactly as the
+  /// world it was taken from.
+  struct TouchState {
+    Collider2D* other = nullptr;
+    bool trigger = false;
+    bool reported = true;
+  };
+  struct BodyState {
+    Rigidbody2D* body = nullptr;
+    Vec2 position, velocity, target, written;
+    float angle = 0, angularVelocity = 0, targetAngle = 0, writtenAngle = 0;
+    bool swept = false;
+    std::vector<TouchState> touching;
+  };
+  struct ColliderState {
+    Collider2D* collider = nullptr;
+    uint32_t serial = 0;
+  };
+  struct State {
+    std::vector<BodyState> bodies;         // in the world's order
+    std::vector<ColliderState> colliders;  // the enabled ones, in the world's order
+    uint32_t nextSerial = 1;
+  };
+  /// The state between frames; false (with a reason) while something is in passage that the state
+  /// does not hold: contacts not yet delivered or handed on, a body being swept to its object,
+  /// a force not yet applied, or a body with shapes that Box2D moves (its inner order is its own).
+  bool CaptureState(State* state, std::string* why) const;
+  /// Takes a state back on a world whose scene holds the same bodies and colliders, built afresh
+  /// with their objects where the state's were; false (with a reason) when the sets differ.
+  bool RestoreState(const State& state, std::string* why);
+
   /// Physics steps this world has run.
   uint64_t stepCount() const { return steps_; }
   /// Box2D bodies in the world (tests see that nothing leaks).

@@ -23,7 +23,7 @@ namespace {
 // Drawn above everything the game's canvases draw.
 constexpr int kOverlayOrder = 1000;
 
-const Color kDim{0, 0, 0, 0.65f};
+const Color kScreenVeil{0, 0, 0, 0.65f};
 const Color kPanel{0.13f, 0.15f, 0.24f, 1};
 const Color kButton{0.29f, 0.55f, 0.95f, 1};
 const Color kHouse{1.0f, 0.84f, 0.25f, 1};
@@ -32,11 +32,6 @@ const Color kField{0.93f, 0.94f, 1, 1};
 // The progress bar's margin inside the video poster's rim.
 constexpr float kProgressInset = 30;
 
-// A place whose pivot is its anchor point: an offset of (0, 0) puts the element in that corner
-// (or edge, or the middle) of its parent.
-Place At(Vec2 anchor, Vec2 offset, Vec2 size) {
-  return {.anchor = anchor, .offset = offset, .size = size, .pivot = anchor};
-}
 
 // The game's picture when it has one (nine-sliced), else a flat colour.
 ImageDef Face(Scene& scene, std::string name, Place place, const std::string& picture,
@@ -58,7 +53,7 @@ TextDef Label(std::string name, Place place, std::string text, float size, TextA
 }
 
 // A button on the game's button picture (a flat blue without one) with a bold label.
-Button& MakeButton(Object& parent, const std::string& name, const std::string& text, Place place,
+Button& ScreenButton(Object& parent, const std::string& name, const std::string& text, Place place,
                    const std::string& picture, Color ink, std::function<void()> onClick) {
   ImageDef face = Face(parent.scene(), name, place, picture, kButton);
   Button& button = CreateButton(
@@ -73,7 +68,7 @@ Button& MakeButton(Object& parent, const std::string& name, const std::string& t
 
 // A full-screen layer over a plain colour that keeps presses from what lies under it, with its
 // window in the middle on the game's panel picture.
-PanelParts MakeScreen(Object& parent, const std::string& name, Color dim, ImageDef window) {
+PanelParts ScreenPanel(Object& parent, const std::string& name, Color dim, ImageDef window) {
   return CreatePanel(parent,
                      {.name = name, .dim = dim, .window = std::move(window), .active = true});
 }
@@ -133,7 +128,7 @@ void LocalServicesScreens::Build(Scene& scene) {
   // The house banner, at the bottom (or the top) of the screen.
   Image& banner = CreateImage(
       root, {.name = "AdBannerView",
-             .place = At(anchor::kBottom, {0, 0}, {320 * kUnitsPerPoint, 50 * kUnitsPerPoint}),
+             .place = PinnedAt(anchor::kBottom, {0, 0}, {320 * kUnitsPerPoint, 50 * kUnitsPerPoint}),
              .color = kHouse});
   bannerText_ = &CreateText(
       banner.object(), Label("AdBannerText", Stretched(), "HOUSE AD  -  Kubrelo  -  play more!", 48,
@@ -142,29 +137,29 @@ void LocalServicesScreens::Build(Scene& scene) {
 
   // The sign-in screen: the game's panel, a title, the name and two buttons.
   const LocalServicesLook& look = look_;
-  PanelParts signIn = MakeScreen(
-      root, "SignInScreen", kDim,
-      Face(scene, "SignInPanel", At(anchor::kCenter, {0, 0}, {900, 760}), look.panel, kPanel));
+  PanelParts signIn = ScreenPanel(
+      root, "SignInScreen", kScreenVeil,
+      Face(scene, "SignInPanel", PinnedAt(anchor::kCenter, {0, 0}, {900, 760}), look.panel, kPanel));
   Object& signPanel = signIn.window.object();
-  CreateText(signPanel, Label("SignInTitle", At(anchor::kTop, {0, -50}, {820, 110}), "SIGN IN", 76,
+  CreateText(signPanel, Label("SignInTitle", PinnedAt(anchor::kTop, {0, -50}, {820, 110}), "SIGN IN", 76,
                               TextAnchor::MiddleCenter, look.title, true));
   CreateText(signPanel,
-             Label("SignInHint", At(anchor::kTop, {0, -165}, {820, 70}),
+             Label("SignInHint", PinnedAt(anchor::kTop, {0, -165}, {820, 70}),
                    "Pick a name for the leaderboard", 40, TextAnchor::MiddleCenter, look.soft));
   InputField& input = CreateInputField(
       signPanel, {.name = "SignInNameField",
-                  .place = At(anchor::kCenter, {0, 10}, {760, 120}),
+                  .place = PinnedAt(anchor::kCenter, {0, 10}, {760, 120}),
                   .color = kField,
                   .text = Label("SignInNameText", Stretched({24, 0, 24, 0}), "", 56,
                                 TextAnchor::MiddleLeft, kDark, true),
                   .characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes)});
   nameField_ = &input;
-  MakeButton(signPanel, "SignInOkButton", "Sign in", At(anchor::kBottomLeft, {60, 60}, {360, 130}),
+  ScreenButton(signPanel, "SignInOkButton", "Sign in", PinnedAt(anchor::kBottomLeft, {60, 60}, {360, 130}),
              look.button, look.buttonInk, [this] {
                if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
              });
-  MakeButton(signPanel, "SignInCancelButton", "Cancel",
-             At(anchor::kBottomRight, {-60, 60}, {360, 130}), look.quietButton, look.quietButtonInk,
+  ScreenButton(signPanel, "SignInCancelButton", "Cancel",
+             PinnedAt(anchor::kBottomRight, {-60, 60}, {360, 130}), look.quietButton, look.quietButtonInk,
              [this] {
                if (gs_) gs_->CancelSignIn();
              });
@@ -172,20 +167,20 @@ void LocalServicesScreens::Build(Scene& scene) {
 
   // The leaderboard screen: the player's rank and best over the ranked rows; the panel fits
   // the rows it shows.
-  PanelParts board = MakeScreen(root, "LeaderboardScreen", kDim,
+  PanelParts board = ScreenPanel(root, "LeaderboardScreen", kScreenVeil,
                                 Face(scene, "LeaderboardPanel",
-                                     At(anchor::kCenter, {0, 0}, {960, 1400}), look.panel, kPanel));
+                                     PinnedAt(anchor::kCenter, {0, 0}, {960, 1400}), look.panel, kPanel));
   Object& boardPanel = board.window.object();
-  CreateText(boardPanel, Label("LeaderboardTitle", At(anchor::kTop, {0, -50}, {880, 110}),
+  CreateText(boardPanel, Label("LeaderboardTitle", PinnedAt(anchor::kTop, {0, -50}, {880, 110}),
                                "LEADERBOARD", 76, TextAnchor::MiddleCenter, look.title, true));
   summary_ =
-      &CreateText(boardPanel, Label("LeaderboardRankText", At(anchor::kTop, {0, -165}, {880, 70}),
+      &CreateText(boardPanel, Label("LeaderboardRankText", PinnedAt(anchor::kTop, {0, -165}, {880, 70}),
                                     "", 44, TextAnchor::MiddleCenter, look.text, true));
   rows_ =
-      &CreateText(boardPanel, Label("LeaderboardRowsText", At(anchor::kTop, {0, -260}, {820, 1000}),
+      &CreateText(boardPanel, Label("LeaderboardRowsText", PinnedAt(anchor::kTop, {0, -260}, {820, 1000}),
                                     "", 46, TextAnchor::UpperLeft, look.soft));
-  MakeButton(boardPanel, "LeaderboardCloseButton", "Close",
-             At(anchor::kBottom, {0, 60}, {400, 130}), look.button, look.buttonInk, [this] {
+  ScreenButton(boardPanel, "LeaderboardCloseButton", "Close",
+             PinnedAt(anchor::kBottom, {0, 60}, {400, 130}), look.button, look.buttonInk, [this] {
                if (gs_) gs_->CloseLeaderboard();
              });
   boardPanel_ = &boardPanel;
@@ -193,40 +188,40 @@ void LocalServicesScreens::Build(Scene& scene) {
 
   // The rewarded-video overlay: the whole screen, the house ad on the game's panel, a
   // countdown, skip before it ends, close after.
-  PanelParts video = MakeScreen(
+  PanelParts video = ScreenPanel(
       root, "AdVideoOverlay", kDark,
-      Face(scene, "AdVideoPoster", At(anchor::kCenter, {0, 0}, {900, 900}), look.panel, kPanel));
+      Face(scene, "AdVideoPoster", PinnedAt(anchor::kCenter, {0, 0}, {900, 900}), look.panel, kPanel));
   Object& poster = video.window.object();
-  CreateText(poster, Label("AdVideoPosterTitle", At(anchor::kTop, {0, -120}, {820, 120}),
+  CreateText(poster, Label("AdVideoPosterTitle", PinnedAt(anchor::kTop, {0, -120}, {820, 120}),
                            "HOUSE AD", 84, TextAnchor::MiddleCenter, look.title, true));
   CreateText(poster,
-             Label("AdVideoPosterText", At(anchor::kCenter, {0, -40}, {820, 400}),
+             Label("AdVideoPosterText", PinnedAt(anchor::kCenter, {0, -40}, {820, 400}),
                    "Kubrelo\n\nBreak every block!", 72, TextAnchor::MiddleCenter, look.text, true));
   countdown_ =
-      &CreateText(video.root, Label("AdCountdownText", At(anchor::kTop, {0, -190}, {900, 100}), "",
+      &CreateText(video.root, Label("AdCountdownText", PinnedAt(anchor::kTop, {0, -190}, {900, 100}), "",
                                     60, TextAnchor::MiddleCenter, look.text, true));
   // The video's progress, along the bottom of the poster inside its rim.
   Image& progress = CreateImage(
       poster, {.name = "AdProgressBar",
-               .place = At(anchor::kBottomLeft, {kProgressInset, kProgressInset}, {0, 20}),
+               .place = PinnedAt(anchor::kBottomLeft, {kProgressInset, kProgressInset}, {0, 20}),
                .color = look.title});
   progress_ = &progress.object();
   skip_ =
-      &MakeButton(video.root, "AdSkipButton", "Skip", At(anchor::kTopLeft, {40, -40}, {260, 120}),
+      &ScreenButton(video.root, "AdSkipButton", "Skip", PinnedAt(anchor::kTopLeft, {40, -40}, {260, 120}),
                   look.quietButton, look.quietButtonInk,
                   [this] {
                     if (ads_) ads_->PressSkip();
                   })
            .object();
-  close_ = &MakeButton(video.root, "AdCloseButton", "X  Close",
-                       At(anchor::kTopRight, {-40, -40}, {300, 120}), look.button, look.buttonInk,
+  close_ = &ScreenButton(video.root, "AdCloseButton", "X  Close",
+                       PinnedAt(anchor::kTopRight, {-40, -40}, {300, 120}), look.button, look.buttonInk,
                        [this] {
                          if (ads_) ads_->PressClose();
                        })
                 .object();
   learnMore_ =
-      &MakeButton(video.root, "AdLearnMoreButton", "Learn more",
-                  At(anchor::kBottom, {0, 120}, {460, 130}), look.quietButton, look.quietButtonInk,
+      &ScreenButton(video.root, "AdLearnMoreButton", "Learn more",
+                  PinnedAt(anchor::kBottom, {0, 120}, {460, 130}), look.quietButton, look.quietButtonInk,
                   [this] {
                     if (ads_) ads_->PressLearnMore();
                   })

@@ -66,6 +66,12 @@ inline Place Stretched(Margins margins) {
   return {.stretch = margins};
 }
 
+/// Pinned with its pivot on its anchor point: an offset of (0, 0) puts the element in that corner
+/// (or edge, or the middle) of its parent.
+inline Place PinnedAt(Vec2 anchor, Vec2 offset, Vec2 size) {
+  return {.anchor = anchor, .offset = offset, .size = size, .pivot = anchor};
+}
+
 /// A screen canvas at the root of a scene.
 struct CanvasDef {
   std::string name = "Canvas";

@@ -4,7 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/bind.h"
 #include "engine/ui/selectable.h"
-#include "fx/counter_pulse.h"
+#include "feedback/counter_pulse.h"
 #include "menu/menu_manager.h"
 #include "scenes/menu/menu_panels.h"
 #include "scenes/palette.h"

@@ -1,4 +1,4 @@
-#include "fx/toast.h"
+#include "feedback/toast.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "fx/counter_pulse.h"
+#include "feedback/counter_pulse.h"
 
 #include <algorithm>
 
