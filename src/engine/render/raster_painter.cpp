@@ -69,7 +69,7 @@ class Workers {
 
   /// Runs job(0) .. job(count - 1), on the helpers and on the calling thread; returns when all ran.
   void Run(int count, const std::function<void(int)>& job) {
-    if (threads_.empty()) {
+    if (threads_.empty() || count <= 1) {  // one job: not worth waking the helpers
       for (int i = 0; i < count; ++i) job(i);
       return;
     }
