@@ -15,7 +15,8 @@ void FPSDisplay::Update() {
     float real = time().unscaledDeltaTime * static_cast<float>(speed);
     if (real > 0) avgFrameRate = static_cast<int>(1.0f / real);
     if (Text* label = display_Text.get()) label->text = std::to_string(avgFrameRate);
-    if (Text* unit = speed_Text.get()) unit->text = speed > 1 ? "fps at " + std::to_string(speed) + "x" : "fps";
+    if (Text* unit = speed_Text.get())
+      unit->text = speed > 1 ? "fps at " + std::to_string(speed) + "x" : "fps";
     return;
   }
   current += time().deltaTime;

@@ -90,7 +90,9 @@ TEST(FPSDisplayTest, PerPresentedFrameShowsHowOftenTheScreenChangesAndTheSpeed) 
   };
   // Presented frames of 1/60 s real time; at 4x each of the four game frames carries a quarter
   // of it. The designers' label (game frames) reads four times the presented rate there.
-  const Case cases[] = {{1, true, "59", "fps"}, {2, true, "59", "fps at 2x"}, {4, true, "59", "fps at 4x"},
+  const Case cases[] = {{1, true, "59", "fps"},
+                        {2, true, "59", "fps at 2x"},
+                        {4, true, "59", "fps at 4x"},
                         {4, false, "239", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.speed) + (c.perPresentedFrame ? "x presented" : "x game"));
@@ -106,7 +108,8 @@ TEST(FPSDisplayTest, PerPresentedFrameShowsHowOftenTheScreenChangesAndTheSpeed) 
     }
     rt.SetGameSpeed(c.speed);
     const float real = 1.0f / 60.0f;
-    for (int i = 0; i < 40; ++i) rt.RunPresentedFrame(real, real / static_cast<float>(c.speed), c.speed);
+    for (int i = 0; i < 40; ++i)
+      rt.RunPresentedFrame(real, real / static_cast<float>(c.speed), c.speed);
     EXPECT_EQ(label->text, c.rate);
     if (unit) {
       EXPECT_EQ(unit->text, c.unit);

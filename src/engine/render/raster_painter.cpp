@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <thread>
-#include <iostream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -231,7 +231,7 @@ struct RasterPainter::Impl {
   raster::Rect view;
   std::vector<raster::Vertex> corners;
   std::vector<uint8_t> shapes;  // corners of each mesh shape: 3 or 4
-  std::vector<Op> ops;  // the background, then one for every item (empty bounds: nothing)
+  std::vector<Op> ops;          // the background, then one for every item (empty bounds: nothing)
   std::vector<uint32_t> meshCorner, meshShape;  // per item, where a mesh's corners and shapes go
   std::vector<std::vector<uint32_t>> leftOver;  // per job, the items left to the painting thread
   std::vector<std::vector<uint32_t>> bandOps;  // per band of rows, the ops that reach it
@@ -275,9 +275,9 @@ struct RasterPainter::Impl {
   /// Draws the part of an image on dst (pixels, y down), turned counter-clockwise by degrees,
   /// flipped and tinted, from the prepared copy for that look, as the op `out`. A look not
   /// prepared yet is noted in `misses` when finding (returns false), prepared at once when adding.
-  bool Blit(const raster::Image& source, uint64_t id, raster::Rect part, float dx, float dy, float dw, float dh,
-            float degrees, int flip, Color tint, raster::Blend blend, Op& out, Making making,
-            std::vector<PlannedLook>* misses) {
+  bool Blit(const raster::Image& source, uint64_t id, raster::Rect part, float dx, float dy,
+            float dw, float dh, float degrees, int flip, Color tint, raster::Blend blend, Op& out,
+            Making making, std::vector<PlannedLook>* misses) {
     if (!Drawable(dx, dy, dw, dh)) return true;
     // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
     // sliced image) neither overlap nor leave a gap.
@@ -357,14 +357,14 @@ struct RasterPainter::Impl {
     if (!e || e->image.pixels.empty()) return;
     float width = static_cast<float>(e->image.width), textHeight = static_cast<float>(e->image.height);
     Vec2 at = TextTopLeft(item, width, textHeight);
-    Blit(e->image, e->id, {0, 0, e->image.width, e->image.height}, at.x, height - at.y, width, textHeight, 0, 0,
-         item.color, raster::Blend::Over, out, Making::Add, nullptr);
+    Blit(e->image, e->id, {0, 0, e->image.width, e->image.height}, at.x, height - at.y, width,
+         textHeight, 0, 0, item.color, raster::Blend::Over, out, Making::Add, nullptr);
   }
 
   /// The mesh as an op, its corners and shapes from firstCorner and firstShape on (room for
   /// as many corners as it has indices, and a shape for every three).
-  bool DrawMesh(const DrawItem& item, const DrawList& list, uint32_t firstCorner, uint32_t firstShape, Op& out,
-                Making making) {
+  bool DrawMesh(const DrawItem& item, const DrawList& list, uint32_t firstCorner,
+                uint32_t firstShape, Op& out, Making making) {
     if (item.indexCount == 0) return true;
     const raster::Image* texture = nullptr;
     if (item.picture) {
@@ -420,11 +420,13 @@ struct RasterPainter::Impl {
 
   /// Makes item number i (the op at i + 1, after the background) into its op; false when it
   /// needs the painting thread (a picture, look or text not yet prepared) and is being found.
-  bool MakeOp(const DrawList& list, size_t i, Making making, std::vector<PlannedLook>* misses = nullptr) {
+  bool MakeOp(const DrawList& list, size_t i, Making making,
+              std::vector<PlannedLook>* misses = nullptr) {
     const DrawItem& item = list.items[i];
     Op& out = ops[i + 1];
     switch (item.kind) {
-      case DrawItem::Kind::Quad: return DrawQuad(item, out, making, misses);
+      case DrawItem::Kind::Quad:
+        return DrawQuad(item, out, making, misses);
       case DrawItem::Kind::Text:
         if (making == Making::Find) return false;
         DrawText(item, out);
@@ -566,8 +568,9 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
   if (!d.planned.empty()) {
     d.workers.Run(static_cast<int>(d.planned.size()), [&](int k) {
       const Impl::PlannedLook& look = d.planned[static_cast<size_t>(k)];
-      look.into->image = raster::Transform(*look.source, look.part, look.w, look.h, look.tint,
-                                           static_cast<float>(look.turn), look.flip & 1, look.flip & 2);
+      look.into->image =
+          raster::Transform(*look.source, look.part, look.w, look.h, look.tint,
+                            static_cast<float>(look.turn), look.flip & 1, look.flip & 2);
     });
     for (const Impl::PlannedLook& look : d.planned) d.preparedBytes += look.into->image.bytes();
     d.workers.Run(static_cast<int>(jobs), [&](int job) {
