@@ -6,16 +6,16 @@
 // Input: the first byte picks the method and a path prefix, then lines: the rest of the path,
 // the query ("k=v&..."), the Authorization header ("S" stands for a valid session) and the body.
 #include <arpa/inet.h>
-#include <csignal>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <netinet/in.h>
-#include <string>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (redisPid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with the fuzzer, even when a finding aborts it
     std::string p = std::to_string(port);
-    execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "--port", p.c_str(), "--dir", redisDir, "--save",
-           "", "--appendonly", "no", static_cast<char*>(nullptr));
+    execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "--port", p.c_str(), "--dir",
+           redisDir, "--save", "", "--appendonly", "no", static_cast<char*>(nullptr));
     _exit(127);
   }
   std::atexit(StopRedis);
@@ -82,10 +82,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   RateLimits generous{1 << 30, 1 << 30, 1 << 30, 1 << 30};
   handlers = new ApiHandlers([] { return int64_t{1772625600}; }, generous);
-  ApiResponse made = handlers->Handle({"POST", "/v1/accounts", {}, "", R"({"name":"Fuzz"})", "127.0.0.1"}, *redis);
+  ApiResponse made =
+      handlers->Handle({"POST", "/v1/accounts", {}, "", R"({"name":"Fuzz"})", "127.0.0.1"}, *redis);
   auto account = nlohmann::json::parse(made.body);
   ApiResponse in = handlers->Handle(
-      {"POST", "/v1/sessions", {}, "", nlohmann::json{{"accountId", account["accountId"]}, {"secret", account["secret"]}}.dump(),
+      {"POST",
+       "/v1/sessions",
+       {},
+       "",
+       nlohmann::json{{"accountId", account["accountId"]}, {"secret", account["secret"]}}.dump(),
        "127.0.0.1"},
       *redis);
   session = nlohmann::json::parse(in.body)["session"];
@@ -95,8 +100,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static const char* kMethods[] = {"GET", "POST", "DELETE", "PUT"};
-  static const char* kPaths[] = {"/v1/accounts", "/v1/sessions", "/v1/reports", "/v1/reports/", "/v1/leaderboards/",
-                                 "/health", "/v1/", ""};
+  static const char* kPaths[] = {"/v1/accounts",      "/v1/sessions", "/v1/reports", "/v1/reports/",
+                                 "/v1/leaderboards/", "/health",      "/v1/",        ""};
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   ApiRequest request;
   request.method = kMethods[data[0] & 3];
@@ -117,10 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.remoteAddress = "127.0.0.1";
 
   ApiResponse response = handlers->Handle(request, *redis);
-  bool allowed = (response.status >= 200 && response.status < 300) || (response.status >= 400 && response.status < 500) ||
-                 response.status == 503;
+  bool allowed = (response.status >= 200 && response.status < 300) ||
+                 (response.status >= 400 && response.status < 500) || response.status == 503;
   if (!allowed) {
-    std::fprintf(stderr, "status %d for %s %s\n", response.status, request.method.c_str(), request.path.c_str());
+    std::fprintf(stderr, "status %d for %s %s\n", response.status, request.method.c_str(),
+                 request.path.c_str());
     std::abort();
   }
   if (response.status != 204) {

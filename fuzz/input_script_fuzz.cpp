@@ -16,11 +16,16 @@ namespace {
 
 const char* PhaseWord(kubrelo::TouchPhase phase) {
   switch (phase) {
-    case kubrelo::TouchPhase::Began: return "began";
-    case kubrelo::TouchPhase::Moved: return "moved";
-    case kubrelo::TouchPhase::Stationary: return "stationary";
-    case kubrelo::TouchPhase::Ended: return "ended";
-    case kubrelo::TouchPhase::Canceled: return "canceled";
+    case kubrelo::TouchPhase::Began:
+      return "began";
+    case kubrelo::TouchPhase::Moved:
+      return "moved";
+    case kubrelo::TouchPhase::Stationary:
+      return "stationary";
+    case kubrelo::TouchPhase::Ended:
+      return "ended";
+    case kubrelo::TouchPhase::Canceled:
+      return "canceled";
   }
   std::abort();
 }
@@ -34,15 +39,22 @@ std::string Xy(const ScriptEvent& e) {
 std::string Line(const ScriptEvent& e) {
   std::string frame = std::to_string(e.frame) + " ";
   switch (e.kind) {
-    case ScriptEvent::Kind::MouseDown: return frame + "down " + Xy(e);
-    case ScriptEvent::Kind::MouseMove: return frame + "move " + Xy(e);
-    case ScriptEvent::Kind::MouseUp: return frame + "up " + Xy(e);
+    case ScriptEvent::Kind::MouseDown:
+      return frame + "down " + Xy(e);
+    case ScriptEvent::Kind::MouseMove:
+      return frame + "move " + Xy(e);
+    case ScriptEvent::Kind::MouseUp:
+      return frame + "up " + Xy(e);
     case ScriptEvent::Kind::Touch:
       return frame + "touch " + std::to_string(e.fingerId) + " " + PhaseWord(e.phase) + " " + Xy(e);
-    case ScriptEvent::Kind::Click: return frame + "click " + e.name;
-    case ScriptEvent::Kind::Set: return frame + "set " + e.name + " " + e.value;
-    case ScriptEvent::Kind::Key: return frame + "key " + e.name + (e.down ? " down" : " up");
-    case ScriptEvent::Kind::PadButton: return frame + "pad " + e.name + (e.down ? " down" : " up");
+    case ScriptEvent::Kind::Click:
+      return frame + "click " + e.name;
+    case ScriptEvent::Kind::Set:
+      return frame + "set " + e.name + " " + e.value;
+    case ScriptEvent::Kind::Key:
+      return frame + "key " + e.name + (e.down ? " down" : " up");
+    case ScriptEvent::Kind::PadButton:
+      return frame + "pad " + e.name + (e.down ? " down" : " up");
     case ScriptEvent::Kind::PadAxis: {
       char value[32];
       std::snprintf(value, sizeof value, "%.9g", e.axis);
@@ -53,11 +65,13 @@ std::string Line(const ScriptEvent& e) {
 }
 
 bool SameEvent(const ScriptEvent& a, const ScriptEvent& b) {
-  bool positional = a.kind == ScriptEvent::Kind::MouseDown || a.kind == ScriptEvent::Kind::MouseMove ||
+  bool positional = a.kind == ScriptEvent::Kind::MouseDown ||
+                    a.kind == ScriptEvent::Kind::MouseMove ||
                     a.kind == ScriptEvent::Kind::MouseUp || a.kind == ScriptEvent::Kind::Touch;
   if (a.frame != b.frame || a.kind != b.kind) return false;
   if (positional && (a.world.x != b.world.x || a.world.y != b.world.y)) return false;
-  if (a.kind == ScriptEvent::Kind::Touch && (a.fingerId != b.fingerId || a.phase != b.phase)) return false;
+  if (a.kind == ScriptEvent::Kind::Touch && (a.fingerId != b.fingerId || a.phase != b.phase))
+    return false;
   return a.name == b.name && a.value == b.value && a.down == b.down && a.axis == b.axis;
 }
 

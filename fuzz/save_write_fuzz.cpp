@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What the tool wrote is exactly the record its JSON reader made of the input.
   kubrelo::Save fromInput;
-  if (!kubrelo::SaveFromJson(nlohmann::ordered_json::parse(input), &fromInput, &error)) std::abort();
+  if (!kubrelo::SaveFromJson(nlohmann::ordered_json::parse(input), &fromInput, &error))
+    std::abort();
   if (kubrelo::EncodeSave(fromInput) != bytes) std::abort();
 
   // show -> write is exact.

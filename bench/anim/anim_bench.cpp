@@ -37,7 +37,10 @@ void BM_AnimateBalls(benchmark::State& state) {
   rt.RegisterScene("Bench", [&](Scene& s) {
     for (int i = 0; i < balls; ++i) {
       Object& ball = s.CreateObject("Ball");
-      s.CreateObject("Visual", &ball).AddComponent<SkeletonAnimation>(data).state().SetAnimation(0, "Idle", true);
+      s.CreateObject("Visual", &ball)
+          .AddComponent<SkeletonAnimation>(data)
+          .state()
+          .SetAnimation(0, "Idle", true);
     }
   });
   rt.LoadScene("Bench");

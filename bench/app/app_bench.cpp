@@ -60,7 +60,9 @@ void ColdStart(benchmark::State& state, std::vector<std::string> args) {
   fs::remove_all(dir);
 }
 
-void BM_ColdStartHeadless(benchmark::State& state) { ColdStart(state, {"--headless"}); }
+void BM_ColdStartHeadless(benchmark::State& state) {
+  ColdStart(state, {"--headless"});
+}
 BENCHMARK(BM_ColdStartHeadless)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void BM_ColdStartWindow(benchmark::State& state) {
@@ -92,10 +94,17 @@ void BM_HeadlessBotGame(benchmark::State& state) {
     frames += n;
     if (bot.gamesFinished() < 1) state.SkipWithError("the bot's game did not end within an hour");
   }
-  state.counters["game_s"] = benchmark::Counter(static_cast<double>(frames) / 60, benchmark::Counter::kAvgIterations);
+  state.counters["game_s"] =
+      benchmark::Counter(static_cast<double>(frames) / 60, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = static_cast<double>(frames) / 60 / wall;
 }
-BENCHMARK(BM_HeadlessBotGame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HeadlessBotGame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kubrelo

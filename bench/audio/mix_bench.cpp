@@ -17,7 +17,8 @@ namespace {
 std::shared_ptr<AudioClip> Tone(int frames, int channels, float hz) {
   std::vector<float> data(static_cast<size_t>(frames * channels));
   for (size_t i = 0; i < data.size(); ++i)
-    data[i] = 0.3f * std::sin(static_cast<float>(i / static_cast<size_t>(channels)) * hz * 6.2831853f / kMixRate);
+    data[i] = 0.3f * std::sin(static_cast<float>(i / static_cast<size_t>(channels)) * hz *
+                              6.2831853f / kMixRate);
   return AudioClip::Create("tone", channels, kMixRate, std::move(data));
 }
 
@@ -56,7 +57,8 @@ void BM_LimiterFrame(benchmark::State& state) {
   std::vector<float> block(735 * 2);
   float phase = 0;
   for (auto _ : state) {
-    for (size_t i = 0; i < block.size(); i += 2) block[i] = block[i + 1] = 3.0f * std::sin(phase += 0.05f);
+    for (size_t i = 0; i < block.size(); i += 2)
+      block[i] = block[i + 1] = 3.0f * std::sin(phase += 0.05f);
     limiter.Process(block);
     benchmark::DoNotOptimize(block.data());
   }

@@ -38,7 +38,8 @@ void BM_RuntimeFrame(benchmark::State& state) {
   rt.LoadScene("Bench");
   rt.RunFrame(1 / 60.f, 1 / 60.f);  // start-ups out of the way
   for (auto _ : state) rt.RunFrame(1 / 60.f, 1 / 60.f);
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RuntimeFrame)->Args({10000, 1000})->Args({1000, 100})->Unit(benchmark::kMicrosecond);
 

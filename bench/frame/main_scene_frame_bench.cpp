@@ -30,8 +30,8 @@ namespace kubrelo {
 namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920;
-constexpr int kWindow = 10;        // frames between restarts of the balls
-constexpr float kBallSpeed = 20;   // the launch speed: 500 N on 0.5 kg for one 0.02 s step
+constexpr int kWindow = 10;       // frames between restarts of the balls
+constexpr float kBallSpeed = 20;  // the launch speed: 500 N on 0.5 kg for one 0.02 s step
 constexpr float kBallRadius = 0.15f;
 
 std::vector<bench::BallStart> Starts(int n) {
@@ -56,7 +56,8 @@ struct Volley {
       if (o.name() == "BallGroup") group = &o;
     });
     const Template* ball = game.rt().resources().LoadTemplate("Prefabs/Balls/Ball_1");
-    if (!controller || !group || !ball) throw std::runtime_error("MainScene has no ball group or ball");
+    if (!controller || !group || !ball)
+      throw std::runtime_error("MainScene has no ball group or ball");
     for (const auto& s : starts) {
       Object& o = game.scene().Instantiate(*ball, {s.position.x, s.position.y, 0});
       o.SetParent(group, true);
@@ -106,7 +107,8 @@ struct Volley {
       if (!o.activeInHierarchy()) return;
       if (const BoxCollider2D* box = o.GetComponent<BoxCollider2D>()) {
         Vec3 scale = o.lossyScale();
-        boxes.push_back({o.position().xy(), {box->size().x * scale.x, box->size().y * scale.y}, o.rotation()});
+        boxes.push_back(
+            {o.position().xy(), {box->size().x * scale.x, box->size().y * scale.y}, o.rotation()});
       }
     });
     return boxes;
@@ -227,16 +229,44 @@ void BM_FastForwardFrame(benchmark::State& state) {
 
 // The frame as the game draws it (on up to 8 threads), and SDL's software renderer drawing the
 // same items.
-void BM_MainSceneFrame(benchmark::State& state) { MainSceneFrame(state, 0); }
-void BM_BareFrame(benchmark::State& state) { BareFrame<bench::BarePainter>(state); }
+void BM_MainSceneFrame(benchmark::State& state) {
+  MainSceneFrame(state, 0);
+}
+void BM_BareFrame(benchmark::State& state) {
+  BareFrame<bench::BarePainter>(state);
+}
 // Both on one thread with the game's raster routines: the game's own overhead over them.
-void BM_MainSceneFrameOneThread(benchmark::State& state) { MainSceneFrame(state, 1); }
-void BM_BareRasterFrame(benchmark::State& state) { BareFrame<bench::BareRasterPainter>(state); }
+void BM_MainSceneFrameOneThread(benchmark::State& state) {
+  MainSceneFrame(state, 1);
+}
+void BM_BareRasterFrame(benchmark::State& state) {
+  BareFrame<bench::BareRasterPainter>(state);
+}
 
-BENCHMARK(BM_MainSceneFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainSceneFrameOneThread)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareRasterFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(2 * kWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSceneFrame)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(2 * kWindow)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(2 * kWindow)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSceneFrameOneThread)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(2 * kWindow)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRasterFrame)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(2 * kWindow)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastForwardFrame)
     ->ArgsProduct({{100, 500, 1000, 2000, 5000}, {540, 1080}})
     ->Iterations(10)

@@ -153,11 +153,25 @@ void RuntimePhysicsStep(benchmark::State& state, bool swept) {
 
 // The runtime's step with every body in Box2D (its overhead over bare Box2D), and with the balls on
 // the runtime's swept stepper.
-void BM_RuntimePhysicsStep(benchmark::State& state) { RuntimePhysicsStep(state, false); }
-void BM_PhysicsStepBalls(benchmark::State& state) { RuntimePhysicsStep(state, true); }
+void BM_RuntimePhysicsStep(benchmark::State& state) {
+  RuntimePhysicsStep(state, false);
+}
+void BM_PhysicsStepBalls(benchmark::State& state) {
+  RuntimePhysicsStep(state, true);
+}
 
-BENCHMARK(BM_BareBox2dStep)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepBalls)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBox2dStep)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBalls)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RuntimePhysicsStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

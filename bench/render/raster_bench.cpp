@@ -15,7 +15,8 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 1920, kBalls = 500;
 
 struct Frame {
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0xff202020u);
+  std::vector<uint32_t> pixels =
+      std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0xff202020u);
   raster::Canvas canvas{pixels.data(), kWidth, kHeight, kWidth, {0, 0, kWidth, kHeight}};
 };
 
@@ -40,15 +41,22 @@ void BM_RasterTrails(benchmark::State& state) {
   Random random(7);
   std::vector<raster::Vertex> corners;
   for (int i = 0; i < kBalls; ++i) {
-    float x = random.Range(40.0f, 1040.0f), y = random.Range(40.0f, 1880.0f), a = random.Range(0.0f, 6.28f);
+    float x = random.Range(40.0f, 1040.0f), y = random.Range(40.0f, 1880.0f),
+          a = random.Range(0.0f, 6.28f);
     float dx = std::cos(a), dy = std::sin(a);
     constexpr int kSegments = 11;
     for (int s = 0; s < kSegments; ++s) {
       float t0 = static_cast<float>(s) / kSegments, t1 = static_cast<float>(s + 1) / kSegments;
       auto edge = [&](float t, float side) {
         float half = 16 * (1 - t);  // one colour, narrowing to nothing, as the game's trails
-        return raster::Vertex{x - dx * 320 * t - dy * half * side, y - dy * 320 * t + dx * half * side,
-                              0, 13, 255, 255, 0, 0};
+        return raster::Vertex{x - dx * 320 * t - dy * half * side,
+                              y - dy * 320 * t + dx * half * side,
+                              0,
+                              13,
+                              255,
+                              255,
+                              0,
+                              0};
       };
       raster::Vertex p0 = edge(t0, 1), p1 = edge(t0, -1), q0 = edge(t1, 1), q1 = edge(t1, -1);
       corners.insert(corners.end(), {p0, p1, q1, q0});
@@ -60,8 +68,8 @@ void BM_RasterTrails(benchmark::State& state) {
     for (int y = 0; y < kHeight; y += rows) {
       frame.canvas.clip = {0, y, kWidth, std::min(kHeight, y + rows)};
       for (size_t i = 0; i < corners.size(); i += 4)
-        raster::DrawQuad(frame.canvas, corners[i], corners[i + 1], corners[i + 2], corners[i + 3], nullptr,
-                         raster::Blend::Over);
+        raster::DrawQuad(frame.canvas, corners[i], corners[i + 1], corners[i + 2], corners[i + 3],
+                         nullptr, raster::Blend::Over);
     }
     benchmark::DoNotOptimize(frame.pixels.data());
   }
@@ -74,11 +82,13 @@ void BM_RasterImages(benchmark::State& state) {
   Random random(7);
   raster::Image glow = Disc(122, 0.55f), part = Disc(52, 1.0f);
   std::vector<std::pair<int, int>> at;
-  for (int i = 0; i < kBalls; ++i) at.push_back({random.Range(0, kWidth - 122), random.Range(0, kHeight - 122)});
+  for (int i = 0; i < kBalls; ++i)
+    at.push_back({random.Range(0, kWidth - 122), random.Range(0, kHeight - 122)});
   for (auto _ : state) {
     for (auto [x, y] : at) {
       raster::Draw(frame.canvas, glow, x, y, raster::Blend::Add);
-      for (int k = 0; k < 3; ++k) raster::Draw(frame.canvas, part, x + 35, y + 35, raster::Blend::Over);
+      for (int k = 0; k < 3; ++k)
+        raster::Draw(frame.canvas, part, x + 35, y + 35, raster::Blend::Over);
     }
     benchmark::DoNotOptimize(frame.pixels.data());
   }

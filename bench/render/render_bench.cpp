@@ -31,7 +31,8 @@ PicturePtr Disc() {
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float d = std::hypot(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f);
-      px[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(std::clamp(n / 2.0f - d, 0.0f, 1.0f) * 255);
+      px[static_cast<size_t>((y * n + x) * 4 + 3)] =
+          static_cast<uint8_t>(std::clamp(n / 2.0f - d, 0.0f, 1.0f) * 255);
     }
   return Picture::FromPixels("disc", n, n, std::move(px));
 }
@@ -43,12 +44,14 @@ struct Stage {
       s.CreateObject("Main Camera").AddComponent<Camera>();
       PicturePtr disc = Disc();
       Random& random = rt.random();
-      const Color skins[] = {{1, 1, 1, 1}, {1, 0.6f, 0.2f, 1}, {0.4f, 0.9f, 0.5f, 1}, {0.5f, 0.7f, 1, 1}};
+      const Color skins[] = {
+          {1, 1, 1, 1}, {1, 0.6f, 0.2f, 1}, {0.4f, 0.9f, 0.5f, 1}, {0.5f, 0.7f, 1, 1}};
       for (int i = 0; i < load.sprites; ++i) {
         Object& o = s.CreateObject("Sprite");
         auto& sprite = o.AddComponent<SpriteRenderer>();
         if (i < load.blocks) {
-          o.SetPosition({-2.5f + static_cast<float>(i % 6), 3.75f - 0.75f * static_cast<float>(i / 6), 0});
+          o.SetPosition(
+              {-2.5f + static_cast<float>(i % 6), 3.75f - 0.75f * static_cast<float>(i / 6), 0});
           sprite.size = {0.9f, 0.65f};
           float t = static_cast<float>(i) / static_cast<float>(load.blocks);
           sprite.color = {1 - 0.6f * t, 0.3f + 0.4f * t, 0.4f + 0.5f * t, 1};
@@ -63,7 +66,8 @@ struct Stage {
       }
       for (int i = 0; i < load.labels; ++i) {
         Object& o = s.CreateObject("Label");
-        o.SetPosition({-2.5f + static_cast<float>(i % 6), 3.75f - 0.75f * static_cast<float>(i / 6 % 12), 0});
+        o.SetPosition(
+            {-2.5f + static_cast<float>(i % 6), 3.75f - 0.75f * static_cast<float>(i / 6 % 12), 0});
         o.SetLocalScale({0.01f, 0.01f, 1});
         UiRect(o).sizeDelta = {90, 60};
         Text& t = o.AddComponent<Text>();
@@ -89,11 +93,15 @@ void WarmFrames(benchmark::State& state, const Stage& stage) {
   state.counters["items"] = static_cast<double>(r.drawList().items.size());
 }
 
-void BM_FrameSpritesAndLabels(benchmark::State& state) { WarmFrames(state, Stage(false)); }
+void BM_FrameSpritesAndLabels(benchmark::State& state) {
+  WarmFrames(state, Stage(false));
+}
 BENCHMARK(BM_FrameSpritesAndLabels)->Unit(benchmark::kMillisecond);
 
 // A typical late-game frame for comparison: 63 blocks with their labels and 500 balls.
-void BM_TypicalFrame(benchmark::State& state) { WarmFrames(state, Stage(false, {563, 63, 63})); }
+void BM_TypicalFrame(benchmark::State& state) {
+  WarmFrames(state, Stage(false, {563, 63, 63}));
+}
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrame(benchmark::State& state) {
@@ -110,7 +118,9 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond);
 
-void BM_FrameAllBallsTurned(benchmark::State& state) { WarmFrames(state, Stage(true)); }
+void BM_FrameAllBallsTurned(benchmark::State& state) {
+  WarmFrames(state, Stage(true));
+}
 BENCHMARK(BM_FrameAllBallsTurned)->Unit(benchmark::kMillisecond);
 
 void BM_FrameLabelsChangeEveryFrame(benchmark::State& state) {
@@ -119,7 +129,8 @@ void BM_FrameLabelsChangeEveryFrame(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     ++n;
-    for (size_t i = 0; i < stage.labels.size(); ++i) stage.labels[i]->text = FormatN0(n * 1000 + static_cast<int>(i));
+    for (size_t i = 0; i < stage.labels.size(); ++i)
+      stage.labels[i]->text = FormatN0(n * 1000 + static_cast<int>(i));
     r.Render(stage.rt.activeScene());
   }
 }

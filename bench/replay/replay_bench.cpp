@@ -54,8 +54,9 @@ const Recorded& GameOf(uint64_t seed) {
   Recorded r;
   r.file = Folder() / ("game-" + std::to_string(seed) + ".krec");
   std::vector<uint8_t> bytes = EncodeRecording(rec);
-  std::ofstream(r.file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(r.file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   r.gameSeconds = rec.frameCount / 60.0;
   r.stage = rec.trailer["stage"].get<int>();
   return games[seed] = r;
@@ -69,10 +70,17 @@ void BM_ReplayCheck(benchmark::State& state) {
   }
   state.counters["stage"] = game.stage;
   state.counters["game_s"] = game.gameSeconds;
-  state.counters["x_real_time"] =
-      benchmark::Counter(game.gameSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] = benchmark::Counter(
+      game.gameSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReplayCheck)->Arg(2)->Arg(5)->Arg(7)->Arg(14)->Arg(23)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplayCheck)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(14)
+    ->Arg(23)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The snapshot of a seed's game at its last turn before game over, in a data directory.
 void BM_ResumeToAim(benchmark::State& state) {
@@ -99,7 +107,8 @@ void BM_ResumeToAim(benchmark::State& state) {
   std::ifstream in(snapshot, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   for (auto _ : state) {
-    std::ofstream(snapshot, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(snapshot, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     GameHarness game(seed + 1000, dir.path());
     game.Load("App_Scene");
     game.Frames(2);
@@ -109,12 +118,19 @@ void BM_ResumeToAim(benchmark::State& state) {
     recorder->Resume(game.rt());
     TouchContol* c = FindGame(game.rt());
     while (c && !AtTurnBoundary(*c)) game.Frames(1);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (!c) state.SkipWithError("the game did not continue");
   }
   state.counters["stage"] = stage;
 }
-BENCHMARK(BM_ResumeToAim)->Arg(2)->Arg(14)->Arg(23)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ResumeToAim)
+    ->Arg(2)
+    ->Arg(14)
+    ->Arg(23)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // A bot game of the seed played on (the result panel's Continue after every game over) until it
 // reaches the stage, then lost where it next settles between turns: its snapshot file's bytes.
@@ -218,10 +234,11 @@ void BM_BotFrame(benchmark::State& state) {
       bot.BeforeFrame(game.rt());
       game.Frames(1);
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
-  state.counters["frame_time"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame_time"] = benchmark::Counter(
+      static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BotFrame)
     ->Args({14, 1, 0})

@@ -51,8 +51,12 @@ void PlainRewrite(benchmark::State& state, bool flush) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes.size()));
 }
-void BM_PlainRewrite(benchmark::State& state) { PlainRewrite(state, false); }
-void BM_PlainRewriteWithFsync(benchmark::State& state) { PlainRewrite(state, true); }
+void BM_PlainRewrite(benchmark::State& state) {
+  PlainRewrite(state, false);
+}
+void BM_PlainRewriteWithFsync(benchmark::State& state) {
+  PlainRewrite(state, true);
+}
 BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PlainRewriteWithFsync)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

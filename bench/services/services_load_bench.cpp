@@ -11,8 +11,13 @@
 //   KUBRELO_BENCH_SECONDS (20) KUBRELO_BENCH_VERIFY (200) KUBRELO_BENCH_CHECKER (build/kubrelo)
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -20,14 +25,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <random>
 #include <string>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <httplib.h>
@@ -84,7 +84,11 @@ void Stop(pid_t pid) {
 }
 
 std::string BuildDir() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path().string();
+  return std::filesystem::read_symlink("/proc/self/exe")
+      .parent_path()
+      .parent_path()
+      .parent_path()
+      .string();
 }
 
 double Percentile(std::vector<double>& v, double p) {
@@ -127,9 +131,10 @@ void BM_ServicesLoad(benchmark::State& state) {
 
   TempDirectory dir("kubrelo-bench-services");
   HostPort redis{"127.0.0.1", FreePort()};
-  pid_t redisPid = Spawn({"redis-server", "--bind", "127.0.0.1", "--port", std::to_string(redis.port), "--dir",
-                          dir.path(), "--appendonly", "yes", "--appendfsync", "everysec", "--save", ""},
-                         dir / "redis.log");
+  pid_t redisPid =
+      Spawn({"redis-server", "--bind", "127.0.0.1", "--port", std::to_string(redis.port), "--dir",
+             dir.path(), "--appendonly", "yes", "--appendfsync", "everysec", "--save", ""},
+            dir / "redis.log");
   RedisConnection r(redis, 60000);
   for (int i = 0; i < 500 && !r.Run({"PING"}); ++i) usleep(10000);
 
@@ -139,16 +144,18 @@ void BM_ServicesLoad(benchmark::State& state) {
     std::string hash = Sha256Hex("bench");
     Load(redis, accounts, 4, [&](int64_t i, auto& batch) {
       std::string id = "acct" + std::to_string(i);
-      batch.push_back({"HSET", "account:" + id, "name", "Player " + std::to_string(i), "secretHash", hash, "created",
-                       std::to_string(now)});
+      batch.push_back({"HSET", "account:" + id, "name", "Player " + std::to_string(i), "secretHash",
+                       hash, "created", std::to_string(now)});
       batch.push_back({"HSET", "names", id, "Player " + std::to_string(i)});
     });
-    std::string all = BoardKey(board, BoardSpan::AllTime, now), day = BoardKey(board, BoardSpan::Daily, now),
+    std::string all = BoardKey(board, BoardSpan::AllTime, now),
+                day = BoardKey(board, BoardSpan::Daily, now),
                 week = BoardKey(board, BoardSpan::Weekly, now);
     Load(redis, reports, 4, [&](int64_t i, auto& batch) {
       uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull;
       std::string member = "acct" + std::to_string(h % static_cast<uint64_t>(accounts));
-      std::string score = std::to_string(PackScore(static_cast<int64_t>((h >> 20) % 500), now - (i % 86400)));
+      std::string score =
+          std::to_string(PackScore(static_cast<int64_t>((h >> 20) % 500), now - (i % 86400)));
       batch.push_back({"ZADD", all, "GT", score, member});
       if (i % 10 == 0) batch.push_back({"ZADD", day, "GT", score, member});
       if (i % 3 == 0) batch.push_back({"ZADD", week, "GT", score, member});
@@ -165,18 +172,21 @@ void BM_ServicesLoad(benchmark::State& state) {
 
     // 2. The server, and a session for each client.
     int port = FreePort();
-    pid_t serverPid = Spawn({BuildDir() + "/kubrelo-services", "--listen", "127.0.0.1:" + std::to_string(port),
-                             "--redis", redis.ToString(), "--verifiers", "0", "--threads", std::to_string(clients + 16),
-                             "--requests-per-minute", "100000000", "--reports-per-minute", "100000000",
-                             "--accounts-per-hour", "100000000"},
-                            dir / "server.log");
+    pid_t serverPid =
+        Spawn({BuildDir() + "/kubrelo-services", "--listen", "127.0.0.1:" + std::to_string(port),
+               "--redis", redis.ToString(), "--verifiers", "0", "--threads",
+               std::to_string(clients + 16), "--requests-per-minute", "100000000",
+               "--reports-per-minute", "100000000", "--accounts-per-hour", "100000000"},
+              dir / "server.log");
     httplib::Client probe("127.0.0.1", port);
     for (int i = 0; i < 500 && !probe.Get("/health"); ++i) usleep(10000);
     std::vector<std::string> sessions;
     for (int c = 0; c < clients; ++c) {
-      auto made = nlohmann::json::parse(probe.Post("/v1/accounts", R"({"name":"Client"})", "application/json")->body);
+      auto made = nlohmann::json::parse(
+          probe.Post("/v1/accounts", R"({"name":"Client"})", "application/json")->body);
       nlohmann::json in = {{"accountId", made["accountId"]}, {"secret", made["secret"]}};
-      auto s = nlohmann::json::parse(probe.Post("/v1/sessions", in.dump(), "application/json")->body);
+      auto s =
+          nlohmann::json::parse(probe.Post("/v1/sessions", in.dump(), "application/json")->body);
       sessions.push_back(s["session"]);
     }
     std::string recording(4096, '\0');
@@ -202,14 +212,17 @@ void BM_ServicesLoad(benchmark::State& state) {
           auto t0 = Clock::now();
           bool ok;
           if (c % 2 == 0) {
-            nlohmann::json body = {{"leaderboard", board}, {"score", n % 300}, {"recording", encoded}};
+            nlohmann::json body = {
+                {"leaderboard", board}, {"score", n % 300}, {"recording", encoded}};
             auto res = client.Post("/v1/reports", auth, body.dump(), "application/json");
             ok = res && res->status == 202;
-            reportMs[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            reportMs[c].push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
           } else {
             auto res = client.Get(("/v1/leaderboards/" + board + "?span=all").c_str(), auth);
             ok = res && res->status == 200;
-            boardMs[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            boardMs[c].push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
           }
           if (!ok) ++errors;
           ++n;
@@ -239,18 +252,22 @@ void BM_ServicesLoad(benchmark::State& state) {
     RedisConnection q(redis);
     q.Run({"DEL", kReportStream});
     EnsureVerifierGroup(q);
-    std::ifstream sample(std::string(std::getenv("KUBRELO_BENCH_RECORDING") ? std::getenv("KUBRELO_BENCH_RECORDING") : ""),
-                         std::ios::binary);
+    std::ifstream sample(
+        std::string(std::getenv("KUBRELO_BENCH_RECORDING") ? std::getenv("KUBRELO_BENCH_RECORDING")
+                                                           : ""),
+        std::ios::binary);
     std::string proof((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
     if (proof.empty()) proof = recording;
     for (int i = 0; i < verifications; ++i)
-      q.Run({"XADD", kReportStream, "*", "report", RandomHex(16), "account", "acct" + std::to_string(i), "leaderboard",
-             board, "score", "1", "accepted", std::to_string(now), "recording", proof});
+      q.Run({"XADD", kReportStream, "*", "report", RandomHex(16), "account",
+             "acct" + std::to_string(i), "leaderboard", board, "score", "1", "accepted",
+             std::to_string(now), "recording", proof});
     rusage before{}, beforeSelf{}, after{}, afterSelf{};
     getrusage(RUSAGE_CHILDREN, &before);
     getrusage(RUSAGE_SELF, &beforeSelf);
     VerifierCounters counters;
-    Verifier v({redis, checker, dir.path(), "bench", 60000, {}}, [](const std::string&) {}, &counters);
+    Verifier v(
+        {redis, checker, dir.path(), "bench", 60000, {}}, [](const std::string&) {}, &counters);
     auto vStart = Clock::now();
     while (v.RunOnce(10)) {
     }
@@ -258,10 +275,14 @@ void BM_ServicesLoad(benchmark::State& state) {
     getrusage(RUSAGE_CHILDREN, &after);
     getrusage(RUSAGE_SELF, &afterSelf);
     auto cpu = [](const rusage& a, const rusage& b) {
-      return static_cast<double>(b.ru_utime.tv_sec - a.ru_utime.tv_sec + b.ru_stime.tv_sec - a.ru_stime.tv_sec) +
-             static_cast<double>(b.ru_utime.tv_usec - a.ru_utime.tv_usec + b.ru_stime.tv_usec - a.ru_stime.tv_usec) / 1e6;
+      return static_cast<double>(b.ru_utime.tv_sec - a.ru_utime.tv_sec + b.ru_stime.tv_sec -
+                                 a.ru_stime.tv_sec) +
+             static_cast<double>(b.ru_utime.tv_usec - a.ru_utime.tv_usec + b.ru_stime.tv_usec -
+                                 a.ru_stime.tv_usec) /
+                 1e6;
     };
-    double coreSeconds = cpu(before, after) + cpu(beforeSelf, afterSelf);  // the checks and the verifier
+    double coreSeconds =
+        cpu(before, after) + cpu(beforeSelf, afterSelf);  // the checks and the verifier
     (void)vWall;
     double done = static_cast<double>(counters.verified + counters.refused);
 

@@ -18,11 +18,11 @@
 namespace kubrelo {
 
 namespace {
-constexpr int kCandidates = 7;          // preview casts compared per volley
-constexpr float kCastRadius = 0.12f;    // about a ball's radius
+constexpr int kCandidates = 7;        // preview casts compared per volley
+constexpr float kCastRadius = 0.12f;  // about a ball's radius
 constexpr float kCastDistance = 20.0f;
-constexpr float kTopFace = 4.15f;       // the field's top wall
-const Vec2 kDragStart{0, -3.0f};        // where the finger goes down, well below the cut-off
+constexpr float kTopFace = 4.15f;  // the field's top wall
+const Vec2 kDragStart{0, -3.0f};   // where the finger goes down, well below the cut-off
 constexpr float kDragLength = 2.0f;
 constexpr int kDragMoves = 3;
 constexpr int kRestartDelayFrames = 60;  // the result panel is shown a second before the restart
@@ -41,7 +41,8 @@ float CastWorth(PhysicsWorld& world, uint32_t mask, Vec2 from, Vec2 along, int b
 }
 }  // namespace
 
-Bot::Bot(uint64_t seed, int games) : random_(seed * 0x9E3779B97F4A7C15ull + 0xB07), gamesWanted_(games) {}
+Bot::Bot(uint64_t seed, int games)
+    : random_(seed * 0x9E3779B97F4A7C15ull + 0xB07), gamesWanted_(games) {}
 
 TouchContol* Bot::FindController(Runtime& rt) {
   TouchContol* found = nullptr;
@@ -104,7 +105,8 @@ void Bot::BeforeFrame(Runtime& rt) {
       const BlockManager* field = c.blockManagerSc.get();
       rt.log().Write("bot: game " + std::to_string(gamesFinished_) + " over at stage " +
                      std::to_string(field ? field->shootCount : 0) + ", frame " +
-                     std::to_string(rt.time().frameCount) + ", " + std::to_string(volleys_) + " volleys so far");
+                     std::to_string(rt.time().frameCount) + ", " + std::to_string(volleys_) +
+                     " volleys so far");
     }
     if (gamesFinished_ < gamesWanted_ && ++gameOverFrames_ == kRestartDelayFrames) {
       if (Result<void> pressed = PressWidget(*rt.activeScene(), "RestartButton"); !pressed)

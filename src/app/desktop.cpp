@@ -69,7 +69,8 @@ class Window {
         y = kept->y;
       }
     }
-    window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     FitWindowToScreen();
@@ -80,7 +81,9 @@ class Window {
     SetIcon(resources);
     if (options.gpu) {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-      if (!renderer_) std::cerr << "kubrelo: no graphics renderer (" << SDL_GetError() << "), drawing in software\n";
+      if (!renderer_)
+        std::cerr << "kubrelo: no graphics renderer (" << SDL_GetError()
+                  << "), drawing in software\n";
     }
     if (renderer_) {
       sdlPainter_ = std::make_unique<SdlPainter>(renderer_);
@@ -95,8 +98,8 @@ class Window {
   /// and for going back from full screen; full-screen and maximised sizes are not the window's own.
   void NotePlacement() {
     Uint32 flags = SDL_GetWindowFlags(window_);
-    if (coversScreen_ ||
-        (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+    if (coversScreen_ || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                   SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
       return;
     SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
     SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
@@ -105,7 +108,8 @@ class Window {
   /// Writes where the window is to the placement file (a failure is only reported).
   void KeepPlacement() {
     if (placementFile_.empty() || !window_) return;
-    placement_.fullScreen = coversScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    placement_.fullScreen =
+        coversScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     std::string error;
     if (!SaveWindowPlacement(placementFile_, placement_, &error))
       std::cerr << "kubrelo: cannot keep the window's place: " << error << "\n";
@@ -144,7 +148,9 @@ class Window {
 
   /// Keeps the window wholly on its screen (after a resize, or back from the full screen).
   void FitWindowToScreen() {
-    if (coversScreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return;
+    if (coversScreen_ ||
+        (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
+      return;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(DisplayIndex(), &usable) != 0) return;
     WindowRect now = CurrentRect();
@@ -160,7 +166,8 @@ class Window {
   /// windows keep the shape of the screen (the game is letterboxed there).
   void KeepPortraitAspect() {
     Uint32 flags = SDL_GetWindowFlags(window_);
-    if (coversScreen_ || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)))
+    if (coversScreen_ ||
+        (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)))
       return;
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
@@ -230,14 +237,16 @@ class Window {
     if (!direct) {
       if (!canvas_ || canvas_->w != surface->w || canvas_->h != surface->h) {
         if (canvas_) SDL_FreeSurface(canvas_);
-        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        canvas_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
       }
       if (!canvas_) return;
       target = canvas_;
     }
     BuildDrawList(scene, target->w, target->h, &list_);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    rasterPainter_->Paint(list_, static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4);
+    rasterPainter_->Paint(list_, static_cast<uint32_t*>(target->pixels), target->w, target->h,
+                          target->pitch / 4);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (!direct) SDL_BlitSurface(canvas_, nullptr, surface, nullptr);
     if (!screenshotFile.empty() && IMG_SavePNG(target, screenshotFile.c_str()) != 0) {
@@ -279,8 +288,9 @@ class Window {
   }
 
   static bool NoDisplay() {
-    std::cerr << "kubrelo: no display found (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
-                 "use --headless to run without a window\n";
+    std::cerr
+        << "kubrelo: no display found (DISPLAY and WAYLAND_DISPLAY name none that can be opened); "
+           "use --headless to run without a window\n";
     return false;
   }
 
@@ -300,7 +310,8 @@ class Window {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string_view(driver) != "x11") return true;
     int top = 0, left = 0, bottom = 0, right = 0;
-    return SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top > 0 || left > 0);
+    return SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+           (top > 0 || left > 0);
   }
 
   bool Fail(const char* what) {
@@ -310,7 +321,9 @@ class Window {
 
   void SaveRendererPixels(int w, int h, const std::string& file) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+    if (s &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) ==
+            0 &&
         IMG_SavePNG(s, file.c_str()) == 0) {
       SDL_FreeSurface(s);
       return;
@@ -349,7 +362,9 @@ class FingerIds {
     auto it = ids_.find(finger);
     if (it != ids_.end()) return it->second;
     int id = 0;
-    while (std::any_of(ids_.begin(), ids_.end(), [id](const auto& entry) { return entry.second == id; })) ++id;
+    while (std::any_of(ids_.begin(), ids_.end(),
+                       [id](const auto& entry) { return entry.second == id; }))
+      ++id;
     ids_[finger] = id;
     return id;
   }
@@ -361,16 +376,33 @@ class FingerIds {
 
 bool EditingKey(SDL_Keycode code, Key* key) {
   switch (code) {
-    case SDLK_BACKSPACE: *key = Key::Backspace; return true;
-    case SDLK_DELETE: *key = Key::Delete; return true;
-    case SDLK_LEFT: *key = Key::Left; return true;
-    case SDLK_RIGHT: *key = Key::Right; return true;
-    case SDLK_HOME: *key = Key::Home; return true;
-    case SDLK_END: *key = Key::End; return true;
+    case SDLK_BACKSPACE:
+      *key = Key::Backspace;
+      return true;
+    case SDLK_DELETE:
+      *key = Key::Delete;
+      return true;
+    case SDLK_LEFT:
+      *key = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      *key = Key::Right;
+      return true;
+    case SDLK_HOME:
+      *key = Key::Home;
+      return true;
+    case SDLK_END:
+      *key = Key::End;
+      return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: *key = Key::Return; return true;
-    case SDLK_ESCAPE: *key = Key::Escape; return true;
-    default: return false;
+    case SDLK_KP_ENTER:
+      *key = Key::Return;
+      return true;
+    case SDLK_ESCAPE:
+      *key = Key::Escape;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -400,10 +432,11 @@ class Controllers {
 };
 
 // Feeds one event to input; false when the window was asked to close.
-bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, Controllers& controllers,
-          const DesktopOptions& options) {
+bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers,
+          Controllers& controllers, const DesktopOptions& options) {
   switch (e.type) {
-    case SDL_QUIT: return false;
+    case SDL_QUIT:
+      return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.KeepPortraitAspect();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
@@ -415,14 +448,17 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, 
         Vec2 at = window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         int w = 1, h = 1;
         window.DrawableSize(&w, &h);
-        if (e.type == SDL_MOUSEBUTTONDOWN && options.onPress && options.onPress(at, w, h)) return true;
-        input.QueueMouseButton(e.type == SDL_MOUSEBUTTONDOWN,
-                               window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (e.type == SDL_MOUSEBUTTONDOWN && options.onPress && options.onPress(at, w, h))
+          return true;
+        input.QueueMouseButton(
+            e.type == SDL_MOUSEBUTTONDOWN,
+            window.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       }
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
-        input.QueueMouseMove(window.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        input.QueueMouseMove(
+            window.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -466,14 +502,17 @@ bool Feed(const SDL_Event& e, Window& window, Input& input, FingerIds& fingers, 
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+      if (const char* name = SDL_GameControllerGetStringForButton(
+              static_cast<SDL_GameControllerButton>(e.cbutton.button)))
         input.QueuePadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
+      if (const char* name =
+              SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
         input.QueuePadAxis(name, static_cast<float>(e.caxis.value) / 32767.0f);
       return true;
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -493,7 +532,9 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
   FingerIds fingers;
   Controllers controllers;  // SDL reports the pads already plugged in as added, at the first poll
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  auto seconds = [frequency](Uint64 counter) { return static_cast<double>(counter) / static_cast<double>(frequency); };
+  auto seconds = [frequency](Uint64 counter) {
+    return static_cast<double>(counter) / static_cast<double>(frequency);
+  };
   FramePacer pacer(/*wholeMilliseconds=*/true);
   for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -505,7 +546,8 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
 
     int fps = std::max(rt.targetFrameRate(), 1);
     int left = options.frames > 0 ? options.frames - frame + 1 : std::max(rt.gameSpeed(), 1);
-    int ran = options.runFrames ? options.runFrames(rt) : pacer.RunPresentedFrame(rt, seconds(frameStart), left);
+    int ran = options.runFrames ? options.runFrames(rt)
+                                : pacer.RunPresentedFrame(rt, seconds(frameStart), left);
     if (ran == 0) break;
     frame += ran - 1;
     if (rt.quitRequested()) break;
@@ -515,7 +557,8 @@ int RunDesktop(Runtime& rt, const DesktopOptions& options) {
 
     // Keep to the target rate: sleep off what is left of this frame's share of a second.
     double budget = 1.0 / fps;
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                   static_cast<double>(frequency);
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
   window.KeepPlacement();

@@ -7,7 +7,8 @@
 
 namespace kubrelo {
 
-float FramePacer::GameFrameSeconds(float realSeconds, int targetFrameRate, int speed, float fixedStep) {
+float FramePacer::GameFrameSeconds(float realSeconds, int targetFrameRate, int speed,
+                                   float fixedStep) {
   float nominal = 1.0f / static_cast<float>(std::max(targetFrameRate, 1));
   float catchUp = fixedStep / static_cast<float>(std::max(speed, 1));
   if (!(realSeconds > 0)) return nominal;

@@ -55,7 +55,8 @@ namespace {
 void InstallPlatformServices(Runtime& rt, const Options& options) {
   if (options.headless || !options.utc.empty()) {
     UtcTime start = options.utc.empty() ? UtcTime::FromUnix(0) : *UtcTime::Parse(options.utc);
-    rt.Install<UtcClock>(std::make_unique<ScriptedUtcClock>(start, [&rt] { return rt.time().time; }));
+    rt.Install<UtcClock>(
+        std::make_unique<ScriptedUtcClock>(start, [&rt] { return rt.time().time; }));
   } else {
     rt.Install<UtcClock>(std::make_unique<SystemUtcClock>());
   }
@@ -80,7 +81,8 @@ void InstallPlatformServices(Runtime& rt, const Options& options) {
 std::string FindAssetDir(const std::string& dataDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (const char* env = std::getenv("KUBRELO_ASSET_DIR"); env && *env && fs::is_directory(env, ec)) return env;
+  if (const char* env = std::getenv("KUBRELO_ASSET_DIR"); env && *env && fs::is_directory(env, ec))
+    return env;
   std::string dir = dataDir + "/assets";
   return fs::is_directory(dir, ec) ? dir : std::string();
 }
@@ -95,7 +97,8 @@ void LoadNineSliceBorders(Runtime& rt, const std::string& assets) {
     auto picture = rt.resources().Load<Picture>(path);
     if (picture && b.is_array() && b.size() == 4 && b[0].is_number() && b[1].is_number() &&
         b[2].is_number() && b[3].is_number())
-      picture->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+      picture->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(),
+                         b[3].get<float>()};
   }
 }
 
@@ -120,7 +123,8 @@ void InstallGameServices(Runtime& rt, const Options& options, const LocalService
   }
   auto clean = url.empty() ? std::nullopt : CleanServicesUrl(url);
   if (!url.empty() && !clean)
-    rt.log().Write(std::string("The setting ") + kServicesServerSetting + " is not an http:// address: local services");
+    rt.log().Write(std::string("The setting ") + kServicesServerSetting +
+                   " is not an http:// address: local services");
   if (!clean) {
     InstallLocalServices(rt, script);
     return;
@@ -239,8 +243,10 @@ bool InstallGame(Runtime& rt, const Options& options, std::string* error) {
 }
 
 nlohmann::ordered_json ServicesScript(const Options& options) {
-  return {{"headless", options.headless},   {"signIn", options.signIn},
-          {"ads", options.ads},             {"adLoadFrames", options.adLoadFrames},
+  return {{"headless", options.headless},
+          {"signIn", options.signIn},
+          {"ads", options.ads},
+          {"adLoadFrames", options.adLoadFrames},
           {"adVideoFrames", options.adVideoFrames}};
 }
 
@@ -258,8 +264,9 @@ bool ServicesFromScript(const nlohmann::ordered_json& script, Options* options) 
     *out = static_cast<int>(v);
     return true;
   };
-  return text("signIn", &options->signIn) && ParseSignInAnswer(options->signIn) && text("ads", &options->ads) &&
-         (options->ads == "fill" || options->ads == "nofill") && frames("adLoadFrames", &options->adLoadFrames) &&
+  return text("signIn", &options->signIn) && ParseSignInAnswer(options->signIn) &&
+         text("ads", &options->ads) && (options->ads == "fill" || options->ads == "nofill") &&
+         frames("adLoadFrames", &options->adLoadFrames) &&
          frames("adVideoFrames", &options->adVideoFrames);
 }
 

@@ -45,20 +45,35 @@ bool CheckName(Scene& scene, const std::string& name, std::string* error) {
 bool Apply(Runtime& rt, const ScriptEvent& e, const WidgetScripting& widgets, std::string* error) {
   Input* input = rt.Find<Input>();
   switch (e.kind) {
-    case ScriptEvent::Kind::MouseDown: input->QueueMouseButton(true, ScriptWorldToScreen(rt, e.world)); return true;
-    case ScriptEvent::Kind::MouseUp: input->QueueMouseButton(false, ScriptWorldToScreen(rt, e.world)); return true;
-    case ScriptEvent::Kind::MouseMove: input->QueueMouseMove(ScriptWorldToScreen(rt, e.world)); return true;
-    case ScriptEvent::Kind::Touch: input->QueueTouch(e.fingerId, e.phase, ScriptWorldToScreen(rt, e.world)); return true;
-    case ScriptEvent::Kind::Key: input->QueueNamedKey(e.name, e.down); return true;
-    case ScriptEvent::Kind::PadButton: input->QueuePadButton(e.name, e.down); return true;
-    case ScriptEvent::Kind::PadAxis: input->QueuePadAxis(e.name, e.axis); return true;
+    case ScriptEvent::Kind::MouseDown:
+      input->QueueMouseButton(true, ScriptWorldToScreen(rt, e.world));
+      return true;
+    case ScriptEvent::Kind::MouseUp:
+      input->QueueMouseButton(false, ScriptWorldToScreen(rt, e.world));
+      return true;
+    case ScriptEvent::Kind::MouseMove:
+      input->QueueMouseMove(ScriptWorldToScreen(rt, e.world));
+      return true;
+    case ScriptEvent::Kind::Touch:
+      input->QueueTouch(e.fingerId, e.phase, ScriptWorldToScreen(rt, e.world));
+      return true;
+    case ScriptEvent::Kind::Key:
+      input->QueueNamedKey(e.name, e.down);
+      return true;
+    case ScriptEvent::Kind::PadButton:
+      input->QueuePadButton(e.name, e.down);
+      return true;
+    case ScriptEvent::Kind::PadAxis:
+      input->QueuePadAxis(e.name, e.axis);
+      return true;
     case ScriptEvent::Kind::Click:
     case ScriptEvent::Kind::Set: {
       Scene& scene = *rt.activeScene();
       if (!CheckName(scene, e.name, error)) return false;
       bool click = e.kind == ScriptEvent::Kind::Click;
       if (click ? !widgets.press : !widgets.set) {
-        *error = "'" + e.name + "' cannot be " + (click ? "pressed" : "set") + ": this build has no UI widgets";
+        *error = "'" + e.name + "' cannot be " + (click ? "pressed" : "set") +
+                 ": this build has no UI widgets";
         return false;
       }
       Result<void> done =

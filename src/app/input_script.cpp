@@ -32,18 +32,38 @@ std::optional<TouchPhase> ToPhase(const std::string& s) {
 }  // namespace
 
 bool IsPadButtonName(const std::string& name) {
-  static const char* const names[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
-                                      "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
-                                      "misc1", "paddle1", "paddle2", "paddle3", "paddle4", "touchpad"};
+  static const char* const names[] = {"a",
+                                      "b",
+                                      "x",
+                                      "y",
+                                      "back",
+                                      "guide",
+                                      "start",
+                                      "leftstick",
+                                      "rightstick",
+                                      "leftshoulder",
+                                      "rightshoulder",
+                                      "dpup",
+                                      "dpdown",
+                                      "dpleft",
+                                      "dpright",
+                                      "misc1",
+                                      "paddle1",
+                                      "paddle2",
+                                      "paddle3",
+                                      "paddle4",
+                                      "touchpad"};
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 bool IsPadAxisName(const std::string& name) {
-  static const char* const names[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+  static const char* const names[] = {"leftx",  "lefty",       "rightx",
+                                      "righty", "lefttrigger", "righttrigger"};
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text, std::string* error) {
+std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text,
+                                                         std::string* error) {
   std::vector<ScriptEvent> events;
   std::istringstream in(text);
   std::string raw;
@@ -62,7 +82,8 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
     words >> frameWord >> verb;
     ScriptEvent e;
     e.line = lineNo;
-    if (!ToInt(frameWord, &e.frame) || e.frame < 1) return fail("a frame number (1 or more) comes first, not '" + frameWord + "'");
+    if (!ToInt(frameWord, &e.frame) || e.frame < 1)
+      return fail("a frame number (1 or more) comes first, not '" + frameWord + "'");
     auto readXY = [&]() -> bool {
       std::string xs, ys, extra;
       words >> xs >> ys;
@@ -78,9 +99,12 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
       std::string id, phase;
       words >> id >> phase;
       e.kind = ScriptEvent::Kind::Touch;
-      if (!ToInt(id, &e.fingerId) || e.fingerId < 0) return fail("touch takes a finger id (0 or more)");
+      if (!ToInt(id, &e.fingerId) || e.fingerId < 0)
+        return fail("touch takes a finger id (0 or more)");
       auto p = ToPhase(phase);
-      if (!p) return fail("touch phase is began, moved, stationary, ended or canceled, not '" + phase + "'");
+      if (!p)
+        return fail("touch phase is began, moved, stationary, ended or canceled, not '" + phase +
+                    "'");
       e.phase = *p;
       if (!readXY()) return fail("touch takes ID PHASE X Y in world units");
     } else if (verb == "click") {
@@ -98,23 +122,27 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
       // The key's name may have spaces in it (Left Shift); the last word says down or up.
       std::vector<std::string> rest;
       for (std::string w; words >> w;) rest.push_back(w);
-      if (rest.size() < 2 || (rest.back() != "down" && rest.back() != "up")) return fail("key takes NAME down|up");
+      if (rest.size() < 2 || (rest.back() != "down" && rest.back() != "up"))
+        return fail("key takes NAME down|up");
       e.kind = ScriptEvent::Kind::Key;
       e.down = rest.back() == "down";
       rest.pop_back();
       for (const std::string& w : rest) e.name += (e.name.empty() ? "" : " ") + w;
     } else if (verb == "pad") {
       std::string state, extra;
-      if (!(words >> e.name >> state) || (words >> extra)) return fail("pad takes BUTTON down|up or AXIS VALUE");
+      if (!(words >> e.name >> state) || (words >> extra))
+        return fail("pad takes BUTTON down|up or AXIS VALUE");
       if (IsPadAxisName(e.name)) {
         e.kind = ScriptEvent::Kind::PadAxis;
-        if (!ToFloat(state, &e.axis) || e.axis < -1 || e.axis > 1) return fail("pad " + e.name + " takes a value from -1 to 1");
+        if (!ToFloat(state, &e.axis) || e.axis < -1 || e.axis > 1)
+          return fail("pad " + e.name + " takes a value from -1 to 1");
       } else if (IsPadButtonName(e.name)) {
         e.kind = ScriptEvent::Kind::PadButton;
         if (state != "down" && state != "up") return fail("pad " + e.name + " takes down or up");
         e.down = state == "down";
       } else {
-        return fail("'" + e.name + "' is no game controller button or axis (a, b, x, y, start, dpup, leftx, ...)");
+        return fail("'" + e.name +
+                    "' is no game controller button or axis (a, b, x, y, start, dpup, leftx, ...)");
       }
     } else {
       return fail("unknown event '" + verb + "' (down, move, up, touch, click, set, key, pad)");

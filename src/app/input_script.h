@@ -27,14 +27,14 @@ struct ScriptEvent {
   enum class Kind { MouseDown, MouseMove, MouseUp, Touch, Click, Set, Key, PadButton, PadAxis };
   int frame = 0;
   Kind kind = Kind::MouseMove;
-  Vec2 world;               // mouse and touch events
-  int fingerId = 0;         // touch
+  Vec2 world;        // mouse and touch events
+  int fingerId = 0;  // touch
   TouchPhase phase = TouchPhase::Began;
-  std::string name;         // click, set: the object; key, pad: the key, button or axis
-  std::string value;        // set: the rest of the line
-  bool down = false;        // key, pad button
-  float axis = 0;           // pad axis
-  int line = 0;             // in the file, for messages
+  std::string name;   // click, set: the object; key, pad: the key, button or axis
+  std::string value;  // set: the rest of the line
+  bool down = false;  // key, pad button
+  float axis = 0;     // pad axis
+  int line = 0;       // in the file, for messages
 };
 
 /// The names of SDL's game-controller buttons and axes.
@@ -42,6 +42,7 @@ bool IsPadButtonName(const std::string& name);
 bool IsPadAxisName(const std::string& name);
 
 /// Parses a whole script; on error returns nullopt with "line N: what" in *error.
-std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text, std::string* error);
+std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text,
+                                                         std::string* error);
 
 }  // namespace kubrelo

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
 
   if (!options->replayFile.empty()) {
     if (!options->headless) {
-      std::cerr << "kubrelo: --replay is for headless runs; use `kubrelo replay FILE` to watch one\n";
+      std::cerr
+          << "kubrelo: --replay is for headless runs; use `kubrelo replay FILE` to watch one\n";
       return 2;
     }
     return RunHeadlessReplay(*options);
@@ -93,20 +94,24 @@ int main(int argc, char** argv) {
     std::function<void(Runtime&)> botFrame;
     if (options->bot) botFrame = [&bot](Runtime& r) { bot.BeforeFrame(r); };
     bool screenshotFailed = false;
-    int status = RunHeadless(rt, *options, widgets, [&](Runtime& r) {
-      if (GameRecorder* recorder = GameRecorder::Find(r)) recorder->FinishRun(r);
-      if (!options->audioOutFile.empty()) FinishAudioRecording(r);
-      if (!options->screenshotFile.empty()) {
-        int w = options->width > 0 ? options->width : 1080, h = options->height > 0 ? options->height : 1920;
-        if (Result<void> saved = SaveScreenshot(r, options->screenshotFile, w, h); !saved) {
-          std::cerr << "kubrelo: " << EscapeForTerminal(saved.error()) << "\n";
-          screenshotFailed = true;
-        }
-      }
-      if (options->bot)
-        r.log().Write("bot: " + std::to_string(bot.gamesFinished()) + " games over, " +
-                      std::to_string(bot.volleysFired()) + " volleys");
-    }, botFrame);
+    int status = RunHeadless(
+        rt, *options, widgets,
+        [&](Runtime& r) {
+          if (GameRecorder* recorder = GameRecorder::Find(r)) recorder->FinishRun(r);
+          if (!options->audioOutFile.empty()) FinishAudioRecording(r);
+          if (!options->screenshotFile.empty()) {
+            int w = options->width > 0 ? options->width : 1080,
+                h = options->height > 0 ? options->height : 1920;
+            if (Result<void> saved = SaveScreenshot(r, options->screenshotFile, w, h); !saved) {
+              std::cerr << "kubrelo: " << EscapeForTerminal(saved.error()) << "\n";
+              screenshotFailed = true;
+            }
+          }
+          if (options->bot)
+            r.log().Write("bot: " + std::to_string(bot.gamesFinished()) + " games over, " +
+                          std::to_string(bot.volleysFired()) + " volleys");
+        },
+        botFrame);
     return status == 0 && screenshotFailed ? 1 : status;
   }
 
@@ -116,11 +121,14 @@ int main(int argc, char** argv) {
     desktop.height = options->height;
     desktop.sizeGiven = true;
   }
-  if (args.end() != std::find(args.begin(), args.end(), "--frames")) desktop.frames = options->frames;
+  if (args.end() != std::find(args.begin(), args.end(), "--frames"))
+    desktop.frames = options->frames;
   // The player's window opens where it was left; a scripted run (--frames: tests, benchmarks,
   // screenshots) starts the same everywhere and leaves the kept place alone.
   bool scripted = args.end() != std::find(args.begin(), args.end(), "--frames");
-  if (!scripted) desktop.placementFile = WindowPlacementFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!scripted)
+    desktop.placementFile =
+        WindowPlacementFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   desktop.screenshotFile = options->screenshotFile;
   desktop.gpu = options->gpu;
   desktop.afterFirstFrame = [&rt] { OpenDesktopAudio(rt); };

@@ -17,7 +17,9 @@ bool ParseNumber(const std::string& text, T* out) {
 
 }  // namespace
 
-bool IsUtcTime(const std::string& text) { return UtcTime::Parse(text).has_value(); }
+bool IsUtcTime(const std::string& text) {
+  return UtcTime::Parse(text).has_value();
+}
 
 std::string UsageText() {
   return R"(Usage: kubrelo [options]

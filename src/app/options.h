@@ -12,9 +12,9 @@ struct Options {
   bool headless = false;
   int frames = 600;
   uint64_t seed = 1;
-  std::string scene;        // empty: the game's default first scene
-  std::string dataDir;      // empty: the platform's data directory
-  std::string utc;          // fixed UTC start time, YYYY-MM-DDTHH:MM:SSZ
+  std::string scene;    // empty: the game's default first scene
+  std::string dataDir;  // empty: the platform's data directory
+  std::string utc;      // fixed UTC start time, YYYY-MM-DDTHH:MM:SSZ
   std::string inputFile;
   std::string dumpFile;
   std::string logFile;
@@ -24,15 +24,15 @@ struct Options {
   std::string replayFile;     // --replay FILE: play a recording (headless)
   int width = 0, height = 0;  // --size WxH; 0: the front end's default
   // The local online services' scripted answers (headless runs and tests).
-  std::string signIn = "ok";  // --signin ok|fail|cancel: how the sign-in screen answers
-  std::string ads = "fill";   // --ads fill|nofill: whether ad loads succeed
+  std::string signIn = "ok";      // --signin ok|fail|cancel: how the sign-in screen answers
+  std::string ads = "fill";       // --ads fill|nofill: whether ad loads succeed
   std::string physics = "swept";  // --physics swept|box2d: what moves the balls
-  int adLoadFrames = 30;      // --ad-load-frames N: frames an ad takes to load
-  int adVideoFrames = 300;    // --ad-video-frames N: frames of a rewarded video's countdown
-  std::string services;       // --services URL: the game-services server (else the setting)
-  bool bot = false;   // --bot: the headless bot plays the game scene
-  int botGames = 1;   // --bot-games K: games it plays, restarting after each game over
-  bool gpu = false;   // --gpu: the window draws with the graphics card
+  int adLoadFrames = 30;          // --ad-load-frames N: frames an ad takes to load
+  int adVideoFrames = 300;        // --ad-video-frames N: frames of a rewarded video's countdown
+  std::string services;           // --services URL: the game-services server (else the setting)
+  bool bot = false;               // --bot: the headless bot plays the game scene
+  int botGames = 1;               // --bot-games K: games it plays, restarting after each game over
+  bool gpu = false;               // --gpu: the window draws with the graphics card
   int devVolley = 0;  // --dev-volley N (developer): the game starts with N balls fired at once
   bool help = false;
   bool version = false;  // --version: print the version and the commit built from

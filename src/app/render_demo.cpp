@@ -29,8 +29,8 @@ PicturePtr Paint(const char* name, int w, int h, Shade shade) {
   std::vector<uint8_t> px(static_cast<size_t>(w * h * 4), 255);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      px[static_cast<size_t>((y * w + x) * 4 + 3)] =
-          static_cast<uint8_t>(std::clamp(shade(x + 0.5f, y + 0.5f, w, h), 0.0f, 1.0f) * 255 + 0.5f);
+      px[static_cast<size_t>((y * w + x) * 4 + 3)] = static_cast<uint8_t>(
+          std::clamp(shade(x + 0.5f, y + 0.5f, w, h), 0.0f, 1.0f) * 255 + 0.5f);
   return Picture::FromPixels(name, w, h, std::move(px));
 }
 
@@ -46,7 +46,9 @@ float RoundedBox(float x, float y, int w, int h) {
   return kRadius - std::hypot(dx, dy) + 0.5f;
 }
 
-float Dashes(float x, float, int w, int) { return x < w * 0.55f ? 1.0f : 0.15f; }
+float Dashes(float x, float, int w, int) {
+  return x < w * 0.55f ? 1.0f : 0.15f;
+}
 
 float Check(float x, float y, int w, int h) {
   // Two strokes of a tick: from the left middle down to the bottom third, then up to the right.
@@ -56,7 +58,8 @@ float Check(float x, float y, int w, int h) {
     float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
     return std::hypot(px - (ax + vx * t), py - (ay + vy * t));
   };
-  float d = std::min(stroke(u, v, 0.18f, 0.52f, 0.42f, 0.76f), stroke(u, v, 0.42f, 0.76f, 0.84f, 0.24f));
+  float d =
+      std::min(stroke(u, v, 0.18f, 0.52f, 0.42f, 0.76f), stroke(u, v, 0.42f, 0.76f, 0.84f, 0.24f));
   return (0.1f - d) * 40;
 }
 
@@ -200,8 +203,9 @@ void BuildWorld(Scene& scene, const DemoArt& art, DemoPanel& panel) {
     Vec3 at;
     Vec2 size;
   };
-  for (const Wall& w : {Wall{"Left", {-3.05f, 0, 0}, {0.1f, 10.4f}}, Wall{"Right", {3.05f, 0, 0}, {0.1f, 10.4f}},
-                        Wall{"Top", {0, 5.15f, 0}, {6.2f, 0.1f}}, Wall{"Bottom", {0, -5.15f, 0}, {6.2f, 0.1f}}}) {
+  for (const Wall& w :
+       {Wall{"Left", {-3.05f, 0, 0}, {0.1f, 10.4f}}, Wall{"Right", {3.05f, 0, 0}, {0.1f, 10.4f}},
+        Wall{"Top", {0, 5.15f, 0}, {6.2f, 0.1f}}, Wall{"Bottom", {0, -5.15f, 0}, {6.2f, 0.1f}}}) {
     Object& o = scene.CreateObject(w.name, &walls);
     o.SetPosition(w.at);
     auto& s = o.AddComponent<SpriteRenderer>();
@@ -214,7 +218,8 @@ void BuildWorld(Scene& scene, const DemoArt& art, DemoPanel& panel) {
   const int hits[] = {1, 12, 345, 6789, 12345, 2, 99, 1000, 7, 25000, 48, 3};
   for (int i = 0; i < 12; ++i) {
     Object& block = scene.CreateObject("Block", &field);
-    block.SetPosition({-2.5f + static_cast<float>(i % 6), 3.75f - 0.75f * static_cast<float>(i / 6), 0});
+    block.SetPosition(
+        {-2.5f + static_cast<float>(i % 6), 3.75f - 0.75f * static_cast<float>(i / 6), 0});
     auto& s = block.AddComponent<SpriteRenderer>();
     s.sprite = art.box;
     s.size = {0.92f, 0.68f};

@@ -32,8 +32,8 @@ struct ReplaySession {
   std::unique_ptr<Runtime> runtime;
 };
 
-std::unique_ptr<ReplaySession> OpenReplay(const std::string& file, bool headless, const Options& base,
-                                          std::string* error) {
+std::unique_ptr<ReplaySession> OpenReplay(const std::string& file, bool headless,
+                                          const Options& base, std::string* error) {
   auto session = std::make_unique<ReplaySession>();
   auto rec = ReadRecordingFile(file, error);
   if (!rec) return nullptr;
@@ -72,7 +72,9 @@ std::unique_ptr<ReplaySession> OpenReplay(const std::string& file, bool headless
   return session;
 }
 
-nlohmann::ordered_json ErrorLine(const std::string& reason) { return {{"error", reason}}; }
+nlohmann::ordered_json ErrorLine(const std::string& reason) {
+  return {{"error", reason}};
+}
 
 // The viewer's controls over the replayed game: a progress bar along the top and a
 // fast-forward button (1x, 2x, 4x, 8x) at the bottom right, just above the banner.
@@ -106,12 +108,15 @@ class Viewer {
       if (!player_.PlayPresentedFrame(rt)) break;
       ran += static_cast<int>(player_.played() - before);
     }
-    float done = player_.total() ? static_cast<float>(player_.played()) / static_cast<float>(player_.total()) : 1;
+    float done = player_.total()
+                     ? static_cast<float>(player_.played()) / static_cast<float>(player_.total())
+                     : 1;
     if (bar_) bar_->object().GetComponent<RectTransform>()->sizeDelta = {1080 * done, 18};
     if (player_.done() && !reported_) {
       reported_ = true;
       GameSummary s = SummariseGame(rt);
-      std::cout << "The replay is over: stage " << s.stage << (s.gameOver ? ", game over" : "") << "\n";
+      std::cout << "The replay is over: stage " << s.stage << (s.gameOver ? ", game over" : "")
+                << "\n";
     }
     // At the end the last picture stays until the window is closed.
     return ran > 0 || player_.done() ? std::max(ran, 1) : 0;
@@ -119,7 +124,8 @@ class Viewer {
 
   /// A press in the window: true when it was the fast-forward button's (screen pixels, y up).
   bool Click(Vec2 at, int width, int height) {
-    // The button's rectangle: 170 to 300 of the canvas's 1920 from the bottom, the right 210 of 1080.
+    // The button's rectangle: 170 to 300 of the canvas's 1920 from the bottom, the right 210 of
+    // 1080.
     if (at.x < width * 0.80f || at.y < height * 0.085f || at.y > height * 0.16f) return false;
     speed_ = speed_ >= 8 ? 1 : speed_ * 2;
     if (label_)
@@ -184,7 +190,9 @@ ReplayCheck CheckReplay(const std::string& file) {
   PlaybackResult result = PlayToEnd(rt, session->recording, ScriptedWidgetAction());
   if (!result.error.empty()) return fail(result.error);
   const auto& trailer = session->recording.trailer;
-  std::string digest = trailer.contains("digest") && trailer["digest"].is_string() ? trailer["digest"].get<std::string>() : "";
+  std::string digest = trailer.contains("digest") && trailer["digest"].is_string()
+                           ? trailer["digest"].get<std::string>()
+                           : "";
   bool matches = !digest.empty() && digest == result.summary.digest;
   check.status = matches ? 0 : 1;
   check.line = {{"build", session->recording.header["build"]},
@@ -199,18 +207,20 @@ int RunHeadlessReplay(const Options& options) {
   std::string error;
   auto session = OpenReplay(options.replayFile, true, options, &error);
   if (!session) {
-    std::cerr << "kubrelo: " << EscapeForTerminal(options.replayFile) << ": " << EscapeForTerminal(error) << "\n";
+    std::cerr << "kubrelo: " << EscapeForTerminal(options.replayFile) << ": "
+              << EscapeForTerminal(error) << "\n";
     return 2;
   }
   Runtime& rt = *session->runtime;
   PlaybackResult result = PlayToEnd(rt, session->recording, ScriptedWidgetAction());
   if (!result.error.empty()) {
-    std::cerr << "kubrelo: " << EscapeForTerminal(options.replayFile) << ": " << EscapeForTerminal(result.error)
-              << "\n";
+    std::cerr << "kubrelo: " << EscapeForTerminal(options.replayFile) << ": "
+              << EscapeForTerminal(result.error) << "\n";
     return 1;
   }
   if (!options.screenshotFile.empty()) {
-    int w = options.width > 0 ? options.width : 1080, h = options.height > 0 ? options.height : 1920;
+    int w = options.width > 0 ? options.width : 1080,
+        h = options.height > 0 ? options.height : 1920;
     if (Result<void> saved = SaveScreenshot(rt, options.screenshotFile, w, h); !saved) {
       std::cerr << "kubrelo: " << EscapeForTerminal(saved.error()) << "\n";
       return 1;
@@ -232,9 +242,11 @@ int RunReplayCommand(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   if (args.size() == 2 && args[0] == "check") {
     ReplayCheck check = CheckReplay(args[1]);
-    std::cout << check.line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    std::cout << check.line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << std::endl;
     if (check.status == 2)
-      std::cerr << "kubrelo: " << EscapeForTerminal(args[1]) << ": " << EscapeForTerminal(check.error) << "\n";
+      std::cerr << "kubrelo: " << EscapeForTerminal(args[1]) << ": "
+                << EscapeForTerminal(check.error) << "\n";
     return check.status;
   }
   if (!args.empty() && args[0] != "check") {

@@ -21,7 +21,7 @@ int RunReplayCommand(int argc, char** argv);
 int RunHeadlessReplay(const Options& options);
 
 struct ReplayCheck {
-  int status = 2;            // 0 the digest matches, 1 it does not, 2 the file cannot be used
+  int status = 2;               // 0 the digest matches, 1 it does not, 2 the file cannot be used
   nlohmann::ordered_json line;  // what `replay check` prints
   std::string error;
 };

@@ -125,7 +125,8 @@ Page* page = nullptr;
 void RaiseBallCount(Page& p) {
   if (p.ballsWanted <= 0 || !p.rt->activeScene()) return;
   p.rt->activeScene()->ForEachObject([&](Object& o) {
-    if (auto* control = o.GetComponent<TouchContol>(); control && control->ballCount < p.ballsWanted) {
+    if (auto* control = o.GetComponent<TouchContol>();
+        control && control->ballCount < p.ballsWanted) {
       control->ballCount = p.ballsWanted;
       control->BallCountUpdate();
     }
@@ -134,7 +135,8 @@ void RaiseBallCount(Page& p) {
 
 /// The painter's words (blue in the lowest byte) as the canvas's RGBA bytes, opaque, in place.
 void ToCanvasBytes(std::vector<uint32_t>& pixels) {
-  for (uint32_t& px : pixels) px = 0xff000000u | ((px & 0xffu) << 16) | (px & 0xff00u) | ((px >> 16) & 0xffu);
+  for (uint32_t& px : pixels)
+    px = 0xff000000u | ((px & 0xffu) << 16) | (px & 0xff00u) | ((px >> 16) & 0xffu);
 }
 
 void Present(Page& p, int width, int height) {
@@ -168,11 +170,13 @@ void RunFrame(void*) {
   if (p.fixedFrames) {
     for (int step = 0; step < p.pace; ++step) {
       int left = p.options.frames - static_cast<int>(p.rt->time().frameCount);
-      if (left > 0) p.rt->RunPresentedFrame(kFrameSeconds, kFrameSeconds, std::min(left, speed), beforeFrame);
+      if (left > 0)
+        p.rt->RunPresentedFrame(kFrameSeconds, kFrameSeconds, std::min(left, speed), beforeFrame);
     }
   } else {
     float real = interval <= 0 ? kFrameSeconds : static_cast<float>(interval / 1000.0);
-    p.rt->RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed), speed, beforeFrame);
+    p.rt->RunPresentedFrame(std::min(real, kMaxFrameSeconds), real / static_cast<float>(speed),
+                            speed, beforeFrame);
   }
   RaiseBallCount(p);
   Present(p, width, height);
@@ -253,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE void kubrelo_pointer(int phase, int finger, float x, float 
 /// A key the game reads: 1 Backspace, 2 Delete, 3 Left, 4 Right, 5 Home, 6 End, 7 Return,
 /// 8 Escape, 9 F3.
 EMSCRIPTEN_KEEPALIVE void kubrelo_key(int code) {
-  static const Key keys[] = {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Home,
+  static const Key keys[] = {Key::Backspace, Key::Delete, Key::Left,   Key::Right, Key::Home,
                              Key::End,       Key::Return, Key::Escape, Key::F3};
   Input* input = page ? page->rt->Find<Input>() : nullptr;
   if (input && code >= 1 && code <= 9) input->QueueKey(keys[code - 1]);
@@ -301,7 +305,11 @@ EMSCRIPTEN_KEEPALIVE const char* kubrelo_widget(const char* name) {
   Screen* screen = page->rt->Find<Screen>();
   DrawContext context = MakeDrawContext(scene, screen->width, screen->height);
   PixelRect r = ScreenRect(ComputeUiFrame(*o, context), context);
-  nlohmann::json j{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}, {"active", o->activeInHierarchy()}};
+  nlohmann::json j{{"x", r.x},
+                   {"y", r.y},
+                   {"width", r.width},
+                   {"height", r.height},
+                   {"active", o->activeInHierarchy()}};
   page->reply = j.dump();
   return page->reply.c_str();
 }

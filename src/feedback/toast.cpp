@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
-#include "engine/core/time.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/render/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -27,7 +27,9 @@ void Toast::Show(const std::string& text) {
   ApplyFade(1);
 }
 
-bool Toast::shown() const { return showing_; }
+bool Toast::shown() const {
+  return showing_;
+}
 
 void Toast::Update() {
   if (!showing_) return;

@@ -21,7 +21,8 @@ void BlockDefault::OnCollisionEnter2D(const Collision2D& collision) {
       sound->SoundQueueUp();
     }
     if (sound) sound->PlayHit();
-    if (body && body->bodyType() == RigidbodyType2D::Dynamic) body->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    if (body && body->bodyType() == RigidbodyType2D::Dynamic)
+      body->SetConstraints(RigidbodyConstraints2D::FreezeAll);
     leftCount -= touchContolSc ? touchContolSc->ballPower : 1;
     if (leftCountText) leftCountText->text = FormatN0(leftCount);
     if (leftCount <= 0) DestroyBlock01();

@@ -26,14 +26,17 @@ std::shared_ptr<BlockPalette> BlockPalette::Load(const std::string& file) {
     if (!v.is_string()) return false;
     std::string s = v.get<std::string>();
     unsigned r, g, b;
-    if (s.size() != 7 || s[0] != '#' || std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) != 3) return false;
-    *out = {static_cast<float>(r) / 255, static_cast<float>(g) / 255, static_cast<float>(b) / 255, 1};
+    if (s.size() != 7 || s[0] != '#' || std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) != 3)
+      return false;
+    *out = {static_cast<float>(r) / 255, static_cast<float>(g) / 255, static_cast<float>(b) / 255,
+            1};
     return true;
   };
   auto palette = std::make_shared<BlockPalette>();
   const auto& colors = j["colors"];
   const auto& labels = j["labels"];
-  if (!colors.is_array() || !labels.is_array() || colors.size() != labels.size() || colors.empty()) return nullptr;
+  if (!colors.is_array() || !labels.is_array() || colors.size() != labels.size() || colors.empty())
+    return nullptr;
   for (size_t i = 0; i < colors.size(); ++i) {
     Color c, ink;
     if (!hex(colors[i], &c) || !hex(labels[i], &ink)) return nullptr;
@@ -44,7 +47,9 @@ std::shared_ptr<BlockPalette> BlockPalette::Load(const std::string& file) {
 }
 
 Color BlockColor(int hitPoints, const BlockPalette* palette) {
-  if (palette) return palette->colors[static_cast<size_t>(std::clamp<int>(hitPoints, 1, static_cast<int>(palette->colors.size())) - 1)];
+  if (palette)
+    return palette->colors[static_cast<size_t>(
+        std::clamp<int>(hitPoints, 1, static_cast<int>(palette->colors.size())) - 1)];
   // Stops along the hit points, spaced on a log scale so that early stages change visibly
   // from line to line and late ones still have somewhere to go. Neighbouring stops differ in
   // lightness as well as hue, so they stay apart without full colour vision.
@@ -80,7 +85,9 @@ Color InkOn(Color background) {
   return ContrastRatio(background, black) >= ContrastRatio(background, white) ? black : white;
 }
 
-Color BlockInk(int hitPoints, const BlockPalette* palette) { return InkOn(BlockColor(hitPoints, palette)); }
+Color BlockInk(int hitPoints, const BlockPalette* palette) {
+  return InkOn(BlockColor(hitPoints, palette));
+}
 
 void BlockLook::Update() {
   Object* root = object().parent();
@@ -101,8 +108,10 @@ void BlockLook::Update() {
     if (label) label->color = InkOn(sprite ? sprite->color : Color{1, 1, 1, 1});
     return;
   }
-  const BlockPalette* palette = runtime().resources().Load<BlockPalette>("Blocks/BlockPalette").get();
-  if (auto* sprite = object().GetComponent<SpriteRenderer>()) sprite->color = BlockColor(shown_, palette);
+  const BlockPalette* palette =
+      runtime().resources().Load<BlockPalette>("Blocks/BlockPalette").get();
+  if (auto* sprite = object().GetComponent<SpriteRenderer>())
+    sprite->color = BlockColor(shown_, palette);
   if (label) label->color = BlockInk(shown_, palette);
 }
 

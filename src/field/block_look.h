@@ -4,10 +4,10 @@
 // breathes so that it reads as something to collect.
 #pragma once
 
-#include "engine/core/component.h"
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/component.h"
 
 #include "engine/core/math.h"
 

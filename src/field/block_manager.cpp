@@ -18,14 +18,16 @@
 namespace kubrelo {
 
 namespace {
-constexpr float kLineY = 3.75f;       // where a new line is made
-constexpr float kRow = 0.75f;         // one row of the field
+constexpr float kLineY = 3.75f;  // where a new line is made
+constexpr float kRow = 0.75f;    // one row of the field
 constexpr float kBottomLimit = -4.25f;
 constexpr float kTopLimit = 3.5f;
-constexpr int kMoveSteps = 11;        // positions 0, 0.1, ... 1.0 of a row
+constexpr int kMoveSteps = 11;  // positions 0, 0.1, ... 1.0 of a row
 const Vec3 kPickupVisual{0, -1.15f, 0};
 
-float ColumnX(int j) { return static_cast<float>(j) - 2.5f; }
+float ColumnX(int j) {
+  return static_cast<float>(j) - 2.5f;
+}
 
 /// The chance as a plain decimal number, the way the log shows it (0.35, not 0.350000).
 std::string Decimal(float v) {
@@ -61,14 +63,17 @@ float BlockManager::RandomNumFloat() const {
   return 0.9f;
 }
 
-bool BlockManager::RandomNum() { return random().Range(0, 1) < RandomNumFloat(); }
+bool BlockManager::RandomNum() {
+  return random().Range(0, 1) < RandomNumFloat();
+}
 
 float BlockManager::SpecialBlockChance() const {
   int n = shootCount + 1;
   if (n < 50) return 0;
   if (n < 100) return 0.3f;
   // From 100 on the chance grows by 0.05 every 50 lines, up to 0.8 from 550 on.
-  static constexpr std::array<float, 9> kSteps{0.35f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.65f, 0.7f, 0.75f};
+  static constexpr std::array<float, 9> kSteps{0.35f, 0.4f,  0.45f, 0.5f, 0.55f,
+                                               0.6f,  0.65f, 0.7f,  0.75f};
   int band = (n - 100) / 50;
   return band < static_cast<int>(kSteps.size()) ? kSteps[static_cast<size_t>(band)] : 0.8f;
 }

@@ -16,7 +16,8 @@ void BonusBall::OnTriggerEnter2D(Collider2D& collider) {
     if (object().removalPending()) return;  // already collected in this step
     if (TouchContol* controller = touchContolSc.get()) ++controller->ballCount;
     if (SoundManager* sound = soundManagerSc.get()) sound->PlayShoot();
-    if (body && body->bodyType() == RigidbodyType2D::Dynamic) body->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    if (body && body->bodyType() == RigidbodyType2D::Dynamic)
+      body->SetConstraints(RigidbodyConstraints2D::FreezeAll);
     if (const Template* puff = runtime().resources().LoadTemplate("Particles/Ef_ball"))
       scene().Instantiate(*puff, other.position() + Vec3{0, -0.2f, 0});
     scene().Destroy(&object());

@@ -5,9 +5,13 @@
 
 namespace kubrelo {
 
-void AnimControl_Destroy::Awake() { DefineSequence("DestroyAfterTime", &AnimControl_Destroy::DestroyAfterTime); }
+void AnimControl_Destroy::Awake() {
+  DefineSequence("DestroyAfterTime", &AnimControl_Destroy::DestroyAfterTime);
+}
 
-void AnimControl_Destroy::Start() { StartSequenceByName("DestroyAfterTime"); }
+void AnimControl_Destroy::Start() {
+  StartSequenceByName("DestroyAfterTime");
+}
 
 Seq AnimControl_Destroy::DestroyAfterTime() {
   co_await WaitSeconds{0.3f};

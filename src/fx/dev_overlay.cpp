@@ -18,8 +18,8 @@ namespace kubrelo {
 namespace {
 
 // A label hanging from the panel's top left, in pixels of the 1080 x 1920 canvas.
-Text& Label(Scene& scene, Object& panel, const std::string& name, Vec2 offset, Vec2 size, float fontSize,
-            Color color) {
+Text& Label(Scene& scene, Object& panel, const std::string& name, Vec2 offset, Vec2 size,
+            float fontSize, Color color) {
   Object& o = scene.CreateObject(name, &panel);
   RectTransform& r = UiRect(o);
   r.SetAnchor({0, 1});
@@ -57,7 +57,8 @@ Object& AddDeveloperOverlay(Scene& scene) {
   dim.raycastTarget = false;
 
   FPSDisplay& fps = panel.AddComponent<FPSDisplay>();
-  fps.display_Text = &Label(scene, panel, "FPSText", {16, -10}, {200, 44}, 36, {0.55f, 1, 0.55f, 1});
+  fps.display_Text =
+      &Label(scene, panel, "FPSText", {16, -10}, {200, 44}, 36, {0.55f, 1, 0.55f, 1});
   // Presented frames: at 4x the screen changes once every four game frames.
   fps.perPresentedFrame = true;
   Text& unit = Label(scene, panel, "FPSCaption", {16, -54}, {220, 30}, 24, {0.55f, 1, 0.55f, 0.8f});
@@ -65,7 +66,8 @@ Object& AddDeveloperOverlay(Scene& scene) {
   fps.speed_Text = &unit;
   LogCallback& mirror = panel.AddComponent<LogCallback>();
   mirror.output = &Label(scene, panel, "LogText", {240, -10}, {824, 80}, 28, {1, 1, 1, 1});
-  mirror.stack = &Label(scene, panel, "LogStackText", {240, -96}, {824, 84}, 22, {0.75f, 0.78f, 0.9f, 1});
+  mirror.stack =
+      &Label(scene, panel, "LogStackText", {240, -96}, {824, 84}, 22, {0.75f, 0.78f, 0.9f, 1});
   panel.SetActive(false);
 
   Ref<Object> shown = &panel;

@@ -1,6 +1,6 @@
+#include "fx/fps_display.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/text.h"
-#include "fx/fps_display.h"
 
 #include <string>
 

@@ -6,7 +6,9 @@
 
 namespace kubrelo {
 
-LogCallback::~LogCallback() { Unsubscribe(); }
+LogCallback::~LogCallback() {
+  Unsubscribe();
+}
 
 void LogCallback::OnEnable() {
   if (token_ != 0) return;
@@ -16,9 +18,13 @@ void LogCallback::OnEnable() {
   });
 }
 
-void LogCallback::OnDisable() { Unsubscribe(); }
+void LogCallback::OnDisable() {
+  Unsubscribe();
+}
 
-void LogCallback::OnDestroy() { Unsubscribe(); }
+void LogCallback::OnDestroy() {
+  Unsubscribe();
+}
 
 void LogCallback::Unsubscribe() {
   if (token_ == 0) return;
@@ -26,7 +32,8 @@ void LogCallback::Unsubscribe() {
   token_ = 0;
 }
 
-void LogCallback::HandleLog(const std::string& logString, const std::string& stackTrace, LogType /*type*/) {
+void LogCallback::HandleLog(const std::string& logString, const std::string& stackTrace,
+                            LogType /*type*/) {
   if (Text* label = output.get()) label->text = logString;
   if (Text* label = stack.get()) label->text = stackTrace;
 }

@@ -15,7 +15,9 @@ TouchContol* ParentController(Object& self) {
 }
 }  // namespace
 
-void onButton::Awake() { scene().GetSystem<PointerHover>(); }
+void onButton::Awake() {
+  scene().GetSystem<PointerHover>();
+}
 
 void onButton::OnMouseEnter() {
   if (TouchContol* controller = ParentController(object())) controller->isButtonDown = true;

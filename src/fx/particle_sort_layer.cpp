@@ -6,7 +6,8 @@
 namespace kubrelo {
 
 void ParticleSortLayer::Start() {
-  if (ParticleSystem* particles = object().GetComponent<ParticleSystem>()) particles->sortingLayerName = "Foreground";
+  if (ParticleSystem* particles = object().GetComponent<ParticleSystem>())
+    particles->sortingLayerName = "Foreground";
 }
 
 }  // namespace kubrelo

@@ -33,7 +33,8 @@ Vec3 WorldCentre(const Object& element) {
   UiFrame frame = ComputeUiFrame(element, context);
   Vec2 c = (frame.Min() + frame.Max()) * 0.5f;
   if (!frame.screenSpace || context.pixelsPerUnit <= 0) return {c.x, c.y, 0};
-  Vec2 middle{context.viewport.x + context.viewport.width * 0.5f, context.viewport.y + context.viewport.height * 0.5f};
+  Vec2 middle{context.viewport.x + context.viewport.width * 0.5f,
+              context.viewport.y + context.viewport.height * 0.5f};
   return {context.cameraPosition.x + (c.x - middle.x) / context.pixelsPerUnit,
           context.cameraPosition.y + (c.y - middle.y) / context.pixelsPerUnit, 0};
 }
@@ -44,7 +45,10 @@ void SkinPreview::Update() {
   int wanted = picture && picture->object().activeInHierarchy() && skin ? skin() : 0;
   if (wanted != shown_ || (wanted != 0 && !preview_)) {
     Clear();
-    auto data = wanted > 0 ? runtime().resources().Load<SkeletonData>("Balls/Ball_" + std::to_string(wanted)) : nullptr;
+    auto data =
+        wanted > 0
+            ? runtime().resources().Load<SkeletonData>("Balls/Ball_" + std::to_string(wanted))
+            : nullptr;
     if (data) {
       Object& rig = scene().CreateObject("SkinPreviewRig");
       rig.SetLocalScale({scale, scale, 1});
@@ -71,7 +75,9 @@ void SkinPreview::Update() {
   }
 }
 
-void SkinPreview::OnDestroy() { Clear(); }
+void SkinPreview::OnDestroy() {
+  Clear();
+}
 
 void SkinPreview::Clear() {
   if (Object* rig = preview_.get()) scene().Destroy(rig);

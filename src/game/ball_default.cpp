@@ -27,7 +27,8 @@ void BallDefault::OnCollisionEnter2D(const Collision2D& collision) {
     if (!controller) return;
     ++controller->hitBallCount;
     if (const Template* spark = runtime().resources().LoadTemplate("Particles/Ember")) {
-      Vec2 point = collision.contactCount > 0 ? collision.GetContact(0).point : object().position().xy();
+      Vec2 point =
+          collision.contactCount > 0 ? collision.GetContact(0).point : object().position().xy();
       Object& effect = scene().Instantiate(*spark, Vec3{point.x, point.y, 0});
       effect.SetParent(controller->particlePrefab.get(), true);
     }

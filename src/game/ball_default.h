@@ -42,7 +42,7 @@ class BallDefault : public Component {
 
  private:
   Vec2 push_;
-  bool landed_ = false;  // stopped by the floor and not set moving since
+  bool landed_ = false;              // stopped by the floor and not set moving since
   Ref<SoundManager> soundManagerSc;  // never set or read
 };
 

@@ -1,8 +1,8 @@
 #include "game/bottom_wall.h"
 
+#include <algorithm>
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
-#include <algorithm>
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/collision_2d.h"
@@ -24,7 +24,8 @@ void BottomWall::OnCollisionEnter2D(const Collision2D& collision) {
   // time the contact is reported, so put it back on the wall at the point of contact.
   if (collision.contactCount > 0) {
     const CircleCollider2D* circle = ball.GetComponent<CircleCollider2D>();
-    float radius = circle ? circle->radius() * std::max(ball.lossyScale().x, ball.lossyScale().y) : 0;
+    float radius =
+        circle ? circle->radius() * std::max(ball.lossyScale().x, ball.lossyScale().y) : 0;
     Vec2 touch = collision.GetContact(0).point;
     ball.SetPosition({touch.x, touch.y + radius, ball.position().z});
   }
@@ -42,7 +43,9 @@ void BottomWall::OnCollisionExit2D(const Collision2D&) {
   // Between turns the only contact here is the resting first ball's; when that ends (the ball
   // lifted, or shoved along the floor by a block that the field's move brings down), closing
   // aiming would leave nothing to open it again before the next turn: the game would freeze.
-  if (const TouchContol* controller = touchContolSc.get(); controller && !controller->VolleyRunning()) return;
+  if (const TouchContol* controller = touchContolSc.get();
+      controller && !controller->VolleyRunning())
+    return;
   isBallStickBottom = false;
 }
 

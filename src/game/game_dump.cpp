@@ -23,8 +23,12 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json V(Vec2 v) { return json::array({v.x, v.y}); }
-json V(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json V(Vec2 v) {
+  return json::array({v.x, v.y});
+}
+json V(Vec3 v) {
+  return json::array({v.x, v.y, v.z});
+}
 
 template <class T>
 json Name(const Ref<T>& ref) {
@@ -44,9 +48,12 @@ T* FindInScene(Runtime& rt) {
 
 const char* BodyTypeName(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Dynamic: return "dynamic";
-    case RigidbodyType2D::Kinematic: return "kinematic";
-    default: return "static";
+    case RigidbodyType2D::Dynamic:
+      return "dynamic";
+    case RigidbodyType2D::Kinematic:
+      return "kinematic";
+    default:
+      return "static";
   }
 }
 
@@ -183,7 +190,8 @@ json DumpSound(Runtime& rt) {
   SoundManager* s = FindInScene<SoundManager>(rt);
   if (!s) return nullptr;
   json volumes = json::array();
-  for (const Ref<AudioSource>& source : s->bgmSourceList) volumes.push_back(source ? source->volume : 0.0f);
+  for (const Ref<AudioSource>& source : s->bgmSourceList)
+    volumes.push_back(source ? source->volume : 0.0f);
   return {{"hitBallCount", s->hitBallCount}, {"loopTime", s->loopTime}, {"layerVolumes", volumes}};
 }
 

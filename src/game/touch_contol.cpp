@@ -35,11 +35,11 @@ namespace kubrelo {
 namespace {
 
 // Aiming.
-constexpr float kCutOffY = 4.0f;           // a touch above this line does not aim
-constexpr float kLeastUpward = 0.25f;      // a direct aim needs more upward than this
-constexpr float kPreviewRadius = 0.21f;    // the preview ball's cast
+constexpr float kCutOffY = 4.0f;         // a touch above this line does not aim
+constexpr float kLeastUpward = 0.25f;    // a direct aim needs more upward than this
+constexpr float kPreviewRadius = 0.21f;  // the preview ball's cast
 constexpr float kPreviewDistance = 100.0f;
-constexpr float kGuideScroll = -0.1f;      // texture offset per drag step
+constexpr float kGuideScroll = -0.1f;  // texture offset per drag step
 // The volley.
 constexpr float kFirstShotDelay = 0.4f;
 constexpr float kBaseInterval = 0.24f;
@@ -57,16 +57,21 @@ const Vec3 kFirstBallStart{0, -4.65f, 0};
 constexpr int kEmptyFieldBonus = 100;
 
 /// (s, 0.25) made unit length, s the sign of x (+1 for x = 0): the shallow launch.
-Vec2 ShallowDirection(float x) { return Vec2{x < 0 ? -1.0f : 1.0f, kLeastUpward}.Normalized(); }
+Vec2 ShallowDirection(float x) {
+  return Vec2{x < 0 ? -1.0f : 1.0f, kLeastUpward}.Normalized();
+}
 
-std::string Plain(int v) { return std::to_string(v); }
+std::string Plain(int v) {
+  return std::to_string(v);
+}
 
 SkeletonAnimation* BallAnimation(Object* ball) {
   Object* visual = ball ? ball->GetChild(0) : nullptr;
   return visual ? visual->GetComponent<SkeletonAnimation>() : nullptr;
 }
 
-void PlayBallAnimation(Object* ball, const char* first, bool firstLoop, const char* next, bool nextLoop) {
+void PlayBallAnimation(Object* ball, const char* first, bool firstLoop, const char* next,
+                       bool nextLoop) {
   if (SkeletonAnimation* anim = BallAnimation(ball)) {
     anim->state().SetAnimation(0, first, firstLoop);
     anim->state().AddAnimation(0, next, nextLoop, 0);
@@ -94,8 +99,10 @@ Seq TouchContol::StartCountDown() {
         Image* veil = overlay ? overlay->GetComponent<Image>() : nullptr;
         // The kept hint stays in its place under the pop-ups; its veil neither shows nor takes
         // presses any more.
-        if (keepHint && veil) veil->SetEnabled(false);
-        else scene().Destroy(overlay);
+        if (keepHint && veil)
+          veil->SetEnabled(false);
+        else
+          scene().Destroy(overlay);
       }
       isGameStart = true;
       blockManagerSc->CreateBlockLineAndMove();
@@ -105,7 +112,8 @@ Seq TouchContol::StartCountDown() {
     if (Text* label = gStartCountText.get()) {
       if (!keepHint) label->color = Lerp(Color{1, 1, 1, 1}, Color{1, 1, 1, 0}, t);
       if (Object* overlay = label->object().parent())
-        if (Image* image = overlay->GetComponent<Image>()) image->color = Lerp(Color{0, 0, 0, 0.7f}, Color{0, 0, 0, 0}, t);
+        if (Image* image = overlay->GetComponent<Image>())
+          image->color = Lerp(Color{0, 0, 0, 0.7f}, Color{0, 0, 0, 0}, t);
     }
     co_await WaitPhysicsStep{};
   }
@@ -144,7 +152,8 @@ void TouchContol::Start() {
   skipButton->interactable = false;
   if (MenuManager::skinNum < 1 || MenuManager::skinNum > MenuManager::kSkinCount)
     MenuManager::skinNum = 1;
-  ballPrefab = runtime().resources().LoadTemplate("Prefabs/Balls/Ball_" + Plain(MenuManager::skinNum));
+  ballPrefab =
+      runtime().resources().LoadTemplate("Prefabs/Balls/Ball_" + Plain(MenuManager::skinNum));
   // Every skin has its ball; should one be missing from this build, the first ball plays.
   if (!ballPrefab) ballPrefab = runtime().resources().LoadTemplate("Prefabs/Balls/Ball_1");
   Object& ball = scene().Instantiate(*ballPrefab, kFirstBallStart);
@@ -173,7 +182,8 @@ void TouchContol::Update() {
 
 Vec3 TouchContol::PointerWorld() const {
   const Screen& screen = *runtime().Find<Screen>();
-  Vec3 w = Camera::Main(scene())->ScreenToWorld(runtime().Find<Input>()->mousePosition(), screen.width, screen.height);
+  Vec3 w = Camera::Main(scene())->ScreenToWorld(runtime().Find<Input>()->mousePosition(),
+                                                screen.width, screen.height);
   return {w.x, w.y, 0};
 }
 
@@ -258,7 +268,8 @@ void TouchContol::ShowAim(Vec2 along) {
   ballLine->material.mainTextureOffset.x += kGuideScroll;
   fakeBallPrefab->SetActive(true);
   direction = along.Normalized();
-  if (direction.y <= kLeastUpward) direction = Vec2{direction.x < 0 ? -1.0f : 1.0f, kLeastUpward * 1.01f}.Normalized();
+  if (direction.y <= kLeastUpward)
+    direction = Vec2{direction.x < 0 ? -1.0f : 1.0f, kLeastUpward * 1.01f}.Normalized();
   AimAt(direction);
   shootDirection = direction;
 }
@@ -281,8 +292,8 @@ void TouchContol::FireAim() {
 
 void TouchContol::AimAt(Vec2 along) {
   const uint32_t mask = PhysicsLayers::Of(runtime()).GetMask({"Block", "Block02", "Wall"});
-  RaycastHit2D hit = scene().GetSystem<PhysicsWorld>().CircleCast(shootPos.xy(), kPreviewRadius, along,
-                                                                  kPreviewDistance, mask);
+  RaycastHit2D hit = scene().GetSystem<PhysicsWorld>().CircleCast(shootPos.xy(), kPreviewRadius,
+                                                                  along, kPreviewDistance, mask);
   Vec3 point{hit.point.x, hit.point.y, 0};
   fakeBallPrefab->SetPosition(point);
   ballLine->SetPosition(0, shootPos);
@@ -344,7 +355,8 @@ Seq TouchContol::ShootBall() {
     if (notFirstBallList->size() > 25) {
       Ref<Object> early = (*notFirstBallList)[notFirstBallList->size() - 25];
       if (Object* e = early.get())
-        if (e->GetComponent<BallDefault>()->isBallCollision) StartSequenceByName("DestroyBalls", early);
+        if (e->GetComponent<BallDefault>()->isBallCollision)
+          StartSequenceByName("DestroyBalls", early);
     }
     if (dev) {
       // The developer's stress volley: this frame's balls fanned out around the aim.
@@ -382,7 +394,8 @@ Seq TouchContol::ShootBall() {
   Object* field = &blockManagerSc->object();
   Ref<Object> fieldRef = field;
   co_await WaitUntil{[this, fieldRef, callOffAt, gameOversAtRelease] {
-    return VolleyOver(fieldRef) || runtime().time().time >= callOffAt || gameOvers != gameOversAtRelease;
+    return VolleyOver(fieldRef) || runtime().time().time >= callOffAt ||
+           gameOvers != gameOversAtRelease;
   }};
   if (gameOvers != gameOversAtRelease) {
     CallOffVolleyAtGameOver(balls);
@@ -468,7 +481,8 @@ Seq TouchContol::DestroyBalls(Ref<Object> item) {
 }
 
 bool TouchContol::VolleyOver(const Ref<Object>& field) const {
-  return firstBallObj && (stickBallCount >= shootBallCount / ballPower || !field || field->childCount() == 0);
+  return firstBallObj &&
+         (stickBallCount >= shootBallCount / ballPower || !field || field->childCount() == 0);
 }
 
 void TouchContol::RemakeFirstBall() {
@@ -507,7 +521,8 @@ Seq TouchContol::ResumeAfterContinue() {
   // step. Nothing moves the field down in the meantime, so no game over can come between.
   Ref<BlockManager> field = blockManagerSc;
   co_await WaitUntil{[this, field] {
-    return (!field || field->RunningSequences("MoveUpBlock") == 0) && RunningSequences("ShootBall") == 0;
+    return (!field || field->RunningSequences("MoveUpBlock") == 0) &&
+           RunningSequences("ShootBall") == 0;
   }};
   if (isGameOver) co_return;
   // A drag held through the game over fired nothing; its guide is cleared with it.
@@ -537,7 +552,9 @@ void TouchContol::SkipShootBall() {
   log().Write("stickBallCount " + Plain(stickBallCount));
 }
 
-void TouchContol::BallCountUpdate() { shootBallRemainText->text = "x" + FormatN0(ballCount); }
+void TouchContol::BallCountUpdate() {
+  shootBallRemainText->text = "x" + FormatN0(ballCount);
+}
 
 void TouchContol::RemainBallCount() {
   remainBallText->text = "Remain Ball " + FormatN0(ballGroup ? ballGroup->childCount() : 0);
@@ -565,11 +582,16 @@ int TouchContol::CalcPower() const {
 
 Color TouchContol::CalcPowerTrail() const {
   switch (ballPower) {
-    case 2: return {1, 1, 0.05f, 1};
-    case 3: return {1, 0.2f, 0.05f, 1};
-    case 4: return {0.8f, 0.05f, 1, 1};
-    case 5: return {0.95f, 0, 0, 1};
-    default: return {0, 0.05f, 1, 1};
+    case 2:
+      return {1, 1, 0.05f, 1};
+    case 3:
+      return {1, 0.2f, 0.05f, 1};
+    case 4:
+      return {0.8f, 0.05f, 1, 1};
+    case 5:
+      return {0.95f, 0, 0, 1};
+    default:
+      return {0, 0.05f, 1, 1};
   }
 }
 
@@ -629,9 +651,13 @@ void TouchContol::ReturnClose() {
   gReturnPenal2->SetActive(false);
 }
 
-void TouchContol::ReturnToApp() { runtime().LoadScene("App_Scene"); }
+void TouchContol::ReturnToApp() {
+  runtime().LoadScene("App_Scene");
+}
 
-void TouchContol::NewGame() { runtime().LoadScene("MainScene"); }
+void TouchContol::NewGame() {
+  runtime().LoadScene("MainScene");
+}
 
 void TouchContol::Ranking() {
   loginManagerSc->OnBtnLoginClicked();
@@ -641,8 +667,12 @@ void TouchContol::Ranking() {
 
 void TouchContol::Advertise() {}
 
-void TouchContol::OnCollisionEnter2D(const Collision2D&) { isButtonDown = true; }
+void TouchContol::OnCollisionEnter2D(const Collision2D&) {
+  isButtonDown = true;
+}
 
-void TouchContol::OnCollisionExit2D(const Collision2D&) { isButtonDown = false; }
+void TouchContol::OnCollisionExit2D(const Collision2D&) {
+  isButtonDown = false;
+}
 
 }  // namespace kubrelo

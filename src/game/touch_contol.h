@@ -207,7 +207,6 @@ class TouchContol : public Component {
   /// (unless the double item holds it). True when the first ball was lifted off the bottom: the
   /// wall then closes aiming as the contact's end arrives, and the caller opens it again after.
   bool EndTurn(bool newLine);
-
 };
 
 }  // namespace kubrelo

@@ -15,11 +15,16 @@ namespace kubrelo {
 namespace {
 int& Stock(int item) {
   switch (item) {
-    case 1: return MenuManager::CountItem1;
-    case 2: return MenuManager::CountItem2;
-    case 3: return MenuManager::CountItem3;
-    case 4: return MenuManager::CountItem4;
-    default: return MenuManager::CountItem5;
+    case 1:
+      return MenuManager::CountItem1;
+    case 2:
+      return MenuManager::CountItem2;
+    case 3:
+      return MenuManager::CountItem3;
+    case 4:
+      return MenuManager::CountItem4;
+    default:
+      return MenuManager::CountItem5;
   }
 }
 }  // namespace

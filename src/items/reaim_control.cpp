@@ -11,7 +11,7 @@
 namespace kubrelo {
 
 namespace {
-constexpr float kTopBand = 3.5f;   // input above this line does not move the ball
+constexpr float kTopBand = 3.5f;  // input above this line does not move the ball
 constexpr float kLimitX = 2.6f;
 }  // namespace
 
@@ -24,7 +24,9 @@ void ReaimControl::Update() {
 void ReaimControl::HandleTouch(int touchFingerId, Vec3, TouchPhase touchPhase) {
   Input& input = *runtime().Find<Input>();
   TouchContol* controller = touchContolSc.get();
-  if ((touchFingerId <= 0 && input.touchCount() == 0) || !controller || !controller->isReaimActivate) return;
+  if ((touchFingerId <= 0 && input.touchCount() == 0) || !controller ||
+      !controller->isReaimActivate)
+    return;
   const Screen& screen = *runtime().Find<Screen>();
   Vec3 p = Camera::Main(scene())->ScreenToWorld(input.mousePosition(), screen.width, screen.height);
 
@@ -38,7 +40,8 @@ void ReaimControl::HandleTouch(int touchFingerId, Vec3, TouchPhase touchPhase) {
         return;
       }
       float x = std::fabs(p.x) > kLimitX ? (p.x > 0 ? kLimitX : -kLimitX) : p.x;
-      if (Object* first = controller->firstBallObj.get()) first->SetPosition({x, first->position().y, 0});
+      if (Object* first = controller->firstBallObj.get())
+        first->SetPosition({x, first->position().y, 0});
       return;
     }
     case TouchPhase::Ended:

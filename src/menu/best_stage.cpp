@@ -39,7 +39,8 @@ int BestStage::Load(Runtime& runtime) {
   }
   nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   const nlohmann::json* value = j.is_object() && j.contains(kKey) ? &j[kKey] : nullptr;
-  if (!value || !value->is_number_integer() || value->get<int64_t>() < 0 || value->get<int64_t>() > INT32_MAX) {
+  if (!value || !value->is_number_integer() || value->get<int64_t>() < 0 ||
+      value->get<int64_t>() > INT32_MAX) {
     runtime.log().Write("The best stage file " + storage->PathOf(kFileName) +
                         " holds no stage; no best is counted");
     return 0;

@@ -33,7 +33,8 @@ class MenuManager : public Component, public Profile {
   // Item prices in currency1 and the hot-time hours (UTC, from 09:00:00 through 12:59:59).
   static constexpr int kItemPrices[5] = {1000, 400, 150, 160, 100};
   /// The items' names, as the shop and the game show them.
-  static constexpr const char* kItemNames[5] = {"Move Up", "Pierce", "Double", "Big Ball", "Re-Aim"};
+  static constexpr const char* kItemNames[5] = {"Move Up", "Pierce", "Double", "Big Ball",
+                                                "Re-Aim"};
   static constexpr int kHottimeFirstHour = 9;
   static constexpr int kHottimeLastHour = 12;
   static constexpr int kDailyReward = 10;

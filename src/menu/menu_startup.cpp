@@ -62,9 +62,13 @@ void LayLockOverlay(Object& entry, const std::shared_ptr<Picture>& layer,
 
 }  // namespace
 
-std::string SkinIconPath(int skinNumber) { return "Icon/C_icon_" + std::to_string(skinNumber); }
+std::string SkinIconPath(int skinNumber) {
+  return "Icon/C_icon_" + std::to_string(skinNumber);
+}
 
-UtcTime MenuManager::NowUtc() const { return kubrelo::NowUtc(runtime()); }
+UtcTime MenuManager::NowUtc() const {
+  return kubrelo::NowUtc(runtime());
+}
 
 void MenuManager::Awake() {
   DefineSequence("StartFade", &MenuManager::StartFade);
@@ -181,6 +185,8 @@ void MenuManager::CloseAdViewReward() {
   if (popup_AdViewReward) popup_AdViewReward->SetActive(false);
 }
 
-void MenuManager::NewGame() { runtime().LoadScene("MainScene"); }
+void MenuManager::NewGame() {
+  runtime().LoadScene("MainScene");
+}
 
 }  // namespace kubrelo

@@ -66,6 +66,8 @@ void Profile::Adopt(Save&& record) {
   bgmVol = record.bgmVol;
 }
 
-nlohmann::json Profile::DumpProfile() { return SaveFieldsToJson(CreateSaveGameObject()); }
+nlohmann::json Profile::DumpProfile() {
+  return SaveFieldsToJson(CreateSaveGameObject());
+}
 
 }  // namespace kubrelo

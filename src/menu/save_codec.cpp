@@ -48,15 +48,16 @@ const nrbf::Member& Expect(const nrbf::ClassObject& object, const char* name,
   if (!member)
     Refuse(object.offset, "class " + nrbf::Quoted(object.name) + " has no member '" + name + "'");
   if (member->type != type)
- Refuse(member->typeOffset, "member '" + std::string(name) + "' of " +
-                                   nrbf::Quoted(object.name) + " is typed " + member->type.ToString() + ", expected " +
-                                   type.ToString());
+    Refuse(member->typeOffset, "member '" + std::string(name) + "' of " +
+                                   nrbf::Quoted(object.name) + " is typed " +
+                                   member->type.ToString() + ", expected " + type.ToString());
   return *member;
 }
 
 // Refuses the first member that is not one of the expected names. Called after every expected
 // name was found, so with names unique a class passes exactly when it has no other member.
-void ExpectNoOthers(const nrbf::ClassObject& object, std::initializer_list<std::string_view> names) {
+void ExpectNoOthers(const nrbf::ClassObject& object,
+                    std::initializer_list<std::string_view> names) {
   for (const nrbf::Member& member : object.members)
     if (std::find(names.begin(), names.end(), member.name) == names.end())
       Refuse(member.nameOffset,
@@ -68,12 +69,13 @@ void Decode(const nrbf::Stream& stream, Save* out) {
     Refuse(5, "header id " + std::to_string(stream.headerId) + "; a plain object stream has -1");
   const nrbf::ClassObject* save = stream.FindClass(stream.rootId);
   if (save->isSystemClass() || save->name != "Save")
-    Refuse(save->offset, "the root object is " + std::string(save->isSystemClass() ? "system " : "") +
-                             "class " + nrbf::Quoted(save->name) + ", not 'Save'");
+    Refuse(save->offset, "the root object is " +
+                             std::string(save->isSystemClass() ? "system " : "") + "class " +
+                             nrbf::Quoted(save->name) + ", not 'Save'");
   const nrbf::Library* library = stream.FindLibrary(save->libraryId);
   if (library->name != kSaveLibraryName)
-    Refuse(library->offset, "'Save' belongs to library " + nrbf::Quoted(library->name) +
-                                ", not '" + kSaveLibraryName + "'");
+    Refuse(library->offset, "'Save' belongs to library " + nrbf::Quoted(library->name) + ", not '" +
+                                kSaveLibraryName + "'");
 
   const nrbf::Member* listMember = nullptr;
   Save result;
@@ -106,13 +108,15 @@ void Decode(const nrbf::Stream& stream, Save* out) {
   int32_t count = std::get<int32_t>(size.value);
   if (count < 0 || static_cast<size_t>(count) > array->elements.size())
     Refuse(size.valueOffset, "the skin list's '_size' is " + std::to_string(count) +
-                                 ", outside its array of " + std::to_string(array->elements.size()));
+                                 ", outside its array of " +
+                                 std::to_string(array->elements.size()));
   // The list clears every slot it does not use, so a true past the entries is not a list's.
   for (size_t i = static_cast<size_t>(count); i < array->elements.size(); ++i)
     if (array->elements[i])
       Refuse(array->offset + kArrayHeaderSize + i,
-             "element " + std::to_string(i) + " of the skin list's array is true, past the list's " +
-                 std::to_string(count) + " entries");
+             "element " + std::to_string(i) +
+                 " of the skin list's array is true, past the list's " + std::to_string(count) +
+                 " entries");
   auto skins = BoolList::FromStorage(array->elements, count, std::get<int32_t>(version.value));
   if (!skins) Refuse(array->offset, "the skin list's array is longer than any list");
 

@@ -106,7 +106,7 @@ void Profile::LoadGame(Runtime& runtime) {
   if (!problem.empty()) {
     Kept kept = KeepDamagedSave(*storage);
     runtime.log().Warn("The save file " + path + " is damaged: " + problem + ". " + kept.sentence +
-                        " The game goes on with a reset Profile.");
+                       " The game goes on with a reset Profile.");
     ResetFields(runtime);
     // Saving over a damaged file that could not be kept would destroy it; the next save will.
     if (kept.ok) SaveGame(runtime);
@@ -117,8 +117,9 @@ void Profile::LoadGame(Runtime& runtime) {
   if (count < kSkinCount) {
     Kept kept = KeepDamagedSave(*storage);
     runtime.log().Warn("The save file " + path + " has " + std::to_string(count) +
-                        " skins where the game has " + std::to_string(kSkinCount) + ". " + kept.sentence +
-                        " The game goes on with its Profile and the missing skins not owned.");
+                       " skins where the game has " + std::to_string(kSkinCount) + ". " +
+                       kept.sentence +
+                       " The game goes on with its Profile and the missing skins not owned.");
     Adopt(std::move(record));
     while (isHaveSkinList->Count() < kSkinCount) isHaveSkinList->Add(false);
     MakePlayable(runtime, path);

@@ -63,9 +63,12 @@ bool NaNFromText(const std::string& s, float* out) {
 bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
   if (value.is_string()) {
     const std::string& s = value.get_ref<const std::string&>();
-    if (s == "NaN") *out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "Infinity") *out = std::numeric_limits<float>::infinity();
-    else if (s == "-Infinity") *out = -std::numeric_limits<float>::infinity();
+    if (s == "NaN")
+      *out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "Infinity")
+      *out = std::numeric_limits<float>::infinity();
+    else if (s == "-Infinity")
+      *out = -std::numeric_limits<float>::infinity();
     else
       return NaNFromText(s, out);
     return true;
@@ -81,8 +84,7 @@ bool FloatFromJson(const nlohmann::ordered_json& value, float* out) {
                                                    : static_cast<float>(d);
   // The float whose shortest decimal is this number, so that what FloatToJson wrote comes back
   // bit for bit whatever rounding the trip through a double did.
-  for (float candidate :
-       {nearest, std::nextafter(nearest, -kMax), std::nextafter(nearest, kMax)}) {
+  for (float candidate : {nearest, std::nextafter(nearest, -kMax), std::nextafter(nearest, kMax)}) {
     if (ShortestAsDouble(candidate) == d) {
       *out = candidate;
       return true;
@@ -208,8 +210,9 @@ bool SaveFromJson(const nlohmann::ordered_json& json, Save* out, std::string* er
   if (json.contains(kCapacityKey)) {
     if (!Int32FromJson(json.at(kCapacityKey), &capacity) || capacity < count ||
         capacity > kMaxJsonSkinListCapacity)
-      return fail(std::string("'") + kCapacityKey + "' must be a whole number from the entry count (" +
-                  std::to_string(count) + ") to " + std::to_string(kMaxJsonSkinListCapacity));
+      return fail(std::string("'") + kCapacityKey +
+                  "' must be a whole number from the entry count (" + std::to_string(count) +
+                  ") to " + std::to_string(kMaxJsonSkinListCapacity));
   }
   if (json.contains(kVersionKey) && !Int32FromJson(json.at(kVersionKey), &version))
     return fail(std::string("'") + kVersionKey + "' must be a 32-bit integer");

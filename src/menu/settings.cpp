@@ -1,12 +1,12 @@
 // The terms panel, the settings panel with its volume sliders, the hot-time reminder and the
 // reset question. The terms documents' addresses come from the game's settings file
 // (data/settings.json, keys termsOfServiceUrl and pushTermsUrl).
+#include "engine/platform/settings.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/notifications.h"
-#include "engine/platform/settings.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
@@ -65,9 +65,13 @@ void MenuManager::OpenDocument(const char* key) {
   if (!browser->Open(address)) log().Warn("Could not open " + address);
 }
 
-void MenuManager::OpenTermsOfService() { OpenDocument(kTermsOfServiceKey); }
+void MenuManager::OpenTermsOfService() {
+  OpenDocument(kTermsOfServiceKey);
+}
 
-void MenuManager::OpenToermsOfPush() { OpenDocument(kPushTermsKey); }
+void MenuManager::OpenToermsOfPush() {
+  OpenDocument(kPushTermsKey);
+}
 
 void MenuManager::ConfirmTerms() {
   SaveGame(runtime());

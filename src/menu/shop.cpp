@@ -81,11 +81,21 @@ void MenuManager::BuyItem(int item) {
   ShowToast(runtime(), std::string("+1 ") + kItemNames[item - 1]);
 }
 
-void MenuManager::BuyItem1() { BuyItem(1); }
-void MenuManager::BuyItem2() { BuyItem(2); }
-void MenuManager::BuyItem3() { BuyItem(3); }
-void MenuManager::BuyItem4() { BuyItem(4); }
-void MenuManager::BuyItem5() { BuyItem(5); }
+void MenuManager::BuyItem1() {
+  BuyItem(1);
+}
+void MenuManager::BuyItem2() {
+  BuyItem(2);
+}
+void MenuManager::BuyItem3() {
+  BuyItem(3);
+}
+void MenuManager::BuyItem4() {
+  BuyItem(4);
+}
+void MenuManager::BuyItem5() {
+  BuyItem(5);
+}
 
 void MenuManager::SelectSkin() {
   // With no toggle on there is nothing to show (the toggles act as a group, so this happens
@@ -98,7 +108,8 @@ void MenuManager::SelectSkin() {
 
   Object* priceLabel = nullptr;
   if (shop_SkinInspectorPreview)
-    if (Object* parent = shop_SkinInspectorPreview->object().parent()) priceLabel = parent->GetChild(2);
+    if (Object* parent = shop_SkinInspectorPreview->object().parent())
+      priceLabel = parent->GetChild(2);
   if (priceLabel)
     if (Text* text = priceLabel->GetComponent<Text>()) text->text = FormatN0(price);
 
@@ -106,14 +117,16 @@ void MenuManager::SelectSkin() {
   if (shop_SkinBuyBtnPrefab) shop_SkinBuyBtnPrefab->SetActive(!owned);
   if (priceLabel) priceLabel->SetActive(!owned);
   if (shop_SkinBuyBtnPrefab)
-    if (Button* buy = shop_SkinBuyBtnPrefab->GetComponent<Button>()) buy->interactable = currency0 >= price;
+    if (Button* buy = shop_SkinBuyBtnPrefab->GetComponent<Button>())
+      buy->interactable = currency0 >= price;
 
   if (shop_SkinEquipBtnPrefab) {
     bool equipped = skinNum == i + 1;
     Object* labelObject = shop_SkinEquipBtnPrefab->GetChild(0);
     if (Text* label = labelObject ? labelObject->GetComponent<Text>() : nullptr)
       label->text = equipped ? "EQUIPED" : "EQUIP";
-    if (Button* equip = shop_SkinEquipBtnPrefab->GetComponent<Button>()) equip->interactable = !equipped;
+    if (Button* equip = shop_SkinEquipBtnPrefab->GetComponent<Button>())
+      equip->interactable = !equipped;
   }
 }
 

@@ -59,13 +59,19 @@ const char* KindOf(const Object& o) {
   return o.GetComponent<BlockDefault>() ? "block" : "other";
 }
 
-json V(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json V(Vec3 v) {
+  return json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 
-TouchContol* FindGame(Runtime& rt) { return FindComponent<TouchContol>(rt); }
+TouchContol* FindGame(Runtime& rt) {
+  return FindComponent<TouchContol>(rt);
+}
 
-bool VolleyRunning(TouchContol& game) { return game.RunningSequences("ShootBall") > 0; }
+bool VolleyRunning(TouchContol& game) {
+  return game.RunningSequences("ShootBall") > 0;
+}
 
 bool AtTurnBoundary(TouchContol& game) {
   return game.isGameStart && !game.isGameOver && game.firstBallObj && game.bottomWallSc &&

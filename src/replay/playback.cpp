@@ -61,7 +61,8 @@ json RecordingHeader(Runtime& rt, uint64_t seed, const json& services) {
   h["services"] = services;
   const auto& lines = rt.log().lines();
   json log = json::array();
-  for (size_t i = lines.size() > kMaxHeaderLogLines ? lines.size() - kMaxHeaderLogLines : 0; i < lines.size(); ++i)
+  for (size_t i = lines.size() > kMaxHeaderLogLines ? lines.size() - kMaxHeaderLogLines : 0;
+       i < lines.size(); ++i)
     log.push_back(lines[i].substr(0, kMaxHeaderLogLine));
   h["log"] = log;
   return h;
@@ -92,7 +93,8 @@ bool AssignProfileJson(const std::string& text, std::string* error) {
   // fill the item bar.
   bool sound = save.skinNum >= 0 && save.skinNum <= Profile::kSkinCount &&
                (!save.isHaveSkinList || save.isHaveSkinList->Count() <= 4096);
-  for (int32_t count : {save.CountItem1, save.CountItem2, save.CountItem3, save.CountItem4, save.CountItem5})
+  for (int32_t count :
+       {save.CountItem1, save.CountItem2, save.CountItem3, save.CountItem4, save.CountItem5})
     sound = sound && count >= 0;
   if (!sound) {
     *error = "the recorded Profile is out of range";
@@ -111,20 +113,22 @@ bool RestoreGameStart(Runtime& rt, const json& h, bool withLog, std::string* err
   std::array<uint32_t, 4> state{};
   if (!random.is_array() || random.size() != 4) return fail("no random generator state");
   for (size_t i = 0; i < 4; ++i) {
-    if (!random[i].is_number_unsigned() || random[i].get<uint64_t>() > UINT32_MAX) return fail("a bad random state");
+    if (!random[i].is_number_unsigned() || random[i].get<uint64_t>() > UINT32_MAX)
+      return fail("a bad random state");
     state[i] = random[i].get<uint32_t>();
   }
   const json& tj = h.contains("time") ? h["time"] : json();
   Time t;
   if (!Get(tj, "time", &t.time) || !Get(tj, "frameCount", &t.frameCount) ||
-      !Get(tj, "physicsStepCount", &t.physicsStepCount) || !Get(tj, "physicsTime", &t.physicsTime) ||
-      !(t.time >= 0 && t.time < 1e9) || !(t.physicsTime >= 0 && t.physicsTime < 1e9) ||
+      !Get(tj, "physicsStepCount", &t.physicsStepCount) ||
+      !Get(tj, "physicsTime", &t.physicsTime) || !(t.time >= 0 && t.time < 1e9) ||
+      !(t.physicsTime >= 0 && t.physicsTime < 1e9) ||
       static_cast<double>(t.physicsStepCount) * 0.02 > t.time + 1)
     return fail("bad clocks");
   Runtime::PresentCounts counts;
   const json& pj = h.contains("presented") ? h["presented"] : json();
-  if (!pj.is_array() || pj.size() != 3 || !pj[0].is_number_unsigned() || !pj[1].is_number_unsigned() ||
-      !pj[2].is_number_unsigned())
+  if (!pj.is_array() || pj.size() != 3 || !pj[0].is_number_unsigned() ||
+      !pj[1].is_number_unsigned() || !pj[2].is_number_unsigned())
     return fail("bad frame counts");
   counts = {pj[0].get<uint64_t>(), pj[1].get<uint64_t>(), pj[2].get<uint64_t>()};
   std::string physics = "swept";  // recordings from before the choice was kept
@@ -139,7 +143,8 @@ bool RestoreGameStart(Runtime& rt, const json& h, bool withLog, std::string* err
   if (!rt.random().SetState(state)) return fail("a random generator state of zero");
   PhysicsLayers::Of(rt).sweptBodies = physics == "swept";
   rt.RestoreClocks(t, counts);
-  auto clock = std::make_unique<ScriptedUtcClock>(UtcTime::FromUnix(0), [&rt] { return rt.time().time; });
+  auto clock =
+      std::make_unique<ScriptedUtcClock>(UtcTime::FromUnix(0), [&rt] { return rt.time().time; });
   clock->Set(UtcTime::FromUnix(static_cast<int64_t>(utc)));
   rt.Install<UtcClock>(std::move(clock));
   if (withLog && h.contains("log") && h["log"].is_array())
@@ -156,7 +161,8 @@ FramePlayer::~FramePlayer() = default;
 bool FramePlayer::Prepare(Runtime& rt) {
   if (!haveNext_) {
     if (!decoder_.Next(&next_)) {
-      error_ = decoder_.error().empty() ? "the frames end before the count in the trailer" : decoder_.error();
+      error_ = decoder_.error().empty() ? "the frames end before the count in the trailer"
+                                        : decoder_.error();
       return false;
     }
     haveNext_ = true;
@@ -186,7 +192,8 @@ bool FramePlayer::Prepare(Runtime& rt) {
 bool FramePlayer::PlayPresentedFrame(Runtime& rt) {
   if (done() || !error_.empty()) return false;
   if (!haveNext_ && !decoder_.Next(&next_)) {
-    error_ = decoder_.error().empty() ? "the frames end before the count in the trailer" : decoder_.error();
+    error_ = decoder_.error().empty() ? "the frames end before the count in the trailer"
+                                      : decoder_.error();
     return false;
   }
   haveNext_ = true;

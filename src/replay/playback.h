@@ -18,15 +18,18 @@ class Scene;
 
 using ApplyWidget = std::function<bool(Scene&, const WidgetAction&)>;
 
-/// The header a recording starts with for the runtime as it is now (a game scene about to be built).
-nlohmann::ordered_json RecordingHeader(Runtime& runtime, uint64_t seed, const nlohmann::ordered_json& services);
+/// The header a recording starts with for the runtime as it is now (a game scene about to be
+/// built).
+nlohmann::ordered_json RecordingHeader(Runtime& runtime, uint64_t seed,
+                                       const nlohmann::ordered_json& services);
 
 /// False with a message naming the build the recording needs when it is not this one.
 bool CheckRecordingBuild(const Recording& recording, std::string* error);
 
 /// Sets the runtime as the recorded game found it; false with a reason for a header that does
 /// not say it soundly. `withLog` also writes the log lines the recorded run had by then.
-bool RestoreGameStart(Runtime& runtime, const nlohmann::ordered_json& header, bool withLog, std::string* error);
+bool RestoreGameStart(Runtime& runtime, const nlohmann::ordered_json& header, bool withLog,
+                      std::string* error);
 
 /// Takes a Profile from its JSON form (a recording's header or a resumed game's frame).
 bool AssignProfileJson(const std::string& text, std::string* error);
@@ -65,6 +68,7 @@ struct PlaybackResult {
 };
 
 /// Plays all of a recording on a runtime whose game scene is loaded and whose start is restored.
-PlaybackResult PlayToEnd(Runtime& runtime, const Recording& recording, const ApplyWidget& applyWidget);
+PlaybackResult PlayToEnd(Runtime& runtime, const Recording& recording,
+                         const ApplyWidget& applyWidget);
 
 }  // namespace kubrelo

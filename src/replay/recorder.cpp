@@ -56,13 +56,17 @@ GameRecorder& GameRecorder::Install(Runtime& rt, Setup setup) {
   return recorder;
 }
 
-uint32_t GameRecorder::framesRecorded() const { return current_ ? current_->encoder.frameCount() : 0; }
+uint32_t GameRecorder::framesRecorded() const {
+  return current_ ? current_->encoder.frameCount() : 0;
+}
 
 uint32_t GameRecorder::settledTurnFrame() const {
   return current_ ? current_->turnFrame : 0;
 }
 
-std::string GameRecorder::SnapshotPath() const { return setup_.dataDirectory + "/" + kSnapshotFile; }
+std::string GameRecorder::SnapshotPath() const {
+  return setup_.dataDirectory + "/" + kSnapshotFile;
+}
 
 void GameRecorder::RecordWidget(WidgetAction action) {
   if (current_ && !catchingUp_) current_->pendingWidgets.push_back(std::move(action));
@@ -75,8 +79,11 @@ Recording GameRecorder::CurrentRecording(Runtime& rt) const {
   r.frameStream = current_->encoder.Bytes();
   r.frameCount = current_->encoder.frameCount();
   GameSummary s = SummariseGame(rt);
-  r.trailer = {{"stage", s.stage},    {"reward", s.reward}, {"ballCount", s.ballCount},
-               {"gameOver", s.gameOver}, {"digest", s.digest}};
+  r.trailer = {{"stage", s.stage},
+               {"reward", s.reward},
+               {"ballCount", s.ballCount},
+               {"gameOver", s.gameOver},
+               {"digest", s.digest}};
   return r;
 }
 
@@ -174,10 +181,12 @@ void GameRecorder::CatchUp(Runtime& rt) {
   while (played < so.frameCount && decoder.Next(&f)) {
     current_->encoder.Add(f);
     if (played++ < from) continue;  // the turn built again holds these
-    if (screen && f.screenWidth > 0 && f.screenHeight > 0) *screen = {f.screenWidth, f.screenHeight};
+    if (screen && f.screenWidth > 0 && f.screenHeight > 0)
+      *screen = {f.screenWidth, f.screenHeight};
     if (!f.profile.empty()) AssignProfileJson(f.profile, &error);
     for (const WidgetAction& w : f.widgets)
-      if (Scene* scene = rt.activeScene(); scene && setup_.applyWidget) setup_.applyWidget(*scene, w);
+      if (Scene* scene = rt.activeScene(); scene && setup_.applyWidget)
+        setup_.applyWidget(*scene, w);
     InputFrame in = f.input;
     input->SetSource([in] { return in; });
     rt.RunFrame(f.dt, f.dt);
@@ -191,8 +200,9 @@ void GameRecorder::CatchUp(Runtime& rt) {
                              ? so.trailer["digest"].get<std::string>()
                              : std::string();
   if (played != so.frameCount || now.digest != expected)
-    rt.log().Write("The continued game differs from its snapshot (" + std::to_string(played) + " of " +
-                   std::to_string(so.frameCount) + " frames played): it goes on from where it is");
+    rt.log().Write("The continued game differs from its snapshot (" + std::to_string(played) +
+                   " of " + std::to_string(so.frameCount) +
+                   " frames played): it goes on from where it is");
   // The game goes on with the player's Profile as it is now (the shop may have changed it).
   AssignProfileJson(current_->pendingProfile, &error);
   Profile::SaveGame(rt);
@@ -302,7 +312,9 @@ void GameRecorder::StoreGame(Runtime& rt) {
   ReplayStore* store = store_.get();
   writer_->Post([store, name = current_->fileName, recording = CurrentRecording(rt)] {
     std::string error;
-    return store->Store(name, recording, &error) ? std::string() : "the game's recording could not be kept: " + error;
+    return store->Store(name, recording, &error)
+               ? std::string()
+               : "the game's recording could not be kept: " + error;
   });
 }
 
@@ -343,7 +355,8 @@ void GameRecorder::RemoveSnapshot(Runtime&) {
 
 void GameRecorder::FlushSnapshot(Runtime& rt) {
   if (!writer_) return;
-  for (const std::string& error : writer_->Flush()) rt.log().Write("A file of the game could not be written: " + error);
+  for (const std::string& error : writer_->Flush())
+    rt.log().Write("A file of the game could not be written: " + error);
 }
 
 void GameRecorder::SaveForLater(Runtime& rt) {

@@ -33,7 +33,7 @@ class GameRecorder final : public RuntimeObserver, public RuntimeSystem {
 
   struct Setup {
     std::string dataDirectory;  // empty: no replays folder and no snapshots
-    std::string recordFile;     // --record FILE: also written there when the game ends or the run does
+    std::string recordFile;  // --record FILE: also written there when the game ends or the run does
     nlohmann::ordered_json services = nlohmann::ordered_json::object();  // the services' script
     uint64_t seed = 1;
     /// Presses a widget of the active scene the way an input script does (continuing a game plays

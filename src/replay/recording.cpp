@@ -20,7 +20,7 @@ constexpr size_t kMaxKeys = 64;
 constexpr size_t kMaxWidgets = 16;
 constexpr size_t kMaxText = 4096;
 constexpr size_t kMaxProfileText = 64u << 10;
-constexpr size_t kMaxControls = 64;      // keys, controller buttons or axes in one frame
+constexpr size_t kMaxControls = 64;  // keys, controller buttons or axes in one frame
 constexpr size_t kMaxControlName = 64;
 
 // What a frame record carries besides its flags byte.
@@ -143,33 +143,41 @@ bool Fixed(float v) {
   return std::fabs(v) < 1e6f && std::nearbyint(scaled) == scaled;
 }
 
-int64_t Units(float v) { return static_cast<int64_t>(std::nearbyint(v * 256.0f)); }
+int64_t Units(float v) {
+  return static_cast<int64_t>(std::nearbyint(v * 256.0f));
+}
 
 void PutPoint(std::vector<uint8_t>* out, Vec2 p, Vec2 reference, bool fixed) {
   if (fixed) {
     PutSigned(out, Units(p.x) - Units(reference.x));
     PutSigned(out, Units(p.y) - Units(reference.y));
   } else {
-    PutSigned(out, static_cast<int64_t>(std::bit_cast<uint32_t>(p.x)) - std::bit_cast<uint32_t>(reference.x));
-    PutSigned(out, static_cast<int64_t>(std::bit_cast<uint32_t>(p.y)) - std::bit_cast<uint32_t>(reference.y));
+    PutSigned(out, static_cast<int64_t>(std::bit_cast<uint32_t>(p.x)) -
+                       std::bit_cast<uint32_t>(reference.x));
+    PutSigned(out, static_cast<int64_t>(std::bit_cast<uint32_t>(p.y)) -
+                       std::bit_cast<uint32_t>(reference.y));
   }
 }
 
-bool FixedPair(Vec2 p, Vec2 reference) { return Fixed(p.x) && Fixed(p.y) && Fixed(reference.x) && Fixed(reference.y); }
+bool FixedPair(Vec2 p, Vec2 reference) {
+  return Fixed(p.x) && Fixed(p.y) && Fixed(reference.x) && Fixed(reference.y);
+}
 
 void PutButtons(std::vector<uint8_t>* out, const std::vector<ButtonStates::Entry>& states) {
   PutVarint(out, states.size());
   for (const ButtonStates::Entry& e : states) {
     PutText(out, e.name);
-    out->push_back(static_cast<uint8_t>((e.held ? 1 : 0) | (e.pressed ? 2 : 0) | (e.released ? 4 : 0)));
+    out->push_back(
+        static_cast<uint8_t>((e.held ? 1 : 0) | (e.pressed ? 2 : 0) | (e.released ? 4 : 0)));
   }
 }
 
 void PutInput(std::vector<uint8_t>* out, const InputFrame& in, Vec2 lastPointer) {
   bool fixed = FixedPair(in.pointer, lastPointer);
   bool controls = !in.keyStates.empty() || !in.padStates.empty() || !in.axes.empty();
-  out->push_back(static_cast<uint8_t>((in.mouseDown ? 1 : 0) | (in.mouseHeld ? 2 : 0) | (in.mouseUp ? 4 : 0) |
-                                      (fixed ? 8 : 0) | (controls ? 16 : 0)));
+  out->push_back(static_cast<uint8_t>((in.mouseDown ? 1 : 0) | (in.mouseHeld ? 2 : 0) |
+                                      (in.mouseUp ? 4 : 0) | (fixed ? 8 : 0) |
+                                      (controls ? 16 : 0)));
   PutPoint(out, in.pointer, lastPointer, fixed);
   PutVarint(out, in.touches.size());
   for (const Touch& t : in.touches) {
@@ -219,7 +227,8 @@ bool ReadButtons(Reader& r, std::vector<ButtonStates::Entry>* states) {
   states->resize(n);
   for (ButtonStates::Entry& e : *states) {
     uint8_t flags;
-    if (!r.Text(&e.name, kMaxControlName) || !r.Byte(&flags) || flags > 7 || flags == 0) return false;
+    if (!r.Text(&e.name, kMaxControlName) || !r.Byte(&flags) || flags > 7 || flags == 0)
+      return false;
     e.held = flags & 1;
     e.pressed = flags & 2;
     e.released = flags & 4;
@@ -234,13 +243,15 @@ bool ReadInput(Reader& r, InputFrame* in, Vec2 lastPointer) {
   in->mouseHeld = buttons & 2;
   in->mouseUp = buttons & 4;
   uint64_t n;
-  if (!ReadPoint(r, buttons & 8, lastPointer, &in->pointer) || !r.Varint(&n, kMaxTouches)) return false;
+  if (!ReadPoint(r, buttons & 8, lastPointer, &in->pointer) || !r.Varint(&n, kMaxTouches))
+    return false;
   in->touches.resize(n);
   for (Touch& t : in->touches) {
     int64_t id;
     uint8_t phase;
-    if (!r.Signed(&id, 1 << 20) || !r.Byte(&phase) || (phase & 7) > static_cast<uint8_t>(TouchPhase::Canceled) ||
-        phase > 15 || !ReadPoint(r, phase & 8, in->pointer, &t.position))
+    if (!r.Signed(&id, 1 << 20) || !r.Byte(&phase) ||
+        (phase & 7) > static_cast<uint8_t>(TouchPhase::Canceled) || phase > 15 ||
+        !ReadPoint(r, phase & 8, in->pointer, &t.position))
       return false;
     t.fingerId = static_cast<int>(id);
     t.phase = static_cast<TouchPhase>(phase & 7);
@@ -258,10 +269,13 @@ bool ReadInput(Reader& r, InputFrame* in, Vec2 lastPointer) {
   in->padStates.clear();
   in->axes.clear();
   if (!(buttons & 16)) return true;
-  if (!ReadButtons(r, &in->keyStates) || !ReadButtons(r, &in->padStates) || !r.Varint(&n, kMaxControls)) return false;
+  if (!ReadButtons(r, &in->keyStates) || !ReadButtons(r, &in->padStates) ||
+      !r.Varint(&n, kMaxControls))
+    return false;
   in->axes.resize(n);
   for (auto& [name, value] : in->axes)
-    if (!r.Text(&name, kMaxControlName) || !r.Float(&value) || value < -1 || value > 1) return false;
+    if (!r.Text(&name, kMaxControlName) || !r.Float(&value) || value < -1 || value > 1)
+      return false;
   return true;
 }
 
@@ -364,15 +378,18 @@ bool FrameDecoder::Next(RecordedFrame* frame) {
   if (flags & ~kKnownFlags) return fail("an unknown frame record");
   RecordedFrame f = last_;
   if ((flags & kDt) && (flags & kDtMilliseconds)) return fail("two time steps");
-  if ((flags & kDt) && (!r.Float(&f.dt) || !(f.dt >= 0 && f.dt <= kMaxRecordedStep))) return fail("a bad time step");
+  if ((flags & kDt) && (!r.Float(&f.dt) || !(f.dt >= 0 && f.dt <= kMaxRecordedStep)))
+    return fail("a bad time step");
   if (flags & kDtMilliseconds) {
     uint64_t ms;
-    if (!r.Varint(&ms, static_cast<uint64_t>(kMaxRecordedStep * 1000))) return fail("a bad time step");
+    if (!r.Varint(&ms, static_cast<uint64_t>(kMaxRecordedStep * 1000)))
+      return fail("a bad time step");
     f.dt = static_cast<float>(ms) / 1000.0f;
   }
   if (flags & kScreen) {
     uint64_t w, h;
-    if (!r.Varint(&w, 1 << 15) || !r.Varint(&h, 1 << 15) || w == 0 || h == 0) return fail("a bad screen size");
+    if (!r.Varint(&w, 1 << 15) || !r.Varint(&h, 1 << 15) || w == 0 || h == 0)
+      return fail("a bad screen size");
     f.screenWidth = static_cast<int>(w);
     f.screenHeight = static_cast<int>(h);
   }
@@ -402,13 +419,15 @@ namespace {
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw, int level) {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> out(size);
-  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK) return {};
+  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK)
+    return {};
   out.resize(size);
   return out;
 }
 
 // Inflates at most `limit` bytes: a small file cannot make the reader allocate more.
-bool Inflate(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>* out, std::string* error) {
+bool Inflate(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>* out,
+             std::string* error) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) {
     *error = "cannot start decompressing";
@@ -440,7 +459,8 @@ bool Inflate(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t
   return true;
 }
 
-bool ReadPart(Reader& r, size_t limit, size_t* start, uint32_t* size, const char* what, std::string* error) {
+bool ReadPart(Reader& r, size_t limit, size_t* start, uint32_t* size, const char* what,
+              std::string* error) {
   if (!r.U32(size)) {
     *error = std::string("the file ends before its ") + what;
     return false;
@@ -455,7 +475,8 @@ bool ReadPart(Reader& r, size_t limit, size_t* start, uint32_t* size, const char
 bool ParseJsonPart(const std::vector<uint8_t>& bytes, size_t start, uint32_t size, const char* what,
                    nlohmann::ordered_json* out, std::string* error) {
   *out = nlohmann::ordered_json::parse(bytes.begin() + static_cast<long>(start),
-                                       bytes.begin() + static_cast<long>(start + size), nullptr, false);
+                                       bytes.begin() + static_cast<long>(start + size), nullptr,
+                                       false);
   if (!out->is_object()) {
     *error = std::string("the ") + what + " is not a JSON object";
     return false;
@@ -488,8 +509,8 @@ std::optional<Recording> DecodeRecording(const std::vector<uint8_t>& bytes, std:
     return std::nullopt;
   }
   if (bytes[kMagicSize] != kRecordingVersion) {
-    *error = "a recording of format version " + std::to_string(bytes[kMagicSize]) + " (this build reads version " +
-             std::to_string(kRecordingVersion) + ")";
+    *error = "a recording of format version " + std::to_string(bytes[kMagicSize]) +
+             " (this build reads version " + std::to_string(kRecordingVersion) + ")";
     return std::nullopt;
   }
   Reader r(bytes, kMagicSize + 1);
@@ -551,7 +572,8 @@ std::optional<std::vector<RecordedFrame>> DecodeFrames(const Recording& rec, std
   RecordedFrame f;
   while (frames.size() < rec.frameCount && decoder.Next(&f)) frames.push_back(f);
   if (!decoder.error().empty() || frames.size() != rec.frameCount) {
-    *error = decoder.error().empty() ? "the frames end before the count in the trailer" : decoder.error();
+    *error = decoder.error().empty() ? "the frames end before the count in the trailer"
+                                     : decoder.error();
     return std::nullopt;
   }
   return frames;

@@ -45,7 +45,7 @@ struct RecordedFrame {
   int screenWidth = 0, screenHeight = 0;
   InputFrame input;
   std::vector<WidgetAction> widgets;  // applied before the frame runs
-  std::string profile;                // JSON of a Profile taken at this frame (a resumed game), or ""
+  std::string profile;  // JSON of a Profile taken at this frame (a resumed game), or ""
 };
 
 /// Writes frames as a compact stream: only what changed from the frame before, and a run of
@@ -95,6 +95,7 @@ std::optional<Recording> DecodeRecording(const std::vector<uint8_t>& bytes, std:
 /// Reads a file (at most kMaxRecordingFileBytes).
 std::optional<Recording> ReadRecordingFile(const std::string& path, std::string* error);
 /// Decodes every frame of a recording; nullopt with a reason at a fault.
-std::optional<std::vector<RecordedFrame>> DecodeFrames(const Recording& recording, std::string* error);
+std::optional<std::vector<RecordedFrame>> DecodeFrames(const Recording& recording,
+                                                       std::string* error);
 
 }  // namespace kubrelo

@@ -32,7 +32,8 @@ int StageOf(const Recording& r) {
 
 }  // namespace
 
-ReplayStore::ReplayStore(std::string dataDirectory) : folder_(std::move(dataDirectory) + "/replays") {}
+ReplayStore::ReplayStore(std::string dataDirectory)
+    : folder_(std::move(dataDirectory) + "/replays") {}
 
 std::vector<std::string> ReplayStore::GameFiles() const {
   std::vector<std::pair<long, std::string>> found;
@@ -57,7 +58,8 @@ std::string ReplayStore::NewGameFile() {
   return name;
 }
 
-bool ReplayStore::Store(const std::string& fileName, const Recording& recording, std::string* error) {
+bool ReplayStore::Store(const std::string& fileName, const Recording& recording,
+                        std::string* error) {
   if (FileResult made = MakeDirectories(folder_); !made) {
     *error = made.error();
     return false;
@@ -90,7 +92,8 @@ void ReplayStore::Trim() const {
   uintmax_t total = sizeOf(kBestFile);
   for (const std::string& g : games) total += sizeOf(g);
   size_t drop = 0;
-  while (drop + 1 < games.size() && (games.size() - drop > static_cast<size_t>(kKeptGames) || total > kMaxTotalBytes)) {
+  while (drop + 1 < games.size() &&
+         (games.size() - drop > static_cast<size_t>(kKeptGames) || total > kMaxTotalBytes)) {
     total -= sizeOf(games[drop]);
     fs::remove(folder_ + "/" + games[drop], ec);
     ++drop;

@@ -1,7 +1,7 @@
-// Writes the snapshot file (and the replays folder) away from the frame: compressing the recording so far and a durable
-// atomic write (which waits for the disk, tens of milliseconds on a slow one) would hold up the
-// game at every turn. The newest
-// request wins: a snapshot not yet written when a newer one (or a removal) comes is dropped.
+// Writes the snapshot file (and the replays folder) away from the frame: compressing the recording
+// so far and a durable atomic write (which waits for the disk, tens of milliseconds on a slow one)
+// would hold up the game at every turn. The newest request wins: a snapshot not yet written when a
+// newer one (or a removal) comes is dropped.
 #pragma once
 
 #include <condition_variable>

@@ -31,7 +31,8 @@ class EffectLoop : public Component {
  private:
   Seq Loop() {
     for (;;) {
-      if (const Template* t = runtime().resources().LoadTemplate(path_)) scene().Instantiate(*t, object().position());
+      if (const Template* t = runtime().resources().LoadTemplate(path_))
+        scene().Instantiate(*t, object().position());
       co_await WaitSeconds{0.2f};
     }
   }
@@ -83,7 +84,8 @@ void BuildGallery(Scene& scene) {
   for (int skin = 1; skin <= 25; ++skin) {
     int col = (skin - 1) % 10, row = (skin - 1) / 10;
     Object& icon = scene.CreateObject("Icon" + std::to_string(skin));
-    icon.SetPosition({-2.925f + 0.65f * static_cast<float>(col), 0.05f - 0.65f * static_cast<float>(row), 0});
+    icon.SetPosition(
+        {-2.925f + 0.65f * static_cast<float>(col), 0.05f - 0.65f * static_cast<float>(row), 0});
     SpriteRenderer& s = icon.AddComponent<SpriteRenderer>();
     s.sprite = LoadPicture(res, "Icon/C_icon_" + std::to_string(skin));
     s.size = {0.6f, 0.6f};
@@ -98,7 +100,8 @@ void BuildGallery(Scene& scene) {
     block.SetLocalScale({0.8f, 0.6f, 0});
     if (auto* rules = block.GetComponent<BlockDefault>()) {
       rules->leftCount = hitPoints[i];
-      if (auto* label = block.GetChild(0)->GetChild(0)->GetComponent<Text>()) label->text = FormatN0(hitPoints[i]);
+      if (auto* label = block.GetChild(0)->GetChild(0)->GetComponent<Text>())
+        label->text = FormatN0(hitPoints[i]);
     }
   }
   Object& special = scene.Instantiate(*res.LoadTemplate("Prefabs/Block02"), {-1.2f, -3.35f, 0}, 45);
@@ -120,6 +123,8 @@ void BuildGallery(Scene& scene) {
 
 }  // namespace
 
-void RegisterGalleryScene(Runtime& runtime) { runtime.RegisterScene("Gallery", BuildGallery); }
+void RegisterGalleryScene(Runtime& runtime) {
+  runtime.RegisterScene("Gallery", BuildGallery);
+}
 
 }  // namespace kubrelo

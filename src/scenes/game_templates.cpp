@@ -3,16 +3,16 @@
 #include <string>
 
 #include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_data.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/anim/skeleton_data.h"
-#include "engine/render/skeleton_renderer.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/picture.h"
+#include "engine/render/skeleton_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -61,8 +61,8 @@ void BuildBall(Object& root, int skin) {
   visual.AddComponent<SkeletonRenderer>().sortingLayerName = "Balls";
 
   // Child 1: the trail, a ribbon in the skin's own colour left behind in the world, tapering
-  // and fading to nothing. The particles only carry the ribbon's points: they are invisible themselves
-  // (drawing hundreds of balls' worth of dots cost far more than the ribbons).
+  // and fading to nothing. The particles only carry the ribbon's points: they are invisible
+  // themselves (drawing hundreds of balls' worth of dots cost far more than the ribbons).
   Object& trailObj = scene.CreateObject("Trail", &root);
   ParticleSystem& trail = trailObj.AddComponent<ParticleSystem>();
   trail.sortingLayerName = "Field";
@@ -127,7 +127,8 @@ Rigidbody2D& AddFieldBody(Object& root, const char* tag, int layer) {
 
 void BuildBlock(Object& root) {
   Scene& scene = root.scene();
-  AddFieldBody(root, "Block", layers::kBlock).SetConstraints(RigidbodyConstraints2D::FreezeRotation);
+  AddFieldBody(root, "Block", layers::kBlock)
+      .SetConstraints(RigidbodyConstraints2D::FreezeRotation);
   BoxCollider2D& box = root.AddComponent<BoxCollider2D>();
   box.SetSize({tuning::kBlockColliderInset, tuning::kBlockColliderInset});
   box.SetFriction(0);
@@ -153,7 +154,8 @@ void BuildBlock(Object& root) {
 
 void BuildBlock02(Object& root) {
   Scene& scene = root.scene();
-  AddFieldBody(root, "Block", layers::kBlock02).SetConstraints(RigidbodyConstraints2D::FreezeRotation);
+  AddFieldBody(root, "Block", layers::kBlock02)
+      .SetConstraints(RigidbodyConstraints2D::FreezeRotation);
   // A square turned 45 degrees by the field is the diamond: its diagonal spans one cell.
   BoxCollider2D& box = root.AddComponent<BoxCollider2D>();
   box.SetSize({0.7f, 0.7f});
@@ -217,19 +219,22 @@ void ShortEffect(Object& root) {
 void RegisterGameTemplates(Runtime& runtime) {
   Resources& r = runtime.resources();
   for (int skin = 1; skin <= 25; ++skin)
-    r.AddTemplate("Prefabs/Balls/Ball_" + std::to_string(skin), [skin](Object& root) { BuildBall(root, skin); });
+    r.AddTemplate("Prefabs/Balls/Ball_" + std::to_string(skin),
+                  [skin](Object& root) { BuildBall(root, skin); });
   r.AddTemplate("Prefabs/Block", BuildBlock);
   r.AddTemplate("Prefabs/Block02", BuildBlock02);
   r.AddTemplate("Prefabs/BonusBall", BuildBonusBall);
   // A spark where a ball strikes a block: a few quick embers.
   r.AddTemplate("Particles/Ember", [](Object& root) {
-    Burst(root, "Particles/Ember", 5, 0.25f, {1.5f, 3.5f}, {0.05f, 0.1f}, {1, 0.9f, 0.6f, 1}, {1, 0.5f, 0.2f, 0});
+    Burst(root, "Particles/Ember", 5, 0.25f, {1.5f, 3.5f}, {0.05f, 0.1f}, {1, 0.9f, 0.6f, 1},
+          {1, 0.5f, 0.2f, 0});
     root.AddComponent<ParticleSortLayer>();
     ShortEffect(root);
   });
   // A broken block: shards flying out and fading.
   r.AddTemplate("Particles/Ef_block", [](Object& root) {
-    Burst(root, "Particles/Ef_block", 18, 0.45f, {1.5f, 4.5f}, {0.08f, 0.18f}, {1, 1, 1, 1}, {0.6f, 0.8f, 1, 0});
+    Burst(root, "Particles/Ef_block", 18, 0.45f, {1.5f, 4.5f}, {0.08f, 0.18f}, {1, 1, 1, 1},
+          {0.6f, 0.8f, 1, 0});
     root.AddComponent<ParticleSortLayer>();
     // A soft crack with the burst, at the player's effect volume; it goes with the burst.
     AudioSource& crack = root.AddComponent<AudioSource>();
@@ -239,7 +244,8 @@ void RegisterGameTemplates(Runtime& runtime) {
   });
   // A soft puff where a ball lands or is fired.
   r.AddTemplate("Particles/Ef_ball", [](Object& root) {
-    Burst(root, "Particles/Ef_ball", 8, 0.3f, {0.4f, 1.2f}, {0.1f, 0.2f}, {0.8f, 0.9f, 1, 0.8f}, {0.8f, 0.9f, 1, 0});
+    Burst(root, "Particles/Ef_ball", 8, 0.3f, {0.4f, 1.2f}, {0.1f, 0.2f}, {0.8f, 0.9f, 1, 0.8f},
+          {0.8f, 0.9f, 1, 0});
     root.AddComponent<ParticleSortLayer>();
     ShortEffect(root);
   });

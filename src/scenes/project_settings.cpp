@@ -1,9 +1,9 @@
 #include "scenes/project_settings.h"
 
-#include "engine/core/runtime.h"
-#include "engine/physics/physics_layers.h"
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/render/camera.h"
 #include "engine/render/sorting_layers.h"
 #include "scenes/game_tuning.h"
@@ -22,12 +22,13 @@ void RegisterProjectSettings(Runtime& runtime) {
   // Balls never meet each other: a volley of hundreds flies through itself.
   p.IgnoreLayerCollision(layers::kBall, layers::kBall);
   // A pierce trigger only cares about balls.
-  for (int other : {layers::kDefault, layers::kBlock, layers::kBlock02, layers::kWall, layers::kBottom,
-                    layers::kBonusBall, layers::kPierce})
+  for (int other : {layers::kDefault, layers::kBlock, layers::kBlock02, layers::kWall,
+                    layers::kBottom, layers::kBonusBall, layers::kPierce})
     p.IgnoreLayerCollision(layers::kPierce, other);
 
   // Back to front: the field's background, the blocks and balls, effects over them, the UI.
-  SortingLayers::Of(runtime).Set({"Background", "Default", "Field", "Balls", "Foreground", "UI", "Overlay"});
+  SortingLayers::Of(runtime).Set(
+      {"Background", "Default", "Field", "Balls", "Foreground", "UI", "Overlay"});
 }
 
 Camera& MakeGameCamera(Scene& scene, Color background) {

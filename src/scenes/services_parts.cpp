@@ -9,9 +9,9 @@
 #include "engine/ui/widget_factory.h"
 #include "scenes/palette.h"
 #include "services/ad_banner.h"
+#include "services/game_rewarded_video.h"
 #include "services/login_manager.h"
 #include "services/menu_rewarded_video.h"
-#include "services/game_rewarded_video.h"
 
 namespace kubrelo {
 

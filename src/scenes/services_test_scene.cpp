@@ -76,6 +76,8 @@ void Build(Scene& scene) {
 
 }  // namespace
 
-void RegisterServicesTestScene(Runtime& runtime) { runtime.RegisterScene("ServicesTest", Build); }
+void RegisterServicesTestScene(Runtime& runtime) {
+  runtime.RegisterScene("ServicesTest", Build);
+}
 
 }  // namespace kubrelo

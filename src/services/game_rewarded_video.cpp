@@ -7,8 +7,8 @@
 #include "engine/ui/text.h"
 #include "menu/menu_manager.h"
 #include "services/game_service_ids.h"
-#include "services/rewarded_video_events.h"
 #include "services/menu_rewarded_video.h"
+#include "services/rewarded_video_events.h"
 
 namespace kubrelo {
 
@@ -45,15 +45,25 @@ void Test2::LoadAd() {
   ad->LoadAd(request, unitId);
 }
 
-void Test2::OnAdLoaded() { log().Write("OnAdLoaded"); }
-void Test2::OnAdFailedToLoad(const AdFailedToLoadArgs&) { log().Write("OnAdFailedToLoad"); }
-void Test2::OnAdOpening() { log().Write("OnAdOpening"); }
-void Test2::OnAdStarted() { log().Write("OnAdStarted"); }
+void Test2::OnAdLoaded() {
+  log().Write("OnAdLoaded");
+}
+void Test2::OnAdFailedToLoad(const AdFailedToLoadArgs&) {
+  log().Write("OnAdFailedToLoad");
+}
+void Test2::OnAdOpening() {
+  log().Write("OnAdOpening");
+}
+void Test2::OnAdStarted() {
+  log().Write("OnAdStarted");
+}
 void Test2::OnAdRewarded(const AdReward&) {}
 void Test2::OnAdClosed() {
   log().Write("OnAdClosed");
   LoadAd();
 }
-void Test2::OnAdLeavingApplication() { log().Write("OnAdLeavingApplication"); }
+void Test2::OnAdLeavingApplication() {
+  log().Write("OnAdLeavingApplication");
+}
 
 }  // namespace kubrelo

@@ -19,10 +19,10 @@ struct GameServiceIds {
 
 /// The ad network's identifiers.
 struct AdIds {
-  static constexpr const char* kAppIdKey = "ads.appId";                      // AdBanner, Test
-  static constexpr const char* kSecondAppIdKey = "ads.secondAppId";          // Test2
-  static constexpr const char* kBannerUnitIdKey = "ads.bannerUnitId";        // AdBanner
-  static constexpr const char* kRewardedUnitIdKey = "ads.rewardedUnitId";    // Test
+  static constexpr const char* kAppIdKey = "ads.appId";                            // AdBanner, Test
+  static constexpr const char* kSecondAppIdKey = "ads.secondAppId";                // Test2
+  static constexpr const char* kBannerUnitIdKey = "ads.bannerUnitId";              // AdBanner
+  static constexpr const char* kRewardedUnitIdKey = "ads.rewardedUnitId";          // Test
   static constexpr const char* kTestRewardedUnitIdKey = "ads.testRewardedUnitId";  // Test2
 };
 

@@ -7,15 +7,25 @@
 
 namespace kubrelo {
 
-void LoginManager::Start() { SetUpGameServices(runtime()); }
+void LoginManager::Start() {
+  SetUpGameServices(runtime());
+}
 
-void LoginManager::OnBtnLoginClicked() { SignInOrName(runtime(), {}); }
+void LoginManager::OnBtnLoginClicked() {
+  SignInOrName(runtime(), {});
+}
 
-void LoginManager::OnBtnLogoutClicked() { SignOutOfGameServices(runtime()); }
+void LoginManager::OnBtnLogoutClicked() {
+  SignOutOfGameServices(runtime());
+}
 
-void LoginManager::OnBtnQuitClicked() { runtime().Quit(); }
+void LoginManager::OnBtnQuitClicked() {
+  runtime().Quit();
+}
 
-void LoginManager::OnBtnShowLeaderboardClicked() { ShowGameLeaderboard(runtime(), {}); }
+void LoginManager::OnBtnShowLeaderboardClicked() {
+  ShowGameLeaderboard(runtime(), {});
+}
 
 void LoginManager::OnBtnReportScoreClicked(int scoreInt) {
   inputScore = scoreInt;

@@ -9,7 +9,9 @@
 
 namespace kubrelo {
 
-void MainManager::Awake() { SetUpGameServices(runtime()); }
+void MainManager::Awake() {
+  SetUpGameServices(runtime());
+}
 
 AppendText MainManager::Append() const {
   // The label is held weakly: an answer that comes after the screen is gone changes nothing.
@@ -18,13 +20,21 @@ AppendText MainManager::Append() const {
   };
 }
 
-void MainManager::OnBtnLoginClicked() { SignInOrName(runtime(), Append()); }
+void MainManager::OnBtnLoginClicked() {
+  SignInOrName(runtime(), Append());
+}
 
-void MainManager::OnBtnLogoutClicked() { SignOutOfGameServices(runtime()); }
+void MainManager::OnBtnLogoutClicked() {
+  SignOutOfGameServices(runtime());
+}
 
-void MainManager::OnBtnQuitClicked() { runtime().Quit(); }
+void MainManager::OnBtnQuitClicked() {
+  runtime().Quit();
+}
 
-void MainManager::OnBtnShowLeaderboardClicked() { ShowGameLeaderboard(runtime(), Append()); }
+void MainManager::OnBtnShowLeaderboardClicked() {
+  ShowGameLeaderboard(runtime(), Append());
+}
 
 void MainManager::OnBtnReportScoreClicked() {
   if (!inputScore) return;

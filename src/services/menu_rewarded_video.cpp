@@ -28,7 +28,8 @@ void Test::SubscribeRewardHandling(RewardBasedVideoAd& ad, Log& log) {
   ad.OnAdOpening.Subscribe([] { viewRewarded_ = false; });
 }
 
-void Test::ShowPaidVideo(Runtime& runtime, RewardBasedVideoAd& ad, const std::function<void()>& load) {
+void Test::ShowPaidVideo(Runtime& runtime, RewardBasedVideoAd& ad,
+                         const std::function<void()>& load) {
   UtcTime now = NowUtc(runtime);
   bool allowed = MenuManager::AdViewAllowed(now.day, now.month);
   if (!ad.IsLoaded()) {
@@ -65,7 +66,8 @@ bool Test::TakeEarnedReward(Runtime& runtime, int* day, int* month) {
 void Test::Update() {
   // Without a menu controller the flag waits for one.
   int day = 0, month = 0;
-  if (sMenuManager && TakeEarnedReward(runtime(), &day, &month)) sMenuManager->AdViewRewardMethod(day, month);
+  if (sMenuManager && TakeEarnedReward(runtime(), &day, &month))
+    sMenuManager->AdViewRewardMethod(day, month);
 }
 
 void Test::OnBtnViewAdClicked() {
@@ -79,10 +81,18 @@ void Test::LoadAd() {
   ad->LoadAd(request, unitId);
 }
 
-void Test::OnAdLoaded() { log().Write("OnAdLoaded"); }
-void Test::OnAdFailedToLoad(const AdFailedToLoadArgs&) { log().Write("OnAdFailedToLoad"); }
-void Test::OnAdOpening() { log().Write("OnAdOpening"); }
-void Test::OnAdStarted() { log().Write("OnAdStarted"); }
+void Test::OnAdLoaded() {
+  log().Write("OnAdLoaded");
+}
+void Test::OnAdFailedToLoad(const AdFailedToLoadArgs&) {
+  log().Write("OnAdFailedToLoad");
+}
+void Test::OnAdOpening() {
+  log().Write("OnAdOpening");
+}
+void Test::OnAdStarted() {
+  log().Write("OnAdStarted");
+}
 
 void Test::OnAdRewarded(Log& log, const AdReward&) {
   // Every menu start subscribes this handler once more; the first call of an event pays.
@@ -95,6 +105,8 @@ void Test::OnAdClosed() {
   LoadAd();
 }
 
-void Test::OnAdLeavingApplication() { log().Write("OnAdLeavingApplication"); }
+void Test::OnAdLeavingApplication() {
+  log().Write("OnAdLeavingApplication");
+}
 
 }  // namespace kubrelo

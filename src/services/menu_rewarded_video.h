@@ -61,7 +61,8 @@ class Test : public Component {
   /// Either button: on a new UTC day the count starts again at 0; with no video ready only
   /// asks for one (`load`); at the daily limit logs "Reward Limited"; else notes the day the
   /// view starts on and shows it.
-  static void ShowPaidVideo(Runtime& runtime, RewardBasedVideoAd& ad, const std::function<void()>& load);
+  static void ShowPaidVideo(Runtime& runtime, RewardBasedVideoAd& ad,
+                            const std::function<void()>& load);
   /// Takes the reward earned since the last call, once; false when there is none. *day and
   /// *month get the UTC day on which its view started (today's when no button started it).
   static bool TakeEarnedReward(Runtime& runtime, int* day, int* month);

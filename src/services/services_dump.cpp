@@ -18,7 +18,8 @@ nlohmann::json DumpServices(Runtime& runtime) {
   out["signedIn"] = gs && gs->IsSignedIn();
   out["userName"] = gs ? gs->UserName() : "";
   nlohmann::json board = nlohmann::json::array();
-  std::vector<LeaderboardEntry> entries = local    ? local->Entries(GameServiceIds::leaderboard(runtime))
+  std::vector<LeaderboardEntry> entries = local
+                                              ? local->Entries(GameServiceIds::leaderboard(runtime))
                                           : online ? online->lastBoard()
                                                    : std::vector<LeaderboardEntry>();
   for (const auto& e : entries) board.push_back({{"name", e.name}, {"score", e.score}});
@@ -30,7 +31,8 @@ nlohmann::json DumpServices(Runtime& runtime) {
     out["boardOffline"] = online->boardOffline();
     nlohmann::json reports = nlohmann::json::array();
     for (const auto& r : online->pendingReports())
-      reports.push_back({{"score", r.score}, {"leaderboard", r.leaderboard}, {"status", r.status()}});
+      reports.push_back(
+          {{"score", r.score}, {"leaderboard", r.leaderboard}, {"status", r.status()}});
     out["pendingReports"] = reports;
   }
   Ads* ads = runtime.Find<Ads>();
@@ -38,7 +40,8 @@ nlohmann::json DumpServices(Runtime& runtime) {
   out["adLoaded"] = ads && ads->RewardBasedVideo().IsLoaded();
   out["bannerShown"] = localAds && localAds->bannerShown();
   out["callbackCalled"] = Test::callbackCalled.load();
-  out["leaderboardShown"] = (local && local->leaderboardShown()) || (online && online->leaderboardShown());
+  out["leaderboardShown"] =
+      (local && local->leaderboardShown()) || (online && online->leaderboardShown());
   return out;
 }
 

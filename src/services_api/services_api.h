@@ -1,9 +1,9 @@
 // What the game and its services server agree on: the API's paths and limits. Version 1 of the
 // API lives under /v1; a later version gets its own prefix and the old one keeps answering.
 //
-//   POST   /v1/accounts                {"name"}                       -> 201 {"accountId", "secret", "name"}
-//   POST   /v1/sessions                {"accountId", "secret"}        -> 200 {"session", "name"}
-//   DELETE /v1/sessions                (Authorization: Bearer SESSION) -> 204
+//   POST   /v1/accounts                {"name"}                       -> 201 {"accountId",
+//   "secret", "name"} POST   /v1/sessions                {"accountId", "secret"}        -> 200
+//   {"session", "name"} DELETE /v1/sessions                (Authorization: Bearer SESSION) -> 204
 //   POST   /v1/reports                 {"leaderboard", "score", "recording" (base64),
 //                                       "clientReportId"}             -> 202 {"reportId", "status"}
 //   GET    /v1/reports/ID              (Authorization)                -> 200 {"reportId", "status",

@@ -1,8 +1,8 @@
 #include "services_online/online_game_services.h"
 
-#include <algorithm>
 #include <sys/random.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
@@ -37,9 +37,12 @@ std::string RandomId() {
 
 const char* SpanName(LeaderboardTimeSpan span) {
   switch (span) {
-    case LeaderboardTimeSpan::Daily: return "daily";
-    case LeaderboardTimeSpan::Weekly: return "weekly";
-    case LeaderboardTimeSpan::AllTime: break;
+    case LeaderboardTimeSpan::Daily:
+      return "daily";
+    case LeaderboardTimeSpan::Weekly:
+      return "weekly";
+    case LeaderboardTimeSpan::AllTime:
+      break;
   }
   return "all";
 }
@@ -109,13 +112,16 @@ bool OnlineGameServices::busy() const {
   return transport_->busy() || !later_.empty();
 }
 
-void OnlineGameServices::Later(std::function<void()> fn) { later_.push_back(std::move(fn)); }
+void OnlineGameServices::Later(std::function<void()> fn) {
+  later_.push_back(std::move(fn));
+}
 
 // --- Files ------------------------------------------------------------------------------------
 
 void OnlineGameServices::LoadFiles() {
   if (auto doc = ReadJson(PathOf(kAccountFile)); doc && doc->is_object()) {
-    if (auto it = doc->find("accounts"); it != doc->end() && it->is_object() && it->contains(config_.serverUrl)) {
+    if (auto it = doc->find("accounts");
+        it != doc->end() && it->is_object() && it->contains(config_.serverUrl)) {
       const json& a = (*it)[config_.serverUrl];
       if (a.is_object()) {
         Account account{Str(a, "accountId"), Str(a, "secret"), Str(a, "name")};
@@ -124,15 +130,22 @@ void OnlineGameServices::LoadFiles() {
     }
   }
   if (account_ && !account_->name.empty()) offeredName_ = account_->name;
-  if (auto doc = ReadJson(PathOf(kReportsFile)); doc && doc->is_object() && (*doc)["reports"].is_array()) {
+  if (auto doc = ReadJson(PathOf(kReportsFile));
+      doc && doc->is_object() && (*doc)["reports"].is_array()) {
     for (const auto& r : (*doc)["reports"]) {
       if (!r.is_object() || !r.contains("score") || !r["score"].is_number_integer()) continue;
-      PendingReport p{Str(r, "clientReportId"), Str(r, "accountId"), Str(r, "leaderboard"), r["score"].get<int64_t>(),
-                      Str(r, "recording"), Str(r, "reportId"), 0};
+      PendingReport p{Str(r, "clientReportId"),
+                      Str(r, "accountId"),
+                      Str(r, "leaderboard"),
+                      r["score"].get<int64_t>(),
+                      Str(r, "recording"),
+                      Str(r, "reportId"),
+                      0};
       if (!p.clientReportId.empty() && !p.accountId.empty()) reports_.push_back(std::move(p));
     }
   }
-  if (auto doc = ReadJson(PathOf(kBoardFile)); doc && doc->is_object() && doc->value("server", "") == config_.serverUrl) {
+  if (auto doc = ReadJson(PathOf(kBoardFile));
+      doc && doc->is_object() && doc->value("server", "") == config_.serverUrl) {
     board_ = EntriesOf((*doc)["leaderboard"]);
     boardOffline_ = true;
   }
@@ -146,7 +159,9 @@ void OnlineGameServices::SaveAccount() {
   doc["accounts"][config_.serverUrl] = {
       {"accountId", account_->accountId}, {"secret", account_->secret}, {"name", account_->name}};
   static_cast<void>(MakeDirectories(config_.dataDir));  // a failure shows in the write that follows
-  if (!WritePrivateFileAtomically(PathOf(kAccountFile), doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"))
+  if (!WritePrivateFileAtomically(
+          PathOf(kAccountFile),
+          doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"))
     log_.Write(std::string(kDebugPrefix) + "could not keep the account in " + PathOf(kAccountFile));
 }
 
@@ -154,8 +169,12 @@ void OnlineGameServices::SaveReports() {
   if (config_.dataDir.empty()) return;
   json list = json::array();
   for (const auto& r : reports_)
-    list.push_back({{"clientReportId", r.clientReportId}, {"accountId", r.accountId}, {"leaderboard", r.leaderboard},
-                    {"score", r.score}, {"recording", r.recording}, {"reportId", r.reportId}});
+    list.push_back({{"clientReportId", r.clientReportId},
+                    {"accountId", r.accountId},
+                    {"leaderboard", r.leaderboard},
+                    {"score", r.score},
+                    {"recording", r.recording},
+                    {"reportId", r.reportId}});
   static_cast<void>(MakeDirectories(config_.dataDir));  // a failure shows in the write that follows
   if (!WriteJson(PathOf(kReportsFile), {{"reports", list}}))
     log_.Write(std::string(kDebugPrefix) + "could not keep the reports waiting to be sent");
@@ -307,13 +326,17 @@ void OnlineGameServices::ShowLeaderboard(const std::string& leaderboardId, Leade
   requests_.push_back({false, 0, leaderboardId, span, nullptr, std::move(callback)});
 }
 
-void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboardId, ResultCallback callback) {
-  requests_.push_back({true, score, leaderboardId, LeaderboardTimeSpan::AllTime, std::move(callback), nullptr});
+void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
+                                     ResultCallback callback) {
+  requests_.push_back(
+      {true, score, leaderboardId, LeaderboardTimeSpan::AllTime, std::move(callback), nullptr});
 }
 
 void OnlineGameServices::Carry(Request& request) {
-  if (request.report) CarryReport(request);
-  else CarryBoard(request);
+  if (request.report)
+    CarryReport(request);
+  else
+    CarryBoard(request);
 }
 
 void OnlineGameServices::CarryReport(Request& request) {
@@ -327,7 +350,8 @@ void OnlineGameServices::CarryReport(Request& request) {
   if (request.id.empty()) return fail("no leaderboard");
   std::optional<std::string> recording = recordings_ ? recordings_() : std::nullopt;
   if (!recording || recording->empty()) return fail("no recording of the game");
-  reports_.push_back({RandomId(), account_->accountId, request.id, request.score, services::Base64Encode(*recording), "", 0});
+  reports_.push_back({RandomId(), account_->accountId, request.id, request.score,
+                      services::Base64Encode(*recording), "", 0});
   SaveReports();
   if (session_.empty()) {
     Debug("report of " + std::to_string(request.score) + " kept to send once online");
@@ -370,10 +394,14 @@ void OnlineGameServices::CarryReport(Request& request) {
 
 void OnlineGameServices::CarryBoard(Request& request) {
   std::optional<LeaderboardStatus> refusal;
-  if (!active_) refusal = LeaderboardStatus::NotActivated;
-  else if (!IsSignedIn()) refusal = LeaderboardStatus::NotSignedIn;
-  else if (request.id.empty()) refusal = LeaderboardStatus::UnknownLeaderboard;
-  else if (shown_ || boardRequested_) refusal = LeaderboardStatus::AlreadyShowing;
+  if (!active_)
+    refusal = LeaderboardStatus::NotActivated;
+  else if (!IsSignedIn())
+    refusal = LeaderboardStatus::NotSignedIn;
+  else if (request.id.empty())
+    refusal = LeaderboardStatus::UnknownLeaderboard;
+  else if (shown_ || boardRequested_)
+    refusal = LeaderboardStatus::AlreadyShowing;
   if (refusal) {
     Later([cb = std::move(request.status), status = *refusal] {
       if (cb) cb(status);
@@ -411,7 +439,8 @@ std::string OnlineGameServices::shownBoardNote() const {
   std::string note;
   if (boardOffline_) note += "Offline: the board as last read\n";
   for (const auto& r : reports_)
-    if (account_ && r.accountId == account_->accountId) note += "Your stage " + std::to_string(r.score) + ": verifying\n";
+    if (account_ && r.accountId == account_->accountId)
+      note += "Your stage " + std::to_string(r.score) + ": verifying\n";
   return note;
 }
 
@@ -475,20 +504,25 @@ void OnlineGameServices::StepReports() {
   if (session_.empty()) return RequestSession();
   // One request at a time: first what waits to be sent, then what the server is checking.
   for (size_t i = 0; i < reports_.size(); ++i)
-    if (reports_[i].accountId == account_->accountId && reports_[i].reportId.empty()) return SendReport(i);
+    if (reports_[i].accountId == account_->accountId && reports_[i].reportId.empty())
+      return SendReport(i);
   for (size_t i = 0; i < reports_.size(); ++i)
     if (reports_[i].accountId == account_->accountId) return PollReport(i);
 }
 
 // --- The frame step ---------------------------------------------------------------------------
 
-void OnlineGameServices::BeginFrame(Runtime&) { AdvanceFrame(); }
+void OnlineGameServices::BeginFrame(Runtime&) {
+  AdvanceFrame();
+}
 
 void OnlineGameServices::AdvanceFrame() {
   ++frame_;
   if (askingName_ && config_.autoAnswer && frame_ >= askDue_) {
-    if (config_.signInAnswer == SignInAnswer::Ok) SubmitSignIn(offeredName_);
-    else CancelSignIn();
+    if (config_.signInAnswer == SignInAnswer::Ok)
+      SubmitSignIn(offeredName_);
+    else
+      CancelSignIn();
   }
   std::vector<std::function<void()>> answers = transport_->TakeAnswers(config_.waitForAnswers);
   auto later = std::exchange(later_, {});

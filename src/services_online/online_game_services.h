@@ -47,7 +47,9 @@ class Log;
 /// The setting that names the server ("" or absent: the local services).
 inline constexpr const char* kServicesServerSetting = "gameServices.server";
 
-class OnlineGameServices final : public GameServices, public RuntimeSystem, public ServicesScreenModel {
+class OnlineGameServices final : public GameServices,
+                                 public RuntimeSystem,
+                                 public ServicesScreenModel {
  public:
   struct Config {
     std::string serverUrl;
@@ -97,8 +99,10 @@ class OnlineGameServices final : public GameServices, public RuntimeSystem, publ
   std::string UserName() const override { return IsSignedIn() ? userName_ : std::string(); }
   void SignIn(ResultCallback callback) override;
   void SignOut() override;
-  void ShowLeaderboard(const std::string& leaderboardId, LeaderboardTimeSpan span, StatusCallback callback) override;
-  void ReportScore(int64_t score, const std::string& leaderboardId, ResultCallback callback) override;
+  void ShowLeaderboard(const std::string& leaderboardId, LeaderboardTimeSpan span,
+                       StatusCallback callback) override;
+  void ReportScore(int64_t score, const std::string& leaderboardId,
+                   ResultCallback callback) override;
 
   void BeginFrame(Runtime& runtime) override;
   /// The same without a runtime (tests).

@@ -1,9 +1,9 @@
 #include "services_online/private_file.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 
 namespace kubrelo {
 

@@ -6,7 +6,8 @@ namespace kubrelo {
 
 std::string HttpAnswer::reason() const {
   if (status == 0) return "the server cannot be reached";
-  if (body.is_object() && body.contains("error") && body["error"].is_string()) return body["error"].get<std::string>();
+  if (body.is_object() && body.contains("error") && body["error"].is_string())
+    return body["error"].get<std::string>();
   return "the server answered " + std::to_string(status);
 }
 
@@ -23,13 +24,16 @@ std::string HttpRequest::BodyText() const {
 }
 
 std::optional<std::string> CleanServicesUrl(const std::string& url) {
-  std::string scheme = url.rfind("http://", 0) == 0 ? "http://" : url.rfind("https://", 0) == 0 ? "https://" : "";
+  std::string scheme = url.rfind("http://", 0) == 0    ? "http://"
+                       : url.rfind("https://", 0) == 0 ? "https://"
+                                                       : "";
   if (scheme.empty()) return std::nullopt;
   std::string rest = url.substr(scheme.size());
   while (!rest.empty() && rest.back() == '/') rest.pop_back();
   if (rest.empty()) return std::nullopt;
   for (char c : rest)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']'))
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+          c == '[' || c == ']'))
       return std::nullopt;
   return scheme + rest;
 }

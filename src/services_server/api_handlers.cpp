@@ -26,7 +26,9 @@ struct Refusal {
   std::string reason;
 };
 
-[[noreturn]] void Refuse(int status, std::string reason) { throw Refusal{status, std::move(reason)}; }
+[[noreturn]] void Refuse(int status, std::string reason) {
+  throw Refusal{status, std::move(reason)};
+}
 
 RedisReply Must(std::optional<RedisReply> reply) {
   if (!reply) throw RedisUnavailable{};
@@ -42,7 +44,9 @@ std::vector<RedisReply> Must(std::optional<std::vector<RedisReply>> replies) {
 ApiResponse Json(int status, const json& body) {
   return {status, body.dump(-1, ' ', false, json::error_handler_t::replace)};
 }
-ApiResponse Error(int status, const std::string& reason) { return Json(status, {{"error", reason}}); }
+ApiResponse Error(int status, const std::string& reason) {
+  return Json(status, {{"error", reason}});
+}
 
 /// The body as a JSON object with exactly the given keys (the optional ones may be missing).
 json ParseObject(const std::string& body, const std::set<std::string>& required,
@@ -50,7 +54,8 @@ json ParseObject(const std::string& body, const std::set<std::string>& required,
   json doc = json::parse(body, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) Refuse(400, "the body is not a JSON object");
   for (auto& [key, value] : doc.items())
-    if (!required.count(key) && !optional.count(key)) Refuse(400, "unknown field \"" + key.substr(0, 40) + "\"");
+    if (!required.count(key) && !optional.count(key))
+      Refuse(400, "unknown field \"" + key.substr(0, 40) + "\"");
   for (const auto& key : required)
     if (!doc.contains(key)) Refuse(400, "missing field \"" + key + "\"");
   return doc;
@@ -91,17 +96,20 @@ bool IsLeaderboardId(const std::string& id) {
 }
 
 /// Counts a request against a limit of `limit` per `window` seconds; false once over it.
-bool WithinRate(RedisConnection& redis, const std::string& key, int limit, int64_t window, int64_t now) {
+bool WithinRate(RedisConnection& redis, const std::string& key, int limit, int64_t window,
+                int64_t now) {
   std::string k = "rate:" + key + ":" + std::to_string(now / window);
   auto replies = Must(redis.Pipeline({{"INCR", k}, {"EXPIRE", k, std::to_string(window * 2)}}));
   return replies[0].type == RedisReply::Type::Integer && replies[0].integer <= limit;
 }
 
 /// The account of the request's session ("Authorization: Bearer TOKEN"), or "" when it has none.
-std::string SessionAccount(const ApiRequest& request, RedisConnection& redis, std::string* tokenKey = nullptr) {
+std::string SessionAccount(const ApiRequest& request, RedisConnection& redis,
+                           std::string* tokenKey = nullptr) {
   static const std::string kBearer = "Bearer ";
   if (request.authorization.empty()) return {};
-  if (request.authorization.compare(0, kBearer.size(), kBearer) != 0) Refuse(401, "the session is not a bearer token");
+  if (request.authorization.compare(0, kBearer.size(), kBearer) != 0)
+    Refuse(401, "the session is not a bearer token");
   std::string token = request.authorization.substr(kBearer.size());
   if (!IsHex(token, kSecretBytes * 2)) Refuse(401, "the session is not valid");
   std::string key = "session:" + Sha256Hex(token);
@@ -118,7 +126,8 @@ std::string RequireSession(const ApiRequest& request, RedisConnection& redis) {
 }
 
 /// The board's entries with their names; the requesting account's own is marked "you".
-json Entries(const RedisReply& range, RedisConnection& redis, int64_t firstRank, const std::string& account) {
+json Entries(const RedisReply& range, RedisConnection& redis, int64_t firstRank,
+             const std::string& account) {
   json out = json::array();
   if (range.type != RedisReply::Type::Array || range.elements.empty()) return out;
   std::vector<std::string> hmget = {"HMGET", "names"};
@@ -126,10 +135,13 @@ json Entries(const RedisReply& range, RedisConnection& redis, int64_t firstRank,
   RedisReply names = Must(redis.Run(hmget));
   for (size_t i = 0, n = 0; i + 1 < range.elements.size(); i += 2, ++n) {
     double packed = std::strtod(range.elements[i + 1].str.c_str(), nullptr);
-    std::string name = n < names.elements.size() && names.elements[n].type == RedisReply::Type::String
-                           ? names.elements[n].str
-                           : std::string();
-    json entry = {{"rank", firstRank + static_cast<int64_t>(n)}, {"name", name}, {"score", StageOfScore(packed)}};
+    std::string name =
+        n < names.elements.size() && names.elements[n].type == RedisReply::Type::String
+            ? names.elements[n].str
+            : std::string();
+    json entry = {{"rank", firstRank + static_cast<int64_t>(n)},
+                  {"name", name},
+                  {"score", StageOfScore(packed)}};
     if (!account.empty() && range.elements[i].str == account) entry["you"] = true;
     out.push_back(std::move(entry));
   }
@@ -201,12 +213,13 @@ ApiResponse ApiHandlers::CreateAccount(const ApiRequest& request, RedisConnectio
   json doc = ParseObject(request.body, {"name"});
   auto name = CleanName(StringField(doc, "name", 4 * kMaxNameBytes));
   if (!name) Refuse(400, "a name is 1 to 24 bytes, without control characters");
-  if (!WithinRate(redis, "new:" + request.remoteAddress, limits_.accountsPerAddressPerHour, 3600, now_()))
+  if (!WithinRate(redis, "new:" + request.remoteAddress, limits_.accountsPerAddressPerHour, 3600,
+                  now_()))
     return Error(429, "too many new accounts from this address; wait an hour");
   std::string id = RandomHex(16);
   std::string secret = RandomHex(kSecretBytes);
-  Must(redis.Transaction({{"HSET", "account:" + id, "name", *name, "secretHash", Sha256Hex(secret), "created",
-                           std::to_string(now_())},
+  Must(redis.Transaction({{"HSET", "account:" + id, "name", *name, "secretHash", Sha256Hex(secret),
+                           "created", std::to_string(now_())},
                           {"HSET", "names", id, *name}}));
   return Json(201, {{"accountId", id}, {"secret", secret}, {"name", *name}});
 }
@@ -263,7 +276,8 @@ ApiResponse ApiHandlers::Report(const ApiRequest& request, RedisConnection& redi
   std::string reportId = RandomHex(16);
   if (!clientId.empty()) {
     std::string dedup = "dedup:" + account + ":" + clientId;
-    RedisReply set = Must(redis.Run({"SET", dedup, reportId, "NX", "GET", "EX", std::to_string(kReportStatusSeconds)}));
+    RedisReply set = Must(redis.Run(
+        {"SET", dedup, reportId, "NX", "GET", "EX", std::to_string(kReportStatusSeconds)}));
     if (set.type == RedisReply::Type::String) {
       reportId = set.str;
       RedisReply exists = Must(redis.Run({"EXISTS", "report:" + reportId}));
@@ -277,47 +291,63 @@ ApiResponse ApiHandlers::Report(const ApiRequest& request, RedisConnection& redi
       {"HSET", key, "account", account, "leaderboard", board, "score", stage, "status", "verifying",
        "accepted", std::to_string(now)},
       {"EXPIRE", key, std::to_string(kReportStatusSeconds)},
-      {"XADD", kReportStream, "*", "report", reportId, "account", account, "leaderboard", board, "score", stage,
-       "accepted", std::to_string(now), "recording", *recording},
+      {"XADD", kReportStream, "*", "report", reportId, "account", account, "leaderboard", board,
+       "score", stage, "accepted", std::to_string(now), "recording", *recording},
   }));
   return Json(202, {{"reportId", reportId}, {"status", "verifying"}});
 }
 
-ApiResponse ApiHandlers::ReportStatus(const ApiRequest& request, const std::string& id, RedisConnection& redis) const {
+ApiResponse ApiHandlers::ReportStatus(const ApiRequest& request, const std::string& id,
+                                      RedisConnection& redis) const {
   std::string account = RequireSession(request, redis);
   if (!IsHex(id, 32)) return Error(404, "no such report");
-  RedisReply r = Must(redis.Run({"HMGET", "report:" + id, "account", "status", "stage", "reason", "score"}));
+  RedisReply r =
+      Must(redis.Run({"HMGET", "report:" + id, "account", "status", "stage", "reason", "score"}));
   if (r.elements.size() != 5 || r.elements[0].str != account) return Error(404, "no such report");
-  json out = {{"reportId", id}, {"status", r.elements[1].str}, {"score", std::atoll(r.elements[4].str.c_str())}};
-  if (r.elements[2].type == RedisReply::Type::String) out["stage"] = std::atoll(r.elements[2].str.c_str());
+  json out = {{"reportId", id},
+              {"status", r.elements[1].str},
+              {"score", std::atoll(r.elements[4].str.c_str())}};
+  if (r.elements[2].type == RedisReply::Type::String)
+    out["stage"] = std::atoll(r.elements[2].str.c_str());
   if (r.elements[3].type == RedisReply::Type::String) out["reason"] = r.elements[3].str;
   return Json(200, out);
 }
 
-ApiResponse ApiHandlers::Board(const ApiRequest& request, const std::string& id, RedisConnection& redis) const {
+ApiResponse ApiHandlers::Board(const ApiRequest& request, const std::string& id,
+                               RedisConnection& redis) const {
   if (!IsLeaderboardId(id)) return Error(404, "no such leaderboard");
   std::string account = SessionAccount(request, redis);
   std::string spanName = "all";
   if (auto it = request.query.find("span"); it != request.query.end()) spanName = it->second;
   BoardSpan span;
-  if (spanName == "all") span = BoardSpan::AllTime;
-  else if (spanName == "daily") span = BoardSpan::Daily;
-  else if (spanName == "weekly") span = BoardSpan::Weekly;
-  else return Error(400, "\"span\" is all, daily or weekly");
+  if (spanName == "all")
+    span = BoardSpan::AllTime;
+  else if (spanName == "daily")
+    span = BoardSpan::Daily;
+  else if (spanName == "weekly")
+    span = BoardSpan::Weekly;
+  else
+    return Error(400, "\"span\" is all, daily or weekly");
   for (const auto& [key, value] : request.query)
     if (key != "span") return Error(400, "unknown parameter \"" + key.substr(0, 40) + "\"");
 
   std::string key = BoardKey(id, span, now_());
-  RedisReply top = Must(redis.Run({"ZREVRANGE", key, "0", std::to_string(kTopRows - 1), "WITHSCORES"}));
-  json out = {{"span", spanName}, {"top", Entries(top, redis, 1, account)}, {"around", json::array()}, {"player", nullptr}};
+  RedisReply top =
+      Must(redis.Run({"ZREVRANGE", key, "0", std::to_string(kTopRows - 1), "WITHSCORES"}));
+  json out = {{"span", spanName},
+              {"top", Entries(top, redis, 1, account)},
+              {"around", json::array()},
+              {"player", nullptr}};
   if (!account.empty()) {
     auto mine = Must(redis.Pipeline({{"ZREVRANK", key, account}, {"ZSCORE", key, account}}));
     if (mine[0].type == RedisReply::Type::Integer && mine[1].type == RedisReply::Type::String) {
       int64_t rank = mine[0].integer;
       int64_t first = rank > kAroundRows ? rank - kAroundRows : 0;
-      RedisReply around = Must(redis.Run({"ZREVRANGE", key, std::to_string(first), std::to_string(rank + kAroundRows), "WITHSCORES"}));
+      RedisReply around = Must(redis.Run({"ZREVRANGE", key, std::to_string(first),
+                                          std::to_string(rank + kAroundRows), "WITHSCORES"}));
       out["around"] = Entries(around, redis, first + 1, account);
-      out["player"] = {{"rank", rank + 1}, {"score", StageOfScore(std::strtod(mine[1].str.c_str(), nullptr))}};
+      out["player"] = {{"rank", rank + 1},
+                       {"score", StageOfScore(std::strtod(mine[1].str.c_str(), nullptr))}};
     }
   }
   return Json(200, out);

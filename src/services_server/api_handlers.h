@@ -60,7 +60,8 @@ class ApiHandlers {
   ApiResponse SignIn(const ApiRequest& request, RedisConnection& redis) const;
   ApiResponse SignOut(const ApiRequest& request, RedisConnection& redis) const;
   ApiResponse Report(const ApiRequest& request, RedisConnection& redis) const;
-  ApiResponse ReportStatus(const ApiRequest& request, const std::string& id, RedisConnection& redis) const;
+  ApiResponse ReportStatus(const ApiRequest& request, const std::string& id,
+                           RedisConnection& redis) const;
   ApiResponse Board(const ApiRequest& request, const std::string& id, RedisConnection& redis) const;
 
   Clock now_;

@@ -26,7 +26,8 @@ std::string WeekOf(int64_t unixSeconds);
 
 /// board:ID:all, board:ID:day:YYYY-MM-DD, board:ID:week:YYYY-MM-DD (the Monday).
 std::string BoardKey(const std::string& leaderboard, BoardSpan span, int64_t unixSeconds);
-std::string BoardKeyForPeriod(const std::string& leaderboard, BoardSpan span, const std::string& period);
+std::string BoardKeyForPeriod(const std::string& leaderboard, BoardSpan span,
+                              const std::string& period);
 
 double PackScore(int64_t stage, int64_t acceptedUnixSeconds);
 int64_t StageOfScore(double packed);

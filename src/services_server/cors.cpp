@@ -7,8 +7,11 @@ namespace kubrelo::services {
 
 std::optional<std::string> CleanOrigin(const std::string& origin) {
   std::string lower = origin;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  std::string scheme = lower.rfind("http://", 0) == 0 ? "http://" : lower.rfind("https://", 0) == 0 ? "https://" : "";
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  std::string scheme = lower.rfind("http://", 0) == 0    ? "http://"
+                       : lower.rfind("https://", 0) == 0 ? "https://"
+                                                         : "";
   if (scheme.empty()) return std::nullopt;
   std::string rest = lower.substr(scheme.size());
   if (rest.empty() || rest.front() == ':') return std::nullopt;
@@ -17,12 +20,13 @@ std::optional<std::string> CleanOrigin(const std::string& origin) {
   if (bracketed && rest.find(']') == std::string::npos) return std::nullopt;
   if (colon != std::string::npos && (!bracketed || colon > rest.find(']'))) {
     std::string port = rest.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit) || std::stoi(port) == 0 ||
-        std::stoi(port) > 65535)
+    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit) ||
+        std::stoi(port) == 0 || std::stoi(port) > 65535)
       return std::nullopt;
   }
   for (char c : rest)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']'))
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+          c == '[' || c == ']'))
       return std::nullopt;
   return scheme + rest;
 }

@@ -43,7 +43,8 @@ struct HttpServer::Impl {
   httplib::Server server;
   int port = 0;
 
-  Impl(HttpServerConfig c, ApiHandlers h) : config(std::move(c)), handlers(std::move(h)), pool(config.redis) {}
+  Impl(HttpServerConfig c, ApiHandlers h)
+      : config(std::move(c)), handlers(std::move(h)), pool(config.redis) {}
 
   void Answer(const httplib::Request& req, httplib::Response& res) {
     ApiRequest request;
@@ -92,24 +93,31 @@ HttpServer::HttpServer(HttpServerConfig config, ApiHandlers handlers)
   s.set_keep_alive_max_count(1000);
   s.set_keep_alive_timeout(5);
   s.set_tcp_nodelay(true);  // answers leave at once, not after a delayed ACK
-  auto answer = [impl](const httplib::Request& req, httplib::Response& res) { impl->Answer(req, res); };
+  auto answer = [impl](const httplib::Request& req, httplib::Response& res) {
+    impl->Answer(req, res);
+  };
   s.Get(".*", answer);
   s.Post(".*", answer);
   s.Delete(".*", answer);
   s.Put(".*", answer);
   s.Patch(".*", answer);
-  s.Options(".*", [impl](const httplib::Request& req, httplib::Response& res) { impl->Preflight(req, res); });
+  s.Options(".*", [impl](const httplib::Request& req, httplib::Response& res) {
+    impl->Preflight(req, res);
+  });
   // What httplib refuses by itself (a body over the limit, a malformed request) gets a reason too.
   // An allowed page reads these refusals too (without the CORS header it would see no answer).
   s.set_error_handler([impl](const httplib::Request& req, httplib::Response& res) {
     impl->AddCorsHeaders(req, res);
     if (!res.body.empty()) return;
-    std::string reason = res.status == 413 ? "the request is too large" : "the request could not be read";
+    std::string reason =
+        res.status == 413 ? "the request is too large" : "the request could not be read";
     res.set_content("{\"error\":\"" + reason + "\"}", "application/json");
   });
 }
 
-HttpServer::~HttpServer() { Stop(); }
+HttpServer::~HttpServer() {
+  Stop();
+}
 
 bool HttpServer::Bind(std::string* error) {
   const auto& l = impl_->config.listen;
@@ -125,9 +133,13 @@ bool HttpServer::Bind(std::string* error) {
   return true;
 }
 
-int HttpServer::port() const { return impl_->port; }
+int HttpServer::port() const {
+  return impl_->port;
+}
 
-void HttpServer::Serve() { impl_->server.listen_after_bind(); }
+void HttpServer::Serve() {
+  impl_->server.listen_after_bind();
+}
 
 void HttpServer::Stop() {
   if (impl_) impl_->server.stop();

@@ -1,7 +1,7 @@
 #include "services_server/redis_connection.h"
 
-#include <charconv>
 #include <sys/time.h>
+#include <charconv>
 
 #include <hiredis/hiredis.h>
 
@@ -20,17 +20,31 @@ std::optional<HostPort> HostPort::Parse(const std::string& text) {
 
 namespace {
 
-timeval Timeval(int ms) { return {ms / 1000, (ms % 1000) * 1000}; }
+timeval Timeval(int ms) {
+  return {ms / 1000, (ms % 1000) * 1000};
+}
 
 RedisReply Copy(const redisReply* r) {
   RedisReply out;
   switch (r->type) {
-    case REDIS_REPLY_STATUS: out.type = RedisReply::Type::Status; break;
-    case REDIS_REPLY_ERROR: out.type = RedisReply::Type::Error; break;
-    case REDIS_REPLY_INTEGER: out.type = RedisReply::Type::Integer; break;
-    case REDIS_REPLY_STRING: out.type = RedisReply::Type::String; break;
-    case REDIS_REPLY_ARRAY: out.type = RedisReply::Type::Array; break;
-    default: out.type = RedisReply::Type::Nil; break;
+    case REDIS_REPLY_STATUS:
+      out.type = RedisReply::Type::Status;
+      break;
+    case REDIS_REPLY_ERROR:
+      out.type = RedisReply::Type::Error;
+      break;
+    case REDIS_REPLY_INTEGER:
+      out.type = RedisReply::Type::Integer;
+      break;
+    case REDIS_REPLY_STRING:
+      out.type = RedisReply::Type::String;
+      break;
+    case REDIS_REPLY_ARRAY:
+      out.type = RedisReply::Type::Array;
+      break;
+    default:
+      out.type = RedisReply::Type::Nil;
+      break;
   }
   if (r->type == REDIS_REPLY_INTEGER) out.integer = r->integer;
   if (r->str) out.str.assign(r->str, r->len);
@@ -54,7 +68,9 @@ void Append(redisContext* c, const std::vector<std::string>& args) {
 RedisConnection::RedisConnection(HostPort address, int timeoutMs)
     : address_(std::move(address)), timeoutMs_(timeoutMs) {}
 
-RedisConnection::~RedisConnection() { Drop(); }
+RedisConnection::~RedisConnection() {
+  Drop();
+}
 
 void RedisConnection::Drop() {
   if (context_) redisFree(context_);

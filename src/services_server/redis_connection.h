@@ -44,9 +44,11 @@ class RedisConnection {
   /// opened again next time); a Redis error comes back as an Error reply.
   std::optional<RedisReply> Run(const std::vector<std::string>& args);
   /// Sends the commands in one go and reads their replies in order (nullopt as for Run).
-  std::optional<std::vector<RedisReply>> Pipeline(const std::vector<std::vector<std::string>>& commands);
+  std::optional<std::vector<RedisReply>> Pipeline(
+      const std::vector<std::vector<std::string>>& commands);
   /// Runs the commands in a MULTI/EXEC transaction; the replies of the commands, in order.
-  std::optional<std::vector<RedisReply>> Transaction(const std::vector<std::vector<std::string>>& commands);
+  std::optional<std::vector<RedisReply>> Transaction(
+      const std::vector<std::vector<std::string>>& commands);
 
   /// Changes the read timeout (a blocking read such as XREADGROUP BLOCK needs a longer one).
   void SetTimeoutMs(int timeoutMs);

@@ -1,13 +1,13 @@
 #include "services_server/replay_check.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,17 +42,20 @@ ReplayCheckResult InterpretReplayCheck(int exitStatus, const std::string& output
   size_t end = output.find_last_not_of("\r\n");
   if (end != std::string::npos) {
     size_t begin = output.rfind('\n', end);
-    line = output.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+    line = output.substr(begin == std::string::npos ? 0 : begin + 1,
+                         end - (begin == std::string::npos ? 0 : begin + 1) + 1);
   }
   auto json = nlohmann::json::parse(line, nullptr, false);
   if (!json.is_object()) {
-    r.reason = "the replay check printed no answer (exit status " + std::to_string(exitStatus) + ")";
+    r.reason =
+        "the replay check printed no answer (exit status " + std::to_string(exitStatus) + ")";
     return r;
   }
   if (exitStatus == 2) {
     r.kind = ReplayCheckResult::Kind::Rejected;
     auto it = json.find("error");
-    r.reason = it != json.end() && it->is_string() ? it->get<std::string>() : "the recording was rejected";
+    r.reason =
+        it != json.end() && it->is_string() ? it->get<std::string>() : "the recording was rejected";
     if (r.reason.size() > 200) r.reason.resize(200);
     return r;
   }
@@ -61,7 +64,8 @@ ReplayCheckResult InterpretReplayCheck(int exitStatus, const std::string& output
   auto build = json.find("build");
   if (stage == json.end() || !stage->is_number_integer() || matches == json.end() ||
       !matches->is_boolean() || (exitStatus != 0 && exitStatus != 1)) {
-    r.reason = "the replay check's answer is not understood (exit status " + std::to_string(exitStatus) + ")";
+    r.reason = "the replay check's answer is not understood (exit status " +
+               std::to_string(exitStatus) + ")";
     return r;
   }
   r.stage = stage->get<int64_t>();
@@ -119,7 +123,9 @@ ReplayCheckResult RunReplayCheck(const std::string& gamePath, const std::string&
   bool timedOut = false;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.wallSeconds);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0) {
       timedOut = true;
       break;

@@ -9,18 +9,18 @@
 namespace kubrelo::services {
 
 struct ReplayCheckLimits {
-  int wallSeconds = 60;            // the child is killed after this
+  int wallSeconds = 60;                    // the child is killed after this
   int64_t memoryBytes = int64_t{4} << 30;  // address space
-  int64_t fileBytes = 16 << 20;    // largest file it may write
+  int64_t fileBytes = 16 << 20;            // largest file it may write
 };
 
 struct ReplayCheckResult {
   enum class Kind {
-    Matches,          // exit 0, digest matches: `stage` is what the replay reached
-    DigestMismatch,   // exit 1: the replay does not end in the recorded state
-    Rejected,         // exit 2: unreadable, or a recording of another build (`reason`)
-    Failed,           // crashed, ran out of time, or printed something else (`reason`)
-    NotStarted,       // the game could not be run at all: the verifier's own fault
+    Matches,         // exit 0, digest matches: `stage` is what the replay reached
+    DigestMismatch,  // exit 1: the replay does not end in the recorded state
+    Rejected,        // exit 2: unreadable, or a recording of another build (`reason`)
+    Failed,          // crashed, ran out of time, or printed something else (`reason`)
+    NotStarted,      // the game could not be run at all: the verifier's own fault
   };
   Kind kind = Kind::Failed;
   int64_t stage = 0;

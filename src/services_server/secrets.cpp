@@ -1,7 +1,7 @@
 #include "services_server/secrets.h"
 
-#include <stdexcept>
 #include <sys/random.h>
+#include <stdexcept>
 #include <vector>
 
 #include <openssl/crypto.h>

@@ -1,5 +1,6 @@
 #include "services_server/services_cli.h"
 
+#include <unistd.h>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 #include "services_server/http_server.h"
 #include "services_server/verifier.h"
@@ -20,7 +20,8 @@ namespace {
 std::optional<int> Number(const std::string& text, int min, int max) {
   int v = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size() || v < min || v > max) return std::nullopt;
+  if (ec != std::errc() || ptr != text.data() + text.size() || v < min || v > max)
+    return std::nullopt;
   return v;
 }
 
@@ -37,7 +38,9 @@ std::string DefaultGamePath() {
   return (self.parent_path() / "kubrelo").string();
 }
 
-int64_t SystemNow() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t SystemNow() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 }  // namespace
 
@@ -64,7 +67,8 @@ std::string ServicesUsage() {
 )";
 }
 
-std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::string>& args, std::string* error) {
+std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::string>& args,
+                                                    std::string* error) {
   ServicesOptions o;
   size_t i = 0;
   if (!args.empty() && args[0] == "verify") {
@@ -84,7 +88,9 @@ std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::strin
     const std::string& v = args[++i];
     auto number = [&](int min, int max) -> std::optional<int> {
       auto n = Number(v, min, max);
-      if (!n) *error = a + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+      if (!n)
+        *error =
+            a + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max);
       return n;
     };
     if (a == "--listen" || a == "--redis") {
@@ -97,7 +103,9 @@ std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::strin
     } else if (a == "--allow-origin" && !o.verifyOnly) {
       auto origin = CleanOrigin(v);
       if (!origin) {
-        *error = "--allow-origin takes http://HOST[:PORT] or https://HOST[:PORT] with no path, not '" + v + "'";
+        *error =
+            "--allow-origin takes http://HOST[:PORT] or https://HOST[:PORT] with no path, not '" +
+            v + "'";
         return std::nullopt;
       }
       o.allowedOrigins.push_back(*origin);
@@ -166,7 +174,8 @@ int RunServices(const ServicesOptions& o) {
   int verifierCount = o.verifyOnly ? 1 : o.verifiers;
   std::vector<std::thread> verifiers;
   for (int k = 0; k < verifierCount; ++k) {
-    VerifierConfig vc{o.redis, o.gamePath, o.workDir, consumerBase + "-" + std::to_string(k), o.claimIdleMs, o.limits};
+    VerifierConfig vc{o.redis,       o.gamePath, o.workDir, consumerBase + "-" + std::to_string(k),
+                      o.claimIdleMs, o.limits};
     verifiers.emplace_back([vc, &stop] { Verifier(vc, LogLine).Run(stop); });
   }
 
@@ -182,12 +191,14 @@ int RunServices(const ServicesOptions& o) {
       return 1;
     }
     RedisConnection redis(o.redis);
-    if (!EnsureVerifierGroup(redis)) LogLine("Redis at " + o.redis.ToString() + " cannot be reached yet");
+    if (!EnsureVerifierGroup(redis))
+      LogLine("Redis at " + o.redis.ToString() + " cannot be reached yet");
     std::string pages;
     for (const std::string& origin : o.allowedOrigins) pages += (pages.empty() ? "" : " ") + origin;
     LogLine("listening on " + o.listen.host + ":" + std::to_string(server->port()) + ", Redis at " +
             o.redis.ToString() + ", " + std::to_string(verifierCount) + " verifier(s), " +
-            (pages.empty() ? std::string("no browser page allowed") : "browser pages allowed from " + pages));
+            (pages.empty() ? std::string("no browser page allowed")
+                           : "browser pages allowed from " + pages));
   } else {
     LogLine("verifying reports from Redis at " + o.redis.ToString());
   }
@@ -198,8 +209,10 @@ int RunServices(const ServicesOptions& o) {
     stop = true;
     if (server) server->Stop();
   });
-  if (server) server->Serve();
-  else signalThread.join();
+  if (server)
+    server->Serve();
+  else
+    signalThread.join();
   stop = true;
   for (auto& t : verifiers) t.join();
   if (signalThread.joinable()) {

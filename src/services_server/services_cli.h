@@ -32,7 +32,8 @@ struct ServicesOptions {
   bool help = false;
 };
 
-std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::string>& args, std::string* error);
+std::optional<ServicesOptions> ParseServicesOptions(const std::vector<std::string>& args,
+                                                    std::string* error);
 std::string ServicesUsage();
 /// Runs the program; its exit status.
 int RunServices(const ServicesOptions& options);

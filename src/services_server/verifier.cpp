@@ -1,9 +1,9 @@
 #include "services_server/verifier.h"
 
-#include <chrono>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include "services_server/api_handlers.h"
 #include "services_server/board_keys.h"
@@ -31,7 +31,10 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 Verifier::Verifier(VerifierConfig config, LogLine log, VerifierCounters* counters)
-    : config_(std::move(config)), log_(std::move(log)), counters_(counters), redis_(config_.redis) {}
+    : config_(std::move(config)),
+      log_(std::move(log)),
+      counters_(counters),
+      redis_(config_.redis) {}
 
 void Verifier::Run(const std::atomic<bool>& stop) {
   while (!stop.load()) RunOnce(1000);
@@ -40,8 +43,9 @@ void Verifier::Run(const std::atomic<bool>& stop) {
 bool Verifier::RunOnce(int blockMs) {
   redis_.SetTimeoutMs(blockMs + 5000);
   // Jobs another verifier left unfinished come first, then new ones.
-  std::optional<RedisReply> reply = redis_.Run({"XAUTOCLAIM", kReportStream, kVerifierGroup, config_.consumerName,
-                                                std::to_string(config_.claimIdleMs), "0-0", "COUNT", "1"});
+  std::optional<RedisReply> reply =
+      redis_.Run({"XAUTOCLAIM", kReportStream, kVerifierGroup, config_.consumerName,
+                  std::to_string(config_.claimIdleMs), "0-0", "COUNT", "1"});
   if (reply && reply->IsError() && reply->str.rfind("NOGROUP", 0) == 0) {
     // A Redis that lost its data, or a verifier that started first: the group is made again.
     EnsureVerifierGroup(redis_);
@@ -53,8 +57,8 @@ bool Verifier::RunOnce(int blockMs) {
     entry = &reply->elements[1].elements[0];
   std::optional<RedisReply> fresh;
   if (!entry) {
-    fresh = redis_.Run({"XREADGROUP", "GROUP", kVerifierGroup, config_.consumerName, "COUNT", "1", "BLOCK",
-                        std::to_string(blockMs), "STREAMS", kReportStream, ">"});
+    fresh = redis_.Run({"XREADGROUP", "GROUP", kVerifierGroup, config_.consumerName, "COUNT", "1",
+                        "BLOCK", std::to_string(blockMs), "STREAMS", kReportStream, ">"});
     if (!fresh) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       return false;
@@ -72,17 +76,24 @@ bool Verifier::RunOnce(int blockMs) {
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
     const std::string& k = fields[i].str;
     const std::string& v = fields[i + 1].str;
-    if (k == "report") job.reportId = v;
-    else if (k == "account") job.account = v;
-    else if (k == "leaderboard") job.leaderboard = v;
-    else if (k == "recording") job.recording = v;
-    else if (k == "score") job.score = std::atoll(v.c_str());
-    else if (k == "accepted") job.accepted = std::atoll(v.c_str());
+    if (k == "report")
+      job.reportId = v;
+    else if (k == "account")
+      job.account = v;
+    else if (k == "leaderboard")
+      job.leaderboard = v;
+    else if (k == "recording")
+      job.recording = v;
+    else if (k == "score")
+      job.score = std::atoll(v.c_str());
+    else if (k == "accepted")
+      job.accepted = std::atoll(v.c_str());
   }
   if (job.reportId.empty() || job.account.empty() || job.leaderboard.empty()) {
     // Not a report the API queued: dropped so that it does not block the queue.
     log_("verifier: dropped the malformed job " + job.entryId);
-    redis_.Transaction({{"XACK", kReportStream, kVerifierGroup, job.entryId}, {"XDEL", kReportStream, job.entryId}});
+    redis_.Transaction({{"XACK", kReportStream, kVerifierGroup, job.entryId},
+                        {"XDEL", kReportStream, job.entryId}});
     return true;
   }
   return Finish(job);
@@ -96,7 +107,8 @@ bool Verifier::Finish(const Job& job) {
   ReplayCheckResult check;
   if (attempts->integer > kMaxAttempts) {
     check.kind = ReplayCheckResult::Kind::Failed;
-    check.reason = "verification did not finish after " + std::to_string(kMaxAttempts) + " attempts";
+    check.reason =
+        "verification did not finish after " + std::to_string(kMaxAttempts) + " attempts";
   } else {
     std::string path = config_.workDir + "/recording-" + RandomHex(8) + ".krec";
     if (!WriteFile(path, job.recording)) {
@@ -117,12 +129,14 @@ bool Verifier::Finish(const Job& job) {
   bool accepted = check.kind == ReplayCheckResult::Kind::Matches && job.score <= check.stage;
   std::string reason = check.reason;
   if (check.kind == ReplayCheckResult::Kind::Matches && !accepted)
-    reason = "the reported stage " + std::to_string(job.score) + " is above the replay's " + std::to_string(check.stage);
+    reason = "the reported stage " + std::to_string(job.score) + " is above the replay's " +
+             std::to_string(check.stage);
   if (accepted) {
     // A recording proves one player's game: the first account to report it owns it, and the
     // same bytes from another account are a copy.
     std::string proof = "proof:" + Sha256Hex(job.recording);
-    auto owner = redis_.Run({"SET", proof, job.account, "NX", "GET", "EX", std::to_string(kReportStatusSeconds)});
+    auto owner = redis_.Run(
+        {"SET", proof, job.account, "NX", "GET", "EX", std::to_string(kReportStatusSeconds)});
     if (!owner) return false;
     if (owner->type == RedisReply::Type::String && owner->str != job.account) {
       accepted = false;
@@ -136,17 +150,19 @@ bool Verifier::Finish(const Job& job) {
     // std::to_string of a double keeps six decimals: exact for these whole numbers.
     std::string day = BoardKey(job.leaderboard, BoardSpan::Daily, job.accepted);
     std::string week = BoardKey(job.leaderboard, BoardSpan::Weekly, job.accepted);
-    commands.push_back({"ZADD", BoardKey(job.leaderboard, BoardSpan::AllTime, job.accepted), "GT", score, job.account});
+    commands.push_back({"ZADD", BoardKey(job.leaderboard, BoardSpan::AllTime, job.accepted), "GT",
+                        score, job.account});
     commands.push_back({"ZADD", day, "GT", score, job.account});
     commands.push_back({"EXPIRE", day, std::to_string(kDailyBoardSeconds)});
     commands.push_back({"ZADD", week, "GT", score, job.account});
     commands.push_back({"EXPIRE", week, std::to_string(kWeeklyBoardSeconds)});
-    commands.push_back({"HSET", reportKey, "status", "verified", "stage", std::to_string(job.score)});
+    commands.push_back(
+        {"HSET", reportKey, "status", "verified", "stage", std::to_string(job.score)});
   } else {
     commands.push_back({"HSET", reportKey, "status", "refused", "reason", reason});
-    commands.push_back({"XADD", kRefusalStream, "MAXLEN", "~", "100000", "*", "report", job.reportId, "account",
-                        job.account, "leaderboard", job.leaderboard, "score", std::to_string(job.score),
-                        "reason", reason});
+    commands.push_back({"XADD", kRefusalStream, "MAXLEN", "~", "100000", "*", "report",
+                        job.reportId, "account", job.account, "leaderboard", job.leaderboard,
+                        "score", std::to_string(job.score), "reason", reason});
   }
   commands.push_back({"XACK", kReportStream, kVerifierGroup, job.entryId});
   commands.push_back({"XDEL", kReportStream, job.entryId});

@@ -50,30 +50,38 @@ void SoundManager::PlayMusicLoop() {
     if (source) source->Play();
   AudioSource* base = bgmSourceList.empty() ? nullptr : bgmSourceList[0].get();
   if (base && base->clip)
-    loopTime = static_cast<double>(base->clip->samples()) / static_cast<double>(base->clip->frequency());
+    loopTime =
+        static_cast<double>(base->clip->samples()) / static_cast<double>(base->clip->frequency());
 }
 
 void SoundManager::PlayEffect(size_t channel, const char* path) {
   if (channel >= fxSourceList.size() || !fxSourceList[channel]) return;
-  if (auto clip = runtime().resources().Load<AudioClip>(path)) fxSourceList[channel]->PlayOneShot(clip);
+  if (auto clip = runtime().resources().Load<AudioClip>(path))
+    fxSourceList[channel]->PlayOneShot(clip);
 }
 
-void SoundManager::PlayShoot() { PlayEffect(0, "Sounds/FX/Shoot"); }
+void SoundManager::PlayShoot() {
+  PlayEffect(0, "Sounds/FX/Shoot");
+}
 
-void SoundManager::PlayHit() { PlayEffect(1, "Sounds/FX/Hit2"); }
+void SoundManager::PlayHit() {
+  PlayEffect(1, "Sounds/FX/Hit2");
+}
 
 void SoundManager::SoundQueueUp() {
   if (hitBallCount <= 5) ++hitBallCount;
   if (static_cast<size_t>(hitBallCount) >= bgmSourceList.size()) return;
-  StartSequenceByName("ChangeSoundVolUp",
-                      VolumeRamp{bgmSourceList[static_cast<size_t>(hitBallCount)], MenuManager::bgmVol, 0.1f});
+  StartSequenceByName(
+      "ChangeSoundVolUp",
+      VolumeRamp{bgmSourceList[static_cast<size_t>(hitBallCount)], MenuManager::bgmVol, 0.1f});
 }
 
 void SoundManager::SoundReset() {
   hitBallCount = 0;
   for (int layer = 1; layer <= kTopLayer; ++layer) {
     if (static_cast<size_t>(layer) >= bgmSourceList.size()) break;
-    StartSequenceByName("ChangeSoundVolDown", VolumeRamp{bgmSourceList[static_cast<size_t>(layer)], 0.0f, 0.3f});
+    StartSequenceByName("ChangeSoundVolDown",
+                        VolumeRamp{bgmSourceList[static_cast<size_t>(layer)], 0.0f, 0.3f});
   }
 }
 
@@ -92,7 +100,8 @@ Seq SoundManager::Ramp(VolumeRamp parms) {
   // never lands on its target (0.9 x 0.8 x ... x 0.1 of the first difference is left).
   for (int j = 0; j < 10; ++j) {
     if (AudioSource* source = parms.source.get())
-      source->volume = source->volume + (parms.target - source->volume) * (static_cast<float>(j) * 0.1f);
+      source->volume =
+          source->volume + (parms.target - source->volume) * (static_cast<float>(j) * 0.1f);
     co_await WaitSeconds{parms.stepWait};
   }
 }

@@ -48,18 +48,22 @@ BotRun Play(uint64_t seed, int games, int idle, int limit = 20000) {
     BlockManager* field = controller->blockManagerSc.get();
     if (controller->isGameStart && field->shootCount < 40) field->shootCount = 40;
     bool aiming = controller->isGameStart && !controller->isGameOver && controller->firstBallObj &&
-                  controller->bottomWallSc->isBallStickBottom && controller->RunningSequences("ShootBall") == 0;
+                  controller->bottomWallSc->isBallStickBottom &&
+                  controller->RunningSequences("ShootBall") == 0;
     uint64_t steps = game.rt().time().physicsStepCount;
     if (aiming && !open) openedAt = steps;
-    if (!aiming && open && controller->RunningSequences("ShootBall") == 1) run.settleSteps.push_back(steps - openedAt);
+    if (!aiming && open && controller->RunningSequences("ShootBall") == 1)
+      run.settleSteps.push_back(steps - openedAt);
     open = aiming;
     if (controller->isGameOver && !wasOver) {
       ++run.gamesOver;
       run.stagesAtGameOver.push_back(field->shootCount);
     }
     wasOver = controller->isGameOver;
-    if (afterLast >= 0) ++afterLast;
-    else if (run.gamesOver == games) afterLast = 0;
+    if (afterLast >= 0)
+      ++afterLast;
+    else if (run.gamesOver == games)
+      afterLast = 0;
     bot.BeforeFrame(game.rt());
     game.Frames(1);
   }

@@ -49,17 +49,17 @@ TEST(FramePacerTest, ASlowClockNeverFeedsMoreThanTheSpeedAndOneStep) {
   };
   const double frame = 1.0 / 60, step = 0.02;
   const Case cases[] = {
-      {1, frame, frame},             // keeping up: game time is real time
-      {4, frame, 4 * frame},         // fast-forward, keeping up
-      {1, 0.025, 0.025},             // a little late: caught up within one step
-      {1, 0.1, frame + step},        // ten frames a second: the game plays slower
-      {2, 0.1, 2 * frame + step},
-      {4, 0.1, 4 * frame + step},
-      {4, 0.3, 4 * frame + step},    // far slower still: no more game time than at 0.1 s
-      {4, 5.0, 4 * frame + step},    // a stalled window resumes calmly
+      {1, frame, frame},       // keeping up: game time is real time
+      {4, frame, 4 * frame},   // fast-forward, keeping up
+      {1, 0.025, 0.025},       // a little late: caught up within one step
+      {1, 0.1, frame + step},  // ten frames a second: the game plays slower
+      {2, 0.1, 2 * frame + step}, {4, 0.1, 4 * frame + step},
+      {4, 0.3, 4 * frame + step},  // far slower still: no more game time than at 0.1 s
+      {4, 5.0, 4 * frame + step},  // a stalled window resumes calmly
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("speed " + std::to_string(c.speed) + ", " + std::to_string(c.realSeconds) + " s a frame");
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + ", " + std::to_string(c.realSeconds) +
+                 " s a frame");
     Paced paced = RunLoop(c.speed, c.realSeconds, 200);
     EXPECT_NEAR(paced.gameSeconds, c.gameSeconds, 1e-5);
     // The steps a presented frame runs follow from its game time: at most one beyond its share.

@@ -64,9 +64,8 @@ TEST(HeadlessTest, ScriptedPointerAndTouchesArriveAtTheirFrames) {
                           "2 down 1.5 -2.25\n2 up 1.5 -2.25\n4 touch 7 began 0 0\n");
   EXPECT_EQ(RunHeadless(s.rt, o, {}), 0);
   // The tap's press and release land in consecutive frames; the finger then rests.
-  EXPECT_EQ(s.rt.log().lines(),
-            (std::vector<std::string>{"down at 1.50 -2.25", "up at 1.50 -2.25", "touch 7 phase 0",
-                                      "touch 7 phase 2"}));
+  EXPECT_EQ(s.rt.log().lines(), (std::vector<std::string>{"down at 1.50 -2.25", "up at 1.50 -2.25",
+                                                          "touch 7 phase 0", "touch 7 phase 2"}));
 }
 
 TEST(HeadlessTest, ClickingANameThatNoObjectHasStopsTheRun) {
@@ -77,7 +76,8 @@ TEST(HeadlessTest, ClickingANameThatNoObjectHasStopsTheRun) {
   o.inputFile = WriteTemp("kubrelo_probe_click.txt", "3 click Nowhere\n");
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunHeadless(s.rt, o, {}), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no object is named 'Nowhere'"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no object is named 'Nowhere'"),
+            std::string::npos);
   EXPECT_EQ(s.rt.time().frameCount, 2u);
 }
 

@@ -63,8 +63,9 @@ TEST(InputScriptTest, RefusesMalformedLinesWithTheirLineNumber) {
 
 TEST(InputScriptTest, KeysByTheirSdlNamesAndThePadsButtonsAndAxes) {
   std::string error;
-  auto events = ParseInputScript("3 key Left Shift down\n3 key Return up\n4 pad dpdown down\n4 pad righttrigger 0.75\n",
-                                 &error);
+  auto events = ParseInputScript(
+      "3 key Left Shift down\n3 key Return up\n4 pad dpdown down\n4 pad righttrigger 0.75\n",
+      &error);
   ASSERT_TRUE(events) << error;
   ASSERT_EQ(events->size(), 4u);
   const ScriptEvent& shift = (*events)[0];

@@ -58,18 +58,20 @@ TEST(OptionsTest, ParsesTheOnlineServicesScripting) {
   EXPECT_EQ(defaults->adLoadFrames, 30);
   EXPECT_EQ(defaults->adVideoFrames, 300);
 
-  auto o = ParseOptions({"--signin", "cancel", "--ads", "nofill", "--ad-load-frames", "0",
-                         "--ad-video-frames", "12"},
-                        &error);
+  auto o = ParseOptions(
+      {"--signin", "cancel", "--ads", "nofill", "--ad-load-frames", "0", "--ad-video-frames", "12"},
+      &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->signIn, "cancel");
   EXPECT_EQ(o->ads, "nofill");
   EXPECT_EQ(o->adLoadFrames, 0);
   EXPECT_EQ(o->adVideoFrames, 12);
 
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--signin", "yes"}, {"--ads", "full"}, {"--ad-load-frames", "-1"},
-           {"--ad-video-frames", "ten"}, {"--signin"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--signin", "yes"},
+                                                                {"--ads", "full"},
+                                                                {"--ad-load-frames", "-1"},
+                                                                {"--ad-video-frames", "ten"},
+                                                                {"--signin"}}) {
     EXPECT_FALSE(ParseOptions(args, &error)) << args[0];
   }
 }
@@ -100,12 +102,14 @@ TEST(OptionsTest, TheManPageListsEveryOptionOfTheHelp) {
   std::regex option("--[a-z][a-z-]*");
   std::string usage = UsageText();
   int listed = 0;
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it, ++listed) {
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+       it != std::sregex_iterator(); ++it, ++listed) {
     std::string roff = std::regex_replace(it->str(), std::regex("-"), "\\-");
     EXPECT_NE(man.find(roff), std::string::npos) << it->str() << " is missing from the man page";
   }
   EXPECT_GT(listed, 15);
-  EXPECT_NE(man.find("@PROJECT_VERSION@"), std::string::npos) << "the man page takes its version from the build";
+  EXPECT_NE(man.find("@PROJECT_VERSION@"), std::string::npos)
+      << "the man page takes its version from the build";
 }
 
 }  // namespace

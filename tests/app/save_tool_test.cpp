@@ -121,8 +121,9 @@ TEST(SaveToolTest, DamageAndBadInputAreRefusedWithStatusOne) {
 
   // Bad JSON leaves the target as it was.
   WriteBytes(dir / "keep.save", FileBytes(FixturePath("reset.save")));
-  for (const std::string& input : {std::string("{"), std::string("[]"), std::string("{\"CountItem1\": 1}"),
-                                   std::string("{\"CountItem1\": 1E400}")}) {
+  for (const std::string& input :
+       {std::string("{"), std::string("[]"), std::string("{\"CountItem1\": 1}"),
+        std::string("{\"CountItem1\": 1E400}")}) {
     ToolRun bad = Tool({"write", dir / "keep.save"}, input);
     EXPECT_EQ(bad.status, 1) << input;
     EXPECT_EQ(bad.err.rfind("kubrelo save: standard input is not", 0), 0u) << bad.err;
@@ -138,7 +139,8 @@ TEST(SaveToolTest, DamageAndBadInputAreRefusedWithStatusOne) {
   big["skinListCapacity"] = kMaxJsonSkinListCapacity + 1;
   EXPECT_EQ(Tool({"write", dir / "big.save"}, big.dump()).status, 1);
 
-  ToolRun unwritable = Tool({"write", dir / "no/such/dir.save"}, FileText(FixturePath("reset.json")));
+  ToolRun unwritable =
+      Tool({"write", dir / "no/such/dir.save"}, FileText(FixturePath("reset.json")));
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("No such file or directory"), std::string::npos) << unwritable.err;
 }

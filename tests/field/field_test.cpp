@@ -82,7 +82,9 @@ class FieldTest : public ::testing::Test {
     return found;
   }
   int CountNamed(const std::string& name) { return game.scene().CountNamed(name); }
-  static std::string Label(Object& block) { return block.GetComponent<BlockDefault>()->leftCountText->text; }
+  static std::string Label(Object& block) {
+    return block.GetComponent<BlockDefault>()->leftCountText->text;
+  }
   int LogCount(const std::string& line) {
     const auto& lines = game.rt().log().lines();
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -188,7 +190,8 @@ LineOdds WorkOutLines(double p, int maxBlocks) {
 
 /// Pearson's statistic of counts against chances, cells expected below 5 pooled into one, and
 /// whether it stays under the 0.1 % point of its degrees of freedom.
-bool FitsOdds(const std::map<int, int>& seen, const std::map<int, double>& odds, int total, std::string* why) {
+bool FitsOdds(const std::map<int, int>& seen, const std::map<int, double>& odds, int total,
+              std::string* why) {
   static constexpr double kCritical[] = {0, 10.83, 13.82, 16.27, 18.47, 20.52};
   double chi2 = 0, pooledSeen = 0, pooledExpected = 0;
   int cells = 0;
@@ -196,7 +199,8 @@ bool FitsOdds(const std::map<int, int>& seen, const std::map<int, double>& odds,
   for (auto [k, w] : odds) {
     double e = w * total;
     double o = seen.count(k) ? seen.at(k) : 0;
-    table += " " + std::to_string(k) + ": " + std::to_string(static_cast<int>(o)) + "/" + std::to_string(e);
+    table += " " + std::to_string(k) + ": " + std::to_string(static_cast<int>(o)) + "/" +
+             std::to_string(e);
     if (e < 5) {
       pooledSeen += o;
       pooledExpected += e;
@@ -234,7 +238,8 @@ TEST_F(FieldTest, EveryLineHoldsOnePickupAndUpToMaxBlocksInDistinctColumnsAsTheP
     int maxBlocks;
   };
   const int kLines = 1000;
-  for (Case c : {Case{0, 0.3, 2}, {8, 0.3, 2}, {9, 0.3, 3}, {49, 0.4, 3}, {149, 0.6, 3}, {299, 0.9, 3}}) {
+  for (Case c :
+       {Case{0, 0.3, 2}, {8, 0.3, 2}, {9, 0.3, 3}, {49, 0.4, 3}, {149, 0.6, 3}, {299, 0.9, 3}}) {
     SCOPED_TRACE("shootCount " + std::to_string(c.shootCount));
     std::map<int, int> seen, pickupSeen;
     for (int line = 0; line < kLines; ++line) {
@@ -339,7 +344,8 @@ TEST_F(FieldTest, TheSpecialBlockComesFromStage52OnlyAndNeverTwice) {
     field->CreateBlockLineAndMove();
   }
   EXPECT_EQ(CountNamed("Block02(Clone)"), 1);
-  EXPECT_EQ(static_cast<int>(game.rt().log().lines().size()), loggedNow) << "no chance drawn or logged";
+  EXPECT_EQ(static_cast<int>(game.rt().log().lines().size()), loggedNow)
+      << "no chance drawn or logged";
   EXPECT_EQ(field->shootCountText->text, "601");
   field->shootCount = 1233;
   field->CreateBlockLineAndMove();
@@ -389,8 +395,10 @@ TEST_F(FieldTest, APickupCarriedBelowTheLimitIsCollectedForThePlayer) {
   OpenPlay();
   Object* pickup = nullptr;
   for (Object* o : Children()) {
-    if (o->CompareTag("BonusBall")) pickup = o;
-    else game.scene().Destroy(o);  // the first line's blocks would end the game at the same move
+    if (o->CompareTag("BonusBall"))
+      pickup = o;
+    else
+      game.scene().Destroy(o);  // the first line's blocks would end the game at the same move
   }
   game.Frames(1);  // let the removal take effect first
   Ref<Object> kept = pickup;
@@ -442,7 +450,8 @@ TEST_F(FieldTest, ABlockBrokenWhileTheFieldMovesLeavesEveryOtherObjectInItsOwnCe
     std::vector<std::pair<Ref<Object>, Vec3>> start;
     for (Object* o : Children()) start.emplace_back(o, o->position());
     Steps(4);
-    auto broken = std::find_if(start.begin(), start.end(), [](const auto& s) { return s.first->CompareTag("Block"); });
+    auto broken = std::find_if(start.begin(), start.end(),
+                               [](const auto& s) { return s.first->CompareTag("Block"); });
     ASSERT_NE(broken, start.end());
     broken->first->GetComponent<BlockDefault>()->DestroyBlock01();
     Steps(8);
@@ -535,10 +544,12 @@ TEST_F(FieldTest, BallsThroughAPickupAddOneBallAndFlyOn) {
     std::vector<Ref<Object>> launched;
     for (float dx : offsets) launched.emplace_back(&LaunchBall({at.x + dx, 0}, {0, 12}));
     Vec3 ballAt;
-    ASSERT_TRUE(game.FramesUntil([&] {
-      if (launched[0]) ballAt = launched[0]->position();
-      return !pickup;
-    }, 120));
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+          if (launched[0]) ballAt = launched[0]->position();
+          return !pickup;
+        },
+        120));
     EXPECT_EQ(controller->ballCount, balls + 1);
     ASSERT_EQ(CountNamed("Ef_ball(Clone)"), 1);
     Vec3 puff = game.scene().Find("Ef_ball(Clone)")->position();
@@ -546,11 +557,13 @@ TEST_F(FieldTest, BallsThroughAPickupAddOneBallAndFlyOn) {
     EXPECT_NEAR(puff.y, ballAt.y - 0.2f, 0.3f);
     for (const auto& ball : launched) {
       ASSERT_TRUE(ball);
-      EXPECT_GT(ball->GetComponent<Rigidbody2D>()->velocity().y, 11.0f) << "the trigger does not slow the ball";
+      EXPECT_GT(ball->GetComponent<Rigidbody2D>()->velocity().y, 11.0f)
+          << "the trigger does not slow the ball";
     }
     // Up through the pickup's place towards the top wall.
     for (const auto& ball : launched)
-      EXPECT_TRUE(game.FramesUntil([&] { return ball->position().y > at.y + 0.6f; }, 10)) << "passed on through";
+      EXPECT_TRUE(game.FramesUntil([&] { return ball->position().y > at.y + 0.6f; }, 10))
+          << "passed on through";
     EXPECT_EQ(controller->ballCount, balls + 1);
     for (const auto& ball : launched) game.scene().Destroy(ball.get());
     game.Frames(30);
@@ -586,7 +599,8 @@ TEST_F(FieldTest, ABlockKnockedByAnotherComesLooseUntilTheNextBallFreezesIt) {
   lower->GetComponent<BlockDefault>()->leftCount = 50;
   Vec3 at = lower->position();
   LaunchBall({at.x, at.y - 2.5f}, {0, 12});
-  ASSERT_TRUE(game.FramesUntil([&] { return lower->GetComponent<BlockDefault>()->leftCount < 50; }, 120));
+  ASSERT_TRUE(
+      game.FramesUntil([&] { return lower->GetComponent<BlockDefault>()->leftCount < 50; }, 120));
   EXPECT_EQ(body->constraints(), RigidbodyConstraints2D::FreezeAll);
   EXPECT_EQ(body->bodyType(), RigidbodyType2D::Dynamic);
   Vec3 frozenAt = lower->position();
@@ -613,7 +627,8 @@ class RewardTest : public FieldTest {
     ClearField();
     Vec3 from = controller->firstBallObj->position();
     game.Drag({from.x, -3}, {from.x + 0.3f, 0});
-    ASSERT_TRUE(game.FramesUntil([&] { return controller->RunningSequences("ShootBall") == 0; }, 60 * 20));
+    ASSERT_TRUE(
+        game.FramesUntil([&] { return controller->RunningSequences("ShootBall") == 0; }, 60 * 20));
     Steps(12);
   }
 };
@@ -629,8 +644,13 @@ TEST_F(RewardTest, GameOverPaysAndShowsTheStageRewardWithTheEmptyFieldBonus) {
     int stage, paid, shown;
   };
   // Each game after the first is the continued one: it is paid again, in full.
-  for (Case c : {Case{150, 950, 950}, {12, 212, 212}, {99, 299, 299}, {100, 700, 700}, {199, 1195, 1195},
-                 {200, 2200, 2200}, {500, 25200, 25200}}) {
+  for (Case c : {Case{150, 950, 950},
+                 {12, 212, 212},
+                 {99, 299, 299},
+                 {100, 700, 700},
+                 {199, 1195, 1195},
+                 {200, 2200, 2200},
+                 {500, 25200, 25200}}) {
     SCOPED_TRACE("stage " + std::to_string(c.stage));
     int before = MenuManager::currency0;
     EndGameAtStage(c.stage);

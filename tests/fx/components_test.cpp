@@ -200,7 +200,8 @@ TEST(AnimControlDestroyTest, RemovesItsObjectThreeTenthsOfASecondAfterStart) {
 std::shared_ptr<SkeletonData> Rig() {
   auto data = std::make_shared<SkeletonData>();
   data->name = "Rig";
-  for (auto [name, duration] : std::vector<std::pair<std::string, float>>{{"a", 0.5f}, {"b", 0.25f}, {"c", 0.125f}, {"d", 0.25f}})
+  for (auto [name, duration] : std::vector<std::pair<std::string, float>>{
+           {"a", 0.5f}, {"b", 0.25f}, {"c", 0.125f}, {"d", 0.25f}})
     data->animations.push_back(Animation{name, duration, {}});
   return data;
 }

@@ -152,7 +152,8 @@ TEST(FastForwardTest, ThirtyTurnsEndInTheSameStateAtAnySpeed) {
     fast.erase(key);
   }
   EXPECT_GT(normal["BlockManager"]["shootCount"].get<int>(), 0);
-  EXPECT_EQ(normal, fast) << "first difference: " << nlohmann::ordered_json::diff(normal, fast).dump().substr(0, 600);
+  EXPECT_EQ(normal, fast) << "first difference: "
+                          << nlohmann::ordered_json::diff(normal, fast).dump().substr(0, 600);
 }
 
 TEST(FastForwardTest, TheButtonAppearsAfterSixSecondsOfVolleyAndStepsTheSpeed) {

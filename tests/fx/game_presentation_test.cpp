@@ -55,7 +55,8 @@ TEST(OnButtonTest, PointerOverTheItemBarSetsTheControllersFlag) {
   EXPECT_EQ(CountLines(h.rt(), "Exit Mouse"), 1);
   // "Enter Mouse" comes before "Exit Mouse".
   const auto& lines = h.rt().log().lines();
-  EXPECT_LT(std::find(lines.begin(), lines.end(), "Enter Mouse"), std::find(lines.begin(), lines.end(), "Exit Mouse"));
+  EXPECT_LT(std::find(lines.begin(), lines.end(), "Enter Mouse"),
+            std::find(lines.begin(), lines.end(), "Exit Mouse"));
 }
 
 TEST(DeveloperOverlayTest, F3ShowsAndHidesItInBothScenes) {
@@ -143,7 +144,8 @@ TEST(EffectTemplatesTest, ABallsTrailTakesItsSkinsColourAndFades) {
   for (int skin : {1, 7, 19}) {
     SCOPED_TRACE(skin);
     std::string n = std::to_string(skin);
-    Object& ball = h.scene().Instantiate(*h.rt().resources().LoadTemplate("Prefabs/Balls/Ball_" + n), {0, 0, 0});
+    Object& ball = h.scene().Instantiate(
+        *h.rt().resources().LoadTemplate("Prefabs/Balls/Ball_" + n), {0, 0, 0});
     auto rig = h.rt().resources().Load<SkeletonData>("Balls/Ball_" + n);
     ASSERT_NE(rig, nullptr);
     const auto& trails = ball.GetChild(1)->GetComponent<ParticleSystem>()->trails;
@@ -173,7 +175,8 @@ TEST(EffectTemplatesTest, DrawOverTheFieldAndRemoveThemselves) {
   for (const Case& c : {Case{"Particles/Ember", 17, 20}, Case{"Particles/Ef_ball", 17, 20},
                         Case{"Particles/Ef_block", 1, 28}}) {
     SCOPED_TRACE(c.path);
-    Ref<Object> effect = &h.scene().Instantiate(*h.rt().resources().LoadTemplate(c.path), {0, 0, 0});
+    Ref<Object> effect =
+        &h.scene().Instantiate(*h.rt().resources().LoadTemplate(c.path), {0, 0, 0});
     h.Frames(1);
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->GetComponent<ParticleSystem>()->sortingLayerName, "Foreground");
@@ -187,7 +190,8 @@ TEST(SkinPreviewTest, TheShopShowsTheSelectedSkinsRigPlayingOnce) {
   GameHarness h;
   h.Load("App_Scene");
   h.Frames(60 * 4);
-  for (const char* step : {"TermsToggle", "TermsConfirmButton", "ShopButton", "SkinTabButton", "SkinToggle3"}) {
+  for (const char* step :
+       {"TermsToggle", "TermsConfirmButton", "ShopButton", "SkinTabButton", "SkinToggle3"}) {
     if (Result<void> pressed = PressWidget(h.scene(), step); !pressed) FAIL() << pressed.error();
     h.Frames(2);
   }
@@ -196,7 +200,8 @@ TEST(SkinPreviewTest, TheShopShowsTheSelectedSkinsRigPlayingOnce) {
   Ref<Object> first = preview->preview();
   ASSERT_TRUE(first);
   auto* anim = first->GetComponent<SkeletonAnimation>();
-  EXPECT_EQ(anim->skeletonData()->name, h.rt().resources().Load<SkeletonData>("Balls/Ball_3")->name);
+  EXPECT_EQ(anim->skeletonData()->name,
+            h.rt().resources().Load<SkeletonData>("Balls/Ball_3")->name);
   EXPECT_EQ(anim->state().CurrentName(0), "Ball_off");
   EXPECT_EQ(anim->state().Queue(0).size(), 3u);
 

@@ -10,8 +10,8 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "fx/launch_marker.h"
@@ -45,13 +45,15 @@ class AimTest : public TurnFixture {
   /// The velocity of the first ball fired by the running volley, a few steps after its launch.
   Vec2 FirstShotVelocity() {
     Object* shot = nullptr;
-    EXPECT_TRUE(game.FramesUntil([&] {
-      if (controller->firstBallObj) return false;
-      auto balls = Balls();
-      if (balls.empty()) return false;
-      shot = balls.front();
-      return true;
-    }, 60));
+    EXPECT_TRUE(game.FramesUntil(
+        [&] {
+          if (controller->firstBallObj) return false;
+          auto balls = Balls();
+          if (balls.empty()) return false;
+          shot = balls.front();
+          return true;
+        },
+        60));
     game.Frames(2);
     return shot ? Velocity(shot) : Vec2{};
   }
@@ -138,7 +140,8 @@ TEST_P(SkinTest, TheFirstBallIsMadeFromTheEquippedSkin) {
   TouchContol* controller = game.Find<TouchContol>();
   EXPECT_EQ(MenuManager::skinNum, GetParam().expectedSkin);
   ASSERT_NE(controller->ballPrefab, nullptr);
-  EXPECT_EQ(controller->ballPrefab->path(), "Prefabs/Balls/Ball_" + std::to_string(GetParam().expectedSkin));
+  EXPECT_EQ(controller->ballPrefab->path(),
+            "Prefabs/Balls/Ball_" + std::to_string(GetParam().expectedSkin));
   ASSERT_NE(controller->firstBallObj, nullptr);
   EXPECT_EQ(controller->firstBallObj->parent(), controller->ballGroup.get());
   EXPECT_NEAR(controller->firstBallObj->position().x, 0, 1e-4f);
@@ -146,7 +149,8 @@ TEST_P(SkinTest, TheFirstBallIsMadeFromTheEquippedSkin) {
   EXPECT_EQ(controller->ballCount, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, SkinTest, ::testing::Values(SkinCase{0, 1}, SkinCase{3, 3}, SkinCase{25, 25}));
+INSTANTIATE_TEST_SUITE_P(Skins, SkinTest,
+                         ::testing::Values(SkinCase{0, 1}, SkinCase{3, 3}, SkinCase{25, 25}));
 
 TEST_F(AimTest, TapsFireAtTheShallowAngleTowardTheirSideOfTheAxis) {
   OpenPlay();
@@ -426,10 +430,12 @@ TEST_F(AimTest, AfterABigBallVolleyAimingOpensOnlyOnceTheVolleyIsOver) {
   input.QueueNamedKey("Space", true);
   game.MouseDown({0, -2});
   int mostVolleys = 0;
-  ASSERT_TRUE(game.FramesUntil([&] {
-    mostVolleys = std::max(mostVolleys, controller->RunningSequences("ShootBall"));
-    return !VolleyRunning();
-  }, 10));
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        mostVolleys = std::max(mostVolleys, controller->RunningSequences("ShootBall"));
+        return !VolleyRunning();
+      },
+      10));
   input.QueueNamedKey("Space", false);
   game.MouseUp({0, -2});
   game.Frames(2);
@@ -446,7 +452,8 @@ TEST_F(AimTest, TheReturnButtonOpensThePlayPopUpAndTouchesWaitUntilItCloses) {
     ASSERT_NE(button, nullptr) << name;
     DrawContext context = MakeDrawContext(&game.scene(), 1080, 1920);
     PixelRect r = ScreenRect(ComputeUiFrame(*button, context), context);
-    Vec3 world = Camera::Main(game.scene())->ScreenToWorld({r.x + r.width / 2, r.y + r.height / 2}, 1080, 1920);
+    Vec3 world = Camera::Main(game.scene())
+                     ->ScreenToWorld({r.x + r.width / 2, r.y + r.height / 2}, 1080, 1920);
     Tap({world.x, world.y});
   };
   press("ReturnButton");

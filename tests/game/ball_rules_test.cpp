@@ -26,7 +26,8 @@ class BallRulesTest : public TurnFixture {
     Ref<Object> ref = &ball;
     Vec2 before = Velocity(&ball);
     float sign = Dot(before, axis);
-    EXPECT_TRUE(game.FramesUntil([&] { return ref && Dot(Velocity(ref.get()), axis) * sign < 0; }, 120));
+    EXPECT_TRUE(
+        game.FramesUntil([&] { return ref && Dot(Velocity(ref.get()), axis) * sign < 0; }, 120));
     game.Frames(2);
     return ref ? Velocity(ref.get()) : Vec2{};
   }
@@ -38,14 +39,18 @@ TEST_F(BallRulesTest, TheFirstBallBackBecomesTheFirstBallAndTheLaunchPoint) {
   controller->ballCount = 3;
   std::set<uint64_t> fired;
   FireUp();
-  ASSERT_TRUE(game.FramesUntil([&] {
-    for (Object* b : Balls()) fired.insert(Key(b));
-    return !controller->firstBallObj;
-  }, 60));
-  ASSERT_TRUE(game.FramesUntil([&] {
-    for (Object* b : Balls()) fired.insert(Key(b));
-    return bool(controller->firstBallObj);
-  }, 60 * 10));
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        for (Object* b : Balls()) fired.insert(Key(b));
+        return !controller->firstBallObj;
+      },
+      60));
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        for (Object* b : Balls()) fired.insert(Key(b));
+        return bool(controller->firstBallObj);
+      },
+      60 * 10));
   Object* first = controller->firstBallObj.get();
   EXPECT_EQ(fired.count(Key(first)), 1u) << "a ball of this volley";
   EXPECT_EQ(controller->stickBallCount, 1);

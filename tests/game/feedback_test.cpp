@@ -121,14 +121,17 @@ TEST(ToastTest, TheBannerNeverShowsOverTheStartSplash) {
 }
 
 // The real binary, headless, with the services' answers scripted on its command line.
-nlohmann::json RunHeadless(const std::string& name, const std::string& args, const std::string& script) {
-  fs::path dir = fs::temp_directory_path() / ("kubrelo-toast-" + name + "-" + std::to_string(::getpid()));
+nlohmann::json RunHeadless(const std::string& name, const std::string& args,
+                           const std::string& script) {
+  fs::path dir =
+      fs::temp_directory_path() / ("kubrelo-toast-" + name + "-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "input.txt") << script;
   std::ostringstream cmd;
-  cmd << "KUBRELO_DATA_DIR='" << KUBRELO_BUILD_DATA_DIR << "' '" << KUBRELO_BINARY << "' --headless " << args
-      << " --input '" << (dir / "input.txt").string() << "' --dump '" << (dir / "dump.json").string()
-      << "' --data-dir '" << (dir / "data").string() << "' 2>/dev/null";
+  cmd << "KUBRELO_DATA_DIR='" << KUBRELO_BUILD_DATA_DIR << "' '" << KUBRELO_BINARY
+      << "' --headless " << args << " --input '" << (dir / "input.txt").string() << "' --dump '"
+      << (dir / "dump.json").string() << "' --data-dir '" << (dir / "data").string()
+      << "' 2>/dev/null";
   EXPECT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
   std::ifstream in(dir / "dump.json");
   nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
@@ -146,11 +149,12 @@ TEST(ToastTest, ServicesThatCannotAnswerSaySo) {
   };
   // Game 1 of the bot's seed 2 is over at frame 8020: the result panel's Ranking button signs in.
   const Case cases[] = {
-      {"nofill", "--ads nofill --frames 320", "300 click ViewAdButton\n", "OnAdFailedToLoad", "No video right now"},
+      {"nofill", "--ads nofill --frames 320", "300 click ViewAdButton\n", "OnAdFailedToLoad",
+       "No video right now"},
       {"game-nofill", "--scene MainScene --ads nofill --frames 120", "100 click GameViewAdButton\n",
        "OnAdFailedToLoad", "No video right now"},
-      {"signin-fail", "--scene MainScene --bot --seed 2 --signin fail --frames 8100", "8070 click RankingButton\n",
-       "Login Fail", "Sign-in failed"},
+      {"signin-fail", "--scene MainScene --bot --seed 2 --signin fail --frames 8100",
+       "8070 click RankingButton\n", "Login Fail", "Sign-in failed"},
       {"signin-cancel", "--scene MainScene --bot --seed 2 --signin cancel --frames 8100",
        "8070 click RankingButton\n", "Login Fail", "Sign-in failed"},
   };

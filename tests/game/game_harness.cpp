@@ -20,7 +20,9 @@ std::string MakeDataDir() {
 }  // namespace
 
 GameHarness::GameHarness(uint64_t seed, const std::string& dataDir)
-    : rt_(seed), dataDir_(dataDir.empty() ? MakeDataDir() : dataDir), ownsDataDir_(dataDir.empty()) {
+    : rt_(seed),
+      dataDir_(dataDir.empty() ? MakeDataDir() : dataDir),
+      ownsDataDir_(dataDir.empty()) {
   rt_.log().SetEchoToStderr(false);
   // The tests run from their own folder: point the game at the build's installed data.
   setenv("KUBRELO_DATA_DIR", KUBRELO_BUILD_DATA_DIR, 1);
@@ -54,9 +56,15 @@ Vec2 GameHarness::ToScreen(Vec2 world) {
   return camera->WorldToScreen(world, screen.width, screen.height);
 }
 
-void GameHarness::MouseDown(Vec2 world) { rt_.Find<Input>()->QueueMouseButton(true, ToScreen(world)); }
-void GameHarness::MouseMove(Vec2 world) { rt_.Find<Input>()->QueueMouseMove(ToScreen(world)); }
-void GameHarness::MouseUp(Vec2 world) { rt_.Find<Input>()->QueueMouseButton(false, ToScreen(world)); }
+void GameHarness::MouseDown(Vec2 world) {
+  rt_.Find<Input>()->QueueMouseButton(true, ToScreen(world));
+}
+void GameHarness::MouseMove(Vec2 world) {
+  rt_.Find<Input>()->QueueMouseMove(ToScreen(world));
+}
+void GameHarness::MouseUp(Vec2 world) {
+  rt_.Find<Input>()->QueueMouseButton(false, ToScreen(world));
+}
 void GameHarness::Touch(int finger, TouchPhase phase, Vec2 world) {
   rt_.Find<Input>()->QueueTouch(finger, phase, ToScreen(world));
 }

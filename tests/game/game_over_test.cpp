@@ -52,14 +52,19 @@ class GameOverTest : public TurnFixture {
   }
 };
 
-enum class Ending { kLineMovesDown, kWithABonusBallOnTheBottomRow, kSpecialBlock, kVolleyDuringTheLastMove };
+enum class Ending {
+  kLineMovesDown,
+  kWithABonusBallOnTheBottomRow,
+  kSpecialBlock,
+  kVolleyDuringTheLastMove
+};
 
 // From each way a game can end: the game stays over at its stage, Continue lifts the field and
 // ends the turn (the first ball back at its launch point, aiming open, the item bar back), a
 // drag fires a volley, and its turn end brings the second game over, paid again.
 TEST_F(GameOverTest, ContinueLetsTheNextVolleyFireAndTheSecondGameOverIsPaidAgain) {
-  for (Ending ending : {Ending::kLineMovesDown, Ending::kWithABonusBallOnTheBottomRow, Ending::kSpecialBlock,
-                        Ending::kVolleyDuringTheLastMove}) {
+  for (Ending ending : {Ending::kLineMovesDown, Ending::kWithABonusBallOnTheBottomRow,
+                        Ending::kSpecialBlock, Ending::kVolleyDuringTheLastMove}) {
     SCOPED_TRACE("ending " + std::to_string(static_cast<int>(ending)));
     game.Load("MainScene");
     controller = game.Find<TouchContol>();
@@ -103,20 +108,25 @@ TEST_F(GameOverTest, ContinueLetsTheNextVolleyFireAndTheSecondGameOverIsPaidAgai
     EXPECT_FALSE(VolleyRunning());
     EXPECT_EQ(fieldObject().childCount(), children);
     ExpectOneStage(stage, MenuManager::currency0 - currency);
-    for (Object* ball : Balls()) EXPECT_FALSE(ball->activeInHierarchy()) << "only the hidden first ball stays";
+    for (Object* ball : Balls())
+      EXPECT_FALSE(ball->activeInHierarchy()) << "only the hidden first ball stays";
 
     Press("ContinueButton");
-    ASSERT_TRUE(game.FramesUntil([&] { return AimOpen(); }, 120)) << "the turn ends once the field has risen";
+    ASSERT_TRUE(game.FramesUntil([&] { return AimOpen(); }, 120))
+        << "the turn ends once the field has risen";
     EXPECT_FALSE(game.scene().Find("ResultPanel")->activeInHierarchy());
-    EXPECT_LT(controller->firstBallObj->position().y, -4.3f) << "the first ball rests at its launch point";
+    EXPECT_LT(controller->firstBallObj->position().y, -4.3f)
+        << "the first ball rests at its launch point";
     EXPECT_TRUE(controller->gReturnBtn->interactable);
-    EXPECT_TRUE(game.scene().Find("ItemButton3")->GetComponent<Button>()->interactable) << "the item bar is back";
+    EXPECT_TRUE(game.scene().Find("ItemButton3")->GetComponent<Button>()->interactable)
+        << "the item bar is back";
     EXPECT_EQ(field->shootCount, stage);
 
     // The next volley fires, and its turn's end moves the field down onto the bottom row again.
     currency = MenuManager::currency0;
     FireUp();
-    ASSERT_TRUE(game.FramesUntil([&] { return !controller->firstBallObj && !Balls().empty(); }, 120))
+    ASSERT_TRUE(
+        game.FramesUntil([&] { return !controller->firstBallObj && !Balls().empty(); }, 120))
         << "a ball flies";
     ASSERT_TRUE(game.FramesUntil([&] { return controller->isGameOver; }, 60 * 30));
     EXPECT_EQ(field->shootCount, stage + 1);

@@ -113,9 +113,9 @@ TEST(HeadlessRunTest, TwentyScriptedTurnsWithASeedEndWithEveryBallBackAndAimingO
   const int frames = kFirst + 20 * kSpacing;
   std::ostringstream cmd;
   cmd << "KUBRELO_DATA_DIR='" << KUBRELO_BUILD_DATA_DIR << "' '" << KUBRELO_BINARY
-      << "' --headless --scene MainScene --seed 7 --frames " << frames << " --input '" << (dir / "turns.txt").string()
-      << "' --dump '" << (dir / "dump.json").string() << "' --data-dir '" << (dir / "data").string()
-      << "' 2>/dev/null";
+      << "' --headless --scene MainScene --seed 7 --frames " << frames << " --input '"
+      << (dir / "turns.txt").string() << "' --dump '" << (dir / "dump.json").string()
+      << "' --data-dir '" << (dir / "data").string() << "' 2>/dev/null";
   ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
 
   std::ifstream in(dir / "dump.json");

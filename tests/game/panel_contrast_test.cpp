@@ -49,13 +49,14 @@ std::vector<Measured> MeasureTexts(Scene& scene, Object& root) {
     Text* t = o.GetComponent<Text>();
     const Selectable* control = t ? t->OwningControl() : nullptr;
     if (t && (!control || control->interactable) && t->enabled() && t->color.a > 0 &&
-                                          t->text.find_first_not_of(" \n") != std::string::npos)
+        t->text.find_first_not_of(" \n") != std::string::npos)
       texts.push_back(t);
     for (int i = 0; i < o.childCount(); ++i) collect(*o.GetChild(i));
   };
   collect(root);
 
-  SoftwareRenderer with(kWidth, kHeight, FindFontFile(), 2), without(kWidth, kHeight, FindFontFile(), 2);
+  SoftwareRenderer with(kWidth, kHeight, FindFontFile(), 2),
+      without(kWidth, kHeight, FindFontFile(), 2);
   with.Render(&scene);
   if (const char* shots = std::getenv("KUBRELO_CONTRAST_SHOTS"))
     static_cast<void>(with.SavePng(std::string(shots) + "/" + root.name() + ".png"));
@@ -73,10 +74,12 @@ std::vector<Measured> MeasureTexts(Scene& scene, Object& root) {
     Measured m{t->object().path()};
     PixelRect r = ScreenRect(ComputeUiFrame(t->object(), context), context);
     int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
-    int x1 = std::min(kWidth, static_cast<int>(r.x + r.width)), y1 = std::min(kHeight, static_cast<int>(r.y + r.height));
+    int x1 = std::min(kWidth, static_cast<int>(r.x + r.width)),
+        y1 = std::min(kHeight, static_cast<int>(r.y + r.height));
     float strongest = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) strongest = std::max(strongest, Difference(with.PixelAt(x, y), without.PixelAt(x, y)));
+      for (int x = x0; x < x1; ++x)
+        strongest = std::max(strongest, Difference(with.PixelAt(x, y), without.PixelAt(x, y)));
     m.visible = strongest > 0.1f;
     if (m.visible) {
       // The glyphs' cores (the pixels the text changes most), each against what is behind it.
@@ -94,7 +97,8 @@ std::vector<Measured> MeasureTexts(Scene& scene, Object& root) {
   return out;
 }
 
-void ExpectReadable(testing::GameHarness& game, const std::string& rootName, const std::string& state) {
+void ExpectReadable(testing::GameHarness& game, const std::string& rootName,
+                    const std::string& state) {
   Object* root = game.scene().Find(rootName);
   ASSERT_NE(root, nullptr) << rootName;
   ASSERT_TRUE(root->activeInHierarchy()) << rootName << " in " << state;
@@ -200,7 +204,8 @@ TEST(PanelContrastTest, EveryTextOfTheServicesScreensIsReadable) {
   gs->ShowLeaderboard("board", LeaderboardTimeSpan::AllTime, {});
   game.Frames(30);
   ExpectReadable(game, "LeaderboardScreen", "the leaderboard");
-  EXPECT_EQ(game.scene().Find("LeaderboardRankText")->GetComponent<Text>()->text, "You: rank 1 of 1,  best stage 41");
+  EXPECT_EQ(game.scene().Find("LeaderboardRankText")->GetComponent<Text>()->text,
+            "You: rank 1 of 1,  best stage 41");
   Press(game, "LeaderboardCloseButton");
 
   game.Load("App_Scene");
@@ -222,18 +227,21 @@ TEST(PanelContrastTest, TheSkinPreviewsGlowStaysInsideTheShopWindow) {
     game.Frames(20);
     Object* rig = game.scene().Find("SkinPreviewRig");
     ASSERT_NE(rig, nullptr);
-    SoftwareRenderer with(kWidth, kHeight, FindFontFile(), 2), without(kWidth, kHeight, FindFontFile(), 2);
+    SoftwareRenderer with(kWidth, kHeight, FindFontFile(), 2),
+        without(kWidth, kHeight, FindFontFile(), 2);
     with.Render(&game.scene());
     rig->SetActive(false);
     without.Render(&game.scene());
     rig->SetActive(true);
     DrawContext context = MakeDrawContext(&game.scene(), kWidth, kHeight);
-    PixelRect window = ScreenRect(ComputeUiFrame(*game.scene().Find("ShopWindow"), context), context);
+    PixelRect window =
+        ScreenRect(ComputeUiFrame(*game.scene().Find("ShopWindow"), context), context);
     int outside = 0, inside = 0;
     for (int y = 0; y < kHeight; y += 2)
       for (int x = 0; x < kWidth; x += 2) {
         if (Difference(with.PixelAt(x, y), without.PixelAt(x, y)) < 2.0f / 255) continue;
-        bool in = x >= window.x && x < window.x + window.width && y >= window.y && y < window.y + window.height;
+        bool in = x >= window.x && x < window.x + window.width && y >= window.y &&
+                  y < window.y + window.height;
         ++(in ? inside : outside);
       }
     EXPECT_GT(inside, 1000) << "moment " << moment;

@@ -87,9 +87,11 @@ TEST(SceneLayoutTest, TheFastForwardButtonAndItsSpeedStayOffTheFieldAndTheBallCo
 
     DrawContext context = MakeDrawContext(&game.scene(), 1080, 1920);
     Camera* camera = Camera::Main(game.scene());
-    Vec2 low = camera->WorldToScreen({-3, -4.8f, 0}, 1080, 1920), high = camera->WorldToScreen({3, 4.15f, 0}, 1080, 1920);
+    Vec2 low = camera->WorldToScreen({-3, -4.8f, 0}, 1080, 1920),
+         high = camera->WorldToScreen({3, 4.15f, 0}, 1080, 1920);
     PixelRect field{low.x, low.y, high.x - low.x, high.y - low.y};
-    PixelRect button = RectOf(game, "FastForwardButton", context), speed = RectOf(game, "FastForwardSpeedText", context);
+    PixelRect button = RectOf(game, "FastForwardButton", context),
+              speed = RectOf(game, "FastForwardSpeedText", context);
     PixelRect count = RectOf(game, "BallCountText", context);
     EXPECT_FALSE(Overlap(button, field)) << launchX;
     EXPECT_FALSE(Overlap(speed, field)) << launchX;

@@ -52,13 +52,15 @@ class TurnFixture : public ::testing::Test {
   /// (side faces at x +-3, top face 4.15, bottom face -4.8); -1 when the turn never ends.
   int BallsOutsideUntilTurnEnds(int limit = 60 * 120) {
     int outside = 0;
-    bool ended = game.FramesUntil([&] {
-      for (Object* b : Balls()) {
-        Vec3 p = b->position();
-        outside += std::abs(p.x) > 3.0f || p.y > 4.15f || p.y < -4.8f;
-      }
-      return !VolleyRunning();
-    }, limit);
+    bool ended = game.FramesUntil(
+        [&] {
+          for (Object* b : Balls()) {
+            Vec3 p = b->position();
+            outside += std::abs(p.x) > 3.0f || p.y > 4.15f || p.y < -4.8f;
+          }
+          return !VolleyRunning();
+        },
+        limit);
     return ended ? outside : -1;
   }
 
@@ -106,7 +108,9 @@ class TurnFixture : public ::testing::Test {
   }
 
   /// A key that no later object shares (addresses are reused once a ball is removed).
-  static uint64_t Key(const Object* o) { return (uint64_t{o->id().index} << 32) | o->id().generation; }
+  static uint64_t Key(const Object* o) {
+    return (uint64_t{o->id().index} << 32) | o->id().generation;
+  }
 
   static Vec2 Velocity(Object* ball) { return ball->GetComponent<Rigidbody2D>()->velocity(); }
 

@@ -22,7 +22,9 @@ class TurnPlayTest : public ::testing::Test {
     field = game.Find<BlockManager>();
   }
   /// Runs until the start overlay has gone and the first line is in.
-  void OpenPlay() { ASSERT_TRUE(game.FramesUntil([&] { return controller->isGameStart; }, 120)); }
+  void OpenPlay() {
+    ASSERT_TRUE(game.FramesUntil([&] { return controller->isGameStart; }, 120));
+  }
   /// Runs until the volley has ended and aiming is open again.
   bool FinishTurn(int limit = 60 * 30) {
     game.Frames(2);

@@ -55,13 +55,15 @@ TEST_F(VolleyTest, ShotsStartAfterFourTenthsAndFollowEveryNinetyMilliseconds) {
   std::vector<double> shots;
   std::vector<std::string> labels;
   double firstBallGone = -1;
-  game.FramesUntil([&] {
-    if (firstBallGone < 0 && !controller->firstBallObj) firstBallGone = Now();
-    for (Object* b : Balls())
-      if (seen.insert(Key(b)).second) shots.push_back(Now());
-    if (labels.empty() || labels.back() != CountLabel()) labels.push_back(CountLabel());
-    return !VolleyRunning();
-  }, 60 * 30);
+  game.FramesUntil(
+      [&] {
+        if (firstBallGone < 0 && !controller->firstBallObj) firstBallGone = Now();
+        for (Object* b : Balls())
+          if (seen.insert(Key(b)).second) shots.push_back(Now());
+        if (labels.empty() || labels.back() != CountLabel()) labels.push_back(CountLabel());
+        return !VolleyRunning();
+      },
+      60 * 30);
 
   ASSERT_EQ(shots.size(), 10u);
   const double frame = 1.0 / 60;
@@ -95,9 +97,13 @@ TEST_F(VolleyTest, PowerAndTrailColourFollowTheStage) {
     Color trail;
     std::vector<std::string> labels;  // after each shot, then at the turn's end
   };
-  const Color blue{0, 0.05f, 1, 1}, yellow{1, 1, 0.05f, 1}, orange{1, 0.2f, 0.05f, 1}, red{0.95f, 0, 0, 1};
+  const Color blue{0, 0.05f, 1, 1}, yellow{1, 1, 0.05f, 1}, orange{1, 0.2f, 0.05f, 1},
+      red{0.95f, 0, 0, 1};
   // At power 1 the trail is the equipped skin's own colour.
-  Color skin = game.rt().resources().Load<SkeletonData>("Balls/Ball_" + std::to_string(MenuManager::skinNum))->accentColor;
+  Color skin = game.rt()
+                   .resources()
+                   .Load<SkeletonData>("Balls/Ball_" + std::to_string(MenuManager::skinNum))
+                   ->accentColor;
   const Case cases[] = {
       {99, 1, skin, {"x6", "x5", "x4", "x3", "x2", "x1", "x0", "x7"}},
       {100, 2, yellow, {"x5", "x3", "x1", "x7"}},
@@ -115,15 +121,18 @@ TEST_F(VolleyTest, PowerAndTrailColourFollowTheStage) {
     std::vector<std::string> labels;
     FireUp();
     std::string before = CountLabel();
-    ASSERT_TRUE(game.FramesUntil([&] {
-      for (Object* b : Balls())
-        if (seen.insert(Key(b)).second) {
-          fired.push_back(b);
-          EXPECT_EQ(TrailOf(b), c.trail);
-        }
-      if (CountLabel() != (labels.empty() ? before : labels.back())) labels.push_back(CountLabel());
-      return !VolleyRunning();
-    }, 60 * 30));
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+          for (Object* b : Balls())
+            if (seen.insert(Key(b)).second) {
+              fired.push_back(b);
+              EXPECT_EQ(TrailOf(b), c.trail);
+            }
+          if (CountLabel() != (labels.empty() ? before : labels.back()))
+            labels.push_back(CountLabel());
+          return !VolleyRunning();
+        },
+        60 * 30));
     EXPECT_EQ(controller->ballPower, c.power);
     EXPECT_EQ(static_cast<int>(fired.size()), 7 / c.power);
     EXPECT_EQ(labels, c.labels);
@@ -148,13 +157,15 @@ TEST_F(VolleyTest, AVolleyThatClearsTheFieldEndsAtTheFirstLandingAndAddsABall) {
   FireUp();
   int stickAtEnd = -1;
   size_t ballsAtEnd = 0;
-  ASSERT_TRUE(game.FramesUntil([&] {
-    if (stickAtEnd < 0 && controller->RunningSequences("DestroyBalls") > 0) {
-      stickAtEnd = controller->stickBallCount;
-      ballsAtEnd = Balls().size();
-    }
-    return !VolleyRunning();
-  }, 60 * 30));
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        if (stickAtEnd < 0 && controller->RunningSequences("DestroyBalls") > 0) {
+          stickAtEnd = controller->stickBallCount;
+          ballsAtEnd = Balls().size();
+        }
+        return !VolleyRunning();
+      },
+      60 * 30));
   // Straight up and back takes longer than firing five: all are out, one is back.
   EXPECT_EQ(stickAtEnd, 1);
   EXPECT_EQ(ballsAtEnd, 5u);
@@ -175,18 +186,23 @@ TEST_F(VolleyTest, TheBallTwentyFiveLandingsBackIsRecalledWhileTheVolleyStillFir
   std::vector<Ref<Object>> landed;
   size_t sizeAtFirstRecall = 0;
   size_t mostLying = 0;
-  ASSERT_TRUE(game.FramesUntil([&] {
-    if (controller->notFirstBallList) {
-      const auto& list = *controller->notFirstBallList;
-      if (landed.size() < list.size()) landed.assign(list.begin(), list.end());
-      if (sizeAtFirstRecall == 0 && controller->RunningSequences("DestroyBalls") > 0) sizeAtFirstRecall = list.size();
-      size_t lying = std::count_if(landed.begin(), landed.end(), [](const Ref<Object>& b) { return bool(b); });
-      mostLying = std::max(mostLying, lying);
-    }
-    return controller->shootBallRemainText->text == "x0";
-  }, 60 * 30));
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        if (controller->notFirstBallList) {
+          const auto& list = *controller->notFirstBallList;
+          if (landed.size() < list.size()) landed.assign(list.begin(), list.end());
+          if (sizeAtFirstRecall == 0 && controller->RunningSequences("DestroyBalls") > 0)
+            sizeAtFirstRecall = list.size();
+          size_t lying = std::count_if(landed.begin(), landed.end(),
+                                       [](const Ref<Object>& b) { return bool(b); });
+          mostLying = std::max(mostLying, lying);
+        }
+        return controller->shootBallRemainText->text == "x0";
+      },
+      60 * 30));
   ASSERT_GT(landed.size(), 30u);
-  EXPECT_EQ(sizeAtFirstRecall, 26u) << "the first early recall comes with the 26th landing after the first";
+  EXPECT_EQ(sizeAtFirstRecall, 26u)
+      << "the first early recall comes with the 26th landing after the first";
   EXPECT_TRUE(landed[0]) << "index 0 is never 25 back while the list grows one by one";
   EXPECT_FALSE(landed[1]) << "the ball 25 landings back from 26 is at index 1";
   EXPECT_FALSE(landed[2]);
@@ -241,13 +257,15 @@ TEST_F(VolleyTest, TheSkipButtonOpensOnlyWithMoreThanAHundredBallsAndTenMissesBa
     EXPECT_FALSE(skip->interactable);
     FireUp();
     int stickWhenOpened = -1, missWhenOpened = -1;
-    ASSERT_TRUE(game.FramesUntil([&] {
-      if (skip->interactable && stickWhenOpened < 0) {
-        stickWhenOpened = controller->stickBallCount;
-        missWhenOpened = controller->collisionBlockFailCount;
-      }
-      return controller->stickBallCount > 20;
-    }, 60 * 30));
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+          if (skip->interactable && stickWhenOpened < 0) {
+            stickWhenOpened = controller->stickBallCount;
+            missWhenOpened = controller->collisionBlockFailCount;
+          }
+          return controller->stickBallCount > 20;
+        },
+        60 * 30));
     if (balls == 100) {
       EXPECT_EQ(stickWhenOpened, -1) << "100 balls are not enough";
     } else {
@@ -262,7 +280,8 @@ TEST_F(VolleyTest, TheSkipButtonOpensOnlyWithMoreThanAHundredBallsAndTenMissesBa
     EXPECT_TRUE(Logged("shootBallCount " + std::to_string(shootBallCount)));
     EXPECT_TRUE(Logged("stickBallCount " + std::to_string(shootBallCount + 100)));
     // The volley stops firing at once and ends; no ball is lost.
-    ASSERT_TRUE(game.FramesUntil([&] { return controller->RunningSequences("DestroyBalls") > 0; }, 30));
+    ASSERT_TRUE(
+        game.FramesUntil([&] { return controller->RunningSequences("DestroyBalls") > 0; }, 30));
     EXPECT_LT(firedBefore, balls - 5) << "the skip came while the volley was still firing";
     EXPECT_FALSE(skip->interactable);
     ASSERT_TRUE(FinishTurn());
@@ -284,7 +303,8 @@ TEST_F(VolleyTest, ABallCaughtForEverIsCalledBackTwentySecondsAfterTheRelease) {
     SCOPED_TRACE(std::to_string(balls) + " balls");
     ClearField();
     for (int column = 0; column < 6; ++column) {
-      Object& block = game.scene().Instantiate(*field->blockPrefab, {static_cast<float>(column) - 2.5f, -0.75f, 0});
+      Object& block = game.scene().Instantiate(*field->blockPrefab,
+                                               {static_cast<float>(column) - 2.5f, -0.75f, 0});
       block.SetParent(&fieldObject(), true);
       block.SetLocalScale({1, 0.75f, 0});
       BlockDefault& rules = *block.GetComponent<BlockDefault>();
@@ -298,11 +318,13 @@ TEST_F(VolleyTest, ABallCaughtForEverIsCalledBackTwentySecondsAfterTheRelease) {
     double released = Now();
     // The first shot is caught: over the row, flying nearly flat.
     Ref<Object> caught;
-    ASSERT_TRUE(game.FramesUntil([&] {
-      for (Object* b : Balls())
-        if (b != controller->firstBallObj.get()) caught = b;
-      return caught != nullptr;
-    }, 60));
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+          for (Object* b : Balls())
+            if (b != controller->firstBallObj.get()) caught = b;
+          return caught != nullptr;
+        },
+        60));
     caught->SetPosition({0, 1.5f, 0});
     caught->GetComponent<Rigidbody2D>()->SetVelocity({19.5f, 1.0f});
 
@@ -383,13 +405,15 @@ TEST_F(VolleyTest, AfterABigBallVolleyTheLiftedFirstBallCanBeAimedAgain) {
   controller->ballCount = 3;
   std::set<uint64_t> seen{Key(controller->firstBallObj.get())};
   FireUp();
-  ASSERT_TRUE(game.FramesUntil([&] {
-    for (Object* b : Balls())
-      if (seen.insert(Key(b)).second) {
-        EXPECT_EQ(b->localScale(), (Vec3{kBigBallScale, kBigBallScale, 1}));
-      }
-    return !VolleyRunning();
-  }, 60 * 30));
+  ASSERT_TRUE(game.FramesUntil(
+      [&] {
+        for (Object* b : Balls())
+          if (seen.insert(Key(b)).second) {
+            EXPECT_EQ(b->localScale(), (Vec3{kBigBallScale, kBigBallScale, 1}));
+          }
+        return !VolleyRunning();
+      },
+      60 * 30));
   EXPECT_EQ(seen.size(), 4u);
   Object* first = controller->firstBallObj.get();
   ASSERT_NE(first, nullptr);

@@ -191,14 +191,17 @@ TEST(ItemBarTest, MoveUpDuringTheMoveDownWaitsForTheFieldToRest) {
     };
     harden();
     std::vector<std::pair<Ref<Object>, float>> before;
-    for (const auto& child : g.field->object().children()) before.emplace_back(child.get(), child->position().y);
+    for (const auto& child : g.field->object().children())
+      before.emplace_back(child.get(), child->position().y);
 
     g.Fire({0.9f, 0.15f});
-    ASSERT_TRUE(g.game.FramesUntil([&] { return g.field->RunningSequences("MoveBlock") > 0; }, 60 * 40));
+    ASSERT_TRUE(
+        g.game.FramesUntil([&] { return g.field->RunningSequences("MoveBlock") > 0; }, 60 * 40));
     g.game.Frames(delay);
     ASSERT_GT(g.field->RunningSequences("MoveBlock"), 0) << "the move down should still run";
     ASSERT_TRUE(g.ItemButton(1).interactable);
-    std::erase_if(before, [](const auto& b) { return !b.first || b.first->removalPending(); });  // collected
+    std::erase_if(
+        before, [](const auto& b) { return !b.first || b.first->removalPending(); });  // collected
     ASSERT_FALSE(before.empty());
     g.PressItem(1);
     g.game.Frames(40);
@@ -212,8 +215,10 @@ TEST(ItemBarTest, MoveUpDuringTheMoveDownWaitsForTheFieldToRest) {
     }
     for (const auto& child : g.field->object().children()) {
       if (child->removalPending()) continue;
-      bool old = std::any_of(before.begin(), before.end(), [&](const auto& b) { return b.first.get() == child.get(); });
-      EXPECT_TRUE(old) << child->name() << " of the new line is still in the field at y " << child->position().y;
+      bool old = std::any_of(before.begin(), before.end(),
+                             [&](const auto& b) { return b.first.get() == child.get(); });
+      EXPECT_TRUE(old) << child->name() << " of the new line is still in the field at y "
+                       << child->position().y;
     }
 
     harden();
@@ -223,17 +228,19 @@ TEST(ItemBarTest, MoveUpDuringTheMoveDownWaitsForTheFieldToRest) {
     std::map<std::pair<int, int>, std::string> cells;
     for (const auto& child : g.field->object().children()) {
       if (child->removalPending()) continue;
-      EXPECT_TRUE(onGrid(*child)) << child->name() << " at y " << child->position().y << " is off the row grid";
+      EXPECT_TRUE(onGrid(*child)) << child->name() << " at y " << child->position().y
+                                  << " is off the row grid";
       std::pair<int, int> cell{static_cast<int>(std::lround(child->position().x * 100)),
                                static_cast<int>(std::lround(child->position().y * 100))};
       auto [at, added] = cells.emplace(cell, child->name());
-      EXPECT_TRUE(added) << child->name() << " lies on " << at->second << " at (" << child->position().x << ", "
-                         << child->position().y << ")";
+      EXPECT_TRUE(added) << child->name() << " lies on " << at->second << " at ("
+                         << child->position().x << ", " << child->position().y << ")";
     }
   }
 }
 
-// Moves the field nine rows down (the newest line from 3.0 to -3.75), so that the next move down ends the game.
+// Moves the field nine rows down (the newest line from 3.0 to -3.75), so that the next move down
+// ends the game.
 void BringFieldDown(ItemGame& g) {
   for (int i = 0; i < g.field->object().childCount(); ++i) {
     Object* o = g.field->object().GetChild(i);
@@ -275,7 +282,7 @@ TEST(ItemBarTest, AdMoveUpAfterGameOverLiftsTheFieldAndSpendsNothing) {
     }
     EXPECT_EQ(g.Stock(), stock);
     EXPECT_EQ(FileBytes(savePath), saved);  // not saved
-    EXPECT_EQ(g.Enabled(), "11111");         // the field has risen: the turn has ended, the bar is back
+    EXPECT_EQ(g.Enabled(), "11111");  // the field has risen: the turn has ended, the bar is back
     for (int k = 1; k <= 5; ++k) EXPECT_FALSE(g.items->used(k));
   }
 }
@@ -369,7 +376,9 @@ TEST(ItemBarTest, BigBallGrowsTheFirstBallAtOnceAndEveryBallOfTheVolley) {
 TEST(ItemBarTest, AnItemInForceIsMarkedAndTheBigBallLeavesTheCountInView) {
   ItemGame g({0, 1, 0, 1, 0});
   g.OpenPlay();
-  auto marked = [&](int k) { return g.game.scene().Find("ItemActiveFrame" + std::to_string(k))->activeInHierarchy(); };
+  auto marked = [&](int k) {
+    return g.game.scene().Find("ItemActiveFrame" + std::to_string(k))->activeInHierarchy();
+  };
   auto countClear = [&] {
     g.game.Frames(1);
     Vec3 ball = g.controller->firstBallObj->position();

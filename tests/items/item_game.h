@@ -110,12 +110,13 @@ class ItemGame {
   std::array<int, 5> SavedStock() {
     nlohmann::json save = SaveFile();
     std::array<int, 5> s{};
-    for (int k = 1; k <= 5; ++k) s[static_cast<size_t>(k - 1)] = save.value("CountItem" + std::to_string(k), -999);
+    for (int k = 1; k <= 5; ++k)
+      s[static_cast<size_t>(k - 1)] = save.value("CountItem" + std::to_string(k), -999);
     return s;
   }
   static std::array<int, 5> Stock() {
-    return {MenuManager::CountItem1, MenuManager::CountItem2, MenuManager::CountItem3, MenuManager::CountItem4,
-            MenuManager::CountItem5};
+    return {MenuManager::CountItem1, MenuManager::CountItem2, MenuManager::CountItem3,
+            MenuManager::CountItem4, MenuManager::CountItem5};
   }
 
   GameHarness game;

@@ -65,7 +65,7 @@ TEST_F(ReaimTest, DragsClampTheLaunchPointAndTheTopBandIsIgnored) {
     Vec2 to;
     float ballX;
   };
-  const Step steps[] = {{{1.2f, -2}, 1.2f}, {{3.0f, -3}, 2.6f}, {{2.6f, 3.5f}, 2.6f},
+  const Step steps[] = {{{1.2f, -2}, 1.2f},   {{3.0f, -3}, 2.6f},     {{2.6f, 3.5f}, 2.6f},
                         {{-5.0f, -1}, -2.6f}, {{-2.59f, -4}, -2.59f}, {{0.4f, 0}, 0.4f}};
   for (const Step& s : steps) {
     Move(s.to);

@@ -37,10 +37,16 @@ TEST_F(BestStageTest, AnythingButAStageInTheFileCountsAsNoBest) {
     std::string text;
     int best;  // -1: none, and the log says why
   };
-  for (const Case& c : {Case{"{\"bestStage\": 41}", 41}, {"{\"bestStage\":0}\n", 0}, {"", -1},
-                        {std::string("\x00\xff garbage", 10), -1}, {"[41]", -1}, {"{\"bestStage\": -3}", -1},
-                        {"{\"bestStage\": 4.5}", -1}, {"{\"bestStage\": \"41\"}", -1},
-                        {"{\"bestStage\": 1099511627776}", -1}, {"{\"best\": 41}", -1}}) {
+  for (const Case& c : {Case{"{\"bestStage\": 41}", 41},
+                        {"{\"bestStage\":0}\n", 0},
+                        {"", -1},
+                        {std::string("\x00\xff garbage", 10), -1},
+                        {"[41]", -1},
+                        {"{\"bestStage\": -3}", -1},
+                        {"{\"bestStage\": 4.5}", -1},
+                        {"{\"bestStage\": \"41\"}", -1},
+                        {"{\"bestStage\": 1099511627776}", -1},
+                        {"{\"best\": 41}", -1}}) {
     SCOPED_TRACE(c.text);
     Put(c.text);
     size_t lines = rt.log().lines().size();
@@ -65,7 +71,8 @@ TEST_F(BestStageTest, OnlyABetterStageIsWrittenAndTheSaveFileIsNotTouched) {
   EXPECT_EQ(BestStage::Load(rt), 0);
   // Only the best stage's own file is there: the atomic write leaves no temporary behind.
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
 }
 

@@ -61,7 +61,8 @@ inline bool KillWriterAtRandomMoment(std::mt19937& rng, const std::vector<std::s
   std::string childVariable = std::string(kWriterChildVariable) + "=" + childValue;
   std::vector<std::string> environment{childVariable};
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, kWriterChildVariable, std::strlen(kWriterChildVariable)) != 0)
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 &&
+        std::strncmp(*e, kWriterChildVariable, std::strlen(kWriterChildVariable)) != 0)
       environment.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());

@@ -87,8 +87,8 @@ TEST(LeaderboardCrashTest, AKilledReportAlwaysLeavesAWholeLeaderboard) {
     ASSERT_TRUE(file.is_object() && file.contains("leaderboards"))
         << "round " << round << ": a torn leaderboard file";
     int64_t a = Best(file, kBoardA), b = Best(file, kBoardB);
-    ASSERT_TRUE(a == b || a == b + 1) << "round " << round << ": boards of two reports, A " << a
-                                      << " B " << b;
+    ASSERT_TRUE(a == b || a == b + 1)
+        << "round " << round << ": boards of two reports, A " << a << " B " << b;
     ASSERT_GE(b, last) << "round " << round << ": the old board or a newer one, not " << b;
 
     // The game reads the same file back at its next start.

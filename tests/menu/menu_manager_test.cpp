@@ -12,7 +12,9 @@ namespace {
 using State = ScheduledNotifications::State;
 
 // The two balances of the Profile, currency0 then currency1.
-std::pair<int, int> Balances() { return {MenuManager::currency0, MenuManager::currency1}; }
+std::pair<int, int> Balances() {
+  return {MenuManager::currency0, MenuManager::currency1};
+}
 
 // ---- Start-up and timed rewards.
 
@@ -50,7 +52,8 @@ TEST_P(FirstRun, ResetsReloadsAndPaysWhatIsDueOnce) {
   EXPECT_EQ(saved.currency1, c.currency1);
   EXPECT_EQ(saved.loginDay, 23);
   EXPECT_EQ(saved.loginMonth, 12);
-  EXPECT_EQ(std::count(rt.log().lines().begin(), rt.log().lines().end(), "isHaveSkinList.Count = 25"), 1);
+  EXPECT_EQ(
+      std::count(rt.log().lines().begin(), rt.log().lines().end(), "isHaveSkinList.Count = 25"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(HotTimeHours, FirstRun,
@@ -187,8 +190,10 @@ TEST_F(MenuSceneTest, ItemButtonsFollowTheBalance) {
     int currency1;
     bool buyable[5];
   };
-  for (const Case& c : {Case{150, {false, false, true, false, true}}, Case{160, {false, false, true, true, true}},
-                        Case{1000, {true, true, true, true, true}}, Case{99, {false, false, false, false, false}}}) {
+  for (const Case& c :
+       {Case{150, {false, false, true, false, true}}, Case{160, {false, false, true, true, true}},
+        Case{1000, {true, true, true, true, true}},
+        Case{99, {false, false, false, false, false}}}) {
     MenuManager::currency1 = c.currency1;
     Click("ShopButton");
     for (int k = 0; k < 5; ++k)
@@ -224,8 +229,9 @@ TEST_F(MenuSceneTest, SkinPricesAreGroupedAndLockedSkinsShowTheBuyButton) {
     int skin;
     const char* price;
   };
-  for (const Case& c : {Case{2, "300"}, Case{4, "500"}, Case{9, "1,000"}, Case{13, "1,500"}, Case{17, "2,500"},
-                        Case{21, "5,000"}, Case{22, "10,000"}, Case{25, "10,000"}}) {
+  for (const Case& c :
+       {Case{2, "300"}, Case{4, "500"}, Case{9, "1,000"}, Case{13, "1,500"}, Case{17, "2,500"},
+        Case{21, "5,000"}, Case{22, "10,000"}, Case{25, "10,000"}}) {
     Click("SkinToggle" + std::to_string(c.skin));
     EXPECT_EQ(TextOf("SkinPriceText"), c.price) << "skin " << c.skin;
     EXPECT_TRUE(Shown("SkinPriceText"));
@@ -398,8 +404,9 @@ TEST_F(MenuSceneTest, TheTermsLinksOpenTheAddressesOfTheSettingsFile) {
   StartMenu("2026-12-23T08:00:00Z");
   Click("TermsLink");
   Click("PushTermsLink");
-  EXPECT_EQ(browser->opened(), (std::vector<std::string>{rt.Find<Settings>()->Get("termsOfServiceUrl"),
-                                                         rt.Find<Settings>()->Get("pushTermsUrl")}));
+  EXPECT_EQ(browser->opened(),
+            (std::vector<std::string>{rt.Find<Settings>()->Get("termsOfServiceUrl"),
+                                      rt.Find<Settings>()->Get("pushTermsUrl")}));
   EXPECT_EQ(browser->opened()[0].rfind("https://", 0), 0u);
 }
 
@@ -431,7 +438,8 @@ TEST_F(MenuSceneTest, SlidersSetTheVolumesAndOnlyTheShopCloseSavesThem) {
   EXPECT_FLOAT_EQ(after.fxVol, 0.8f);
 
   StartMenu("2026-12-23T08:10:00Z");
-  EXPECT_FLOAT_EQ(Obj("BgmTrack").GetComponent<AudioSource>()->volume, 0.2f) << "the next start applies it";
+  EXPECT_FLOAT_EQ(Obj("BgmTrack").GetComponent<AudioSource>()->volume, 0.2f)
+      << "the next start applies it";
 }
 
 TEST_F(MenuSceneTest, TheResetRestoresVolumesAsksForTheTermsAndCancelsTheReminder) {
@@ -483,7 +491,8 @@ TEST_F(MenuSceneTest, TheDumpHasTheProfileTheListsTheNotificationsAndTheOpenedAd
   EXPECT_EQ(out["notifications"][0]["title"], "Kubrelo");
   EXPECT_EQ(out["notifications"][0]["iconKind"], 4);
   EXPECT_EQ(out["notifications"][0]["cancelled"], false);
-  EXPECT_EQ(out["opened"], nlohmann::ordered_json::array({rt.Find<Settings>()->Get("termsOfServiceUrl")}));
+  EXPECT_EQ(out["opened"],
+            nlohmann::ordered_json::array({rt.Find<Settings>()->Get("termsOfServiceUrl")}));
 }
 
 TEST_F(MenuSceneTest, TheIntroFadeEndsByRemovingTheBlackLayer) {

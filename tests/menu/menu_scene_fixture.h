@@ -97,8 +97,12 @@ class MenuSceneTest : public ::testing::Test {
     return *o;
   }
   bool Shown(const std::string& name) { return Obj(name).activeInHierarchy(); }
-  const std::string& TextOf(const std::string& name) { return Obj(name).GetComponent<Text>()->text; }
-  bool Interactable(const std::string& name) { return Obj(name).GetComponent<Selectable>()->interactable; }
+  const std::string& TextOf(const std::string& name) {
+    return Obj(name).GetComponent<Text>()->text;
+  }
+  bool Interactable(const std::string& name) {
+    return Obj(name).GetComponent<Selectable>()->interactable;
+  }
   bool IsOn(const std::string& name) { return Obj(name).GetComponent<Toggle>()->isOn(); }
 
   MenuManager& Menu() { return *Obj("MenuManager").GetComponent<MenuManager>(); }

@@ -160,7 +160,8 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldAndAdoptsTheListFromTheFile) {
   P::CountItem1 = 1, P::CountItem2 = 2, P::CountItem3 = 3, P::CountItem4 = 4, P::CountItem5 = 5;
   P::currency0 = 6, P::currency1 = 7, P::skinNum = 8;
   P::viewAdDay = 9, P::viewAdMonth = 10, P::viewAdCount = 11, P::loginDay = 12, P::loginMonth = 13;
-  P::isGetDailyReward = true, P::isGetHottimeReward = false, P::isSetAlarm = true, P::isAllowTerms = true;
+  P::isGetDailyReward = true, P::isGetHottimeReward = false, P::isSetAlarm = true,
+  P::isAllowTerms = true;
   P::fxVol = 0.123f, P::bgmVol = 0.987f;
   P::isHaveSkinList = std::make_shared<BoolList>(BoolList::Appended(ResetSkins()));
   (*P::isHaveSkinList)[7] = true;
@@ -241,7 +242,8 @@ TEST_F(ProfileTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnWithAResetProfile) {
     if (small) {
       EXPECT_EQ(FileBytes(s.SavePath() + ".damaged-1"), damagedBytes) << "kept as it was";
     }
-    EXPECT_EQ(FileBytes(s.SavePath()), FileBytes(FixturePath("reset.save"))) << "a sound save again";
+    EXPECT_EQ(FileBytes(s.SavePath()), FileBytes(FixturePath("reset.save")))
+        << "a sound save again";
     EXPECT_EQ(s.notifications->CancelAllCount(), 0) << "a repair is not the player's reset";
   }
 }
@@ -310,7 +312,8 @@ TEST_F(ProfileTest, AFailedWriteIsLoggedAndLeavesTheOldSave) {
   fs::remove(s.SavePath());
   fs::create_directory(s.SavePath());
   P::SaveGame(s.rt);
-  EXPECT_TRUE(s.Logged("SaveGame failed, the previous save is kept: cannot replace " + s.SavePath()));
+  EXPECT_TRUE(
+      s.Logged("SaveGame failed, the previous save is kept: cannot replace " + s.SavePath()));
   EXPECT_TRUE(fs::is_directory(s.SavePath()));
 
   // No data directory at all.

@@ -30,10 +30,9 @@ std::string Refusal(const Bytes& bytes) {
 
 Save ResetRecord() {
   Save save;  // a new record: skin 1, volumes 0.5, the rest zero
-  save.isHaveSkinList = std::make_shared<BoolList>(
-      BoolList::Appended({true, false, false, false, false, false, false, false, false, false,
-                          false, false, false, false, false, false, false, false, false, false,
-                          false, false, false, false, false}));
+  save.isHaveSkinList = std::make_shared<BoolList>(BoolList::Appended(
+      {true,  false, false, false, false, false, false, false, false, false, false, false, false,
+       false, false, false, false, false, false, false, false, false, false, false, false}));
   return save;
 }
 
@@ -112,7 +111,9 @@ nrbf::Stream ResetStream() {
   return stream;
 }
 
-nrbf::ClassObject& Record(nrbf::Stream& s, size_t i) { return std::get<nrbf::ClassObject>(s.records[i]); }
+nrbf::ClassObject& Record(nrbf::Stream& s, size_t i) {
+  return std::get<nrbf::ClassObject>(s.records[i]);
+}
 
 TEST(SaveCodecTest, MembersAreTakenByNameWhateverTheirOrderAndIds) {
   nrbf::Stream stream = ResetStream();
@@ -152,13 +153,14 @@ TEST(SaveCodecTest, RefusesStreamsThatAreNotExactlyOneSave) {
   };
   const Case cases[] = {
       {"another class", [](auto& s) { Record(s, 1).name = "Game"; }, "class 'Game', not 'Save'"},
-      {"another library",
-       [](auto& s) { std::get<nrbf::Library>(s.records[0]).name = "Other"; }, "library 'Other'"},
+      {"another library", [](auto& s) { std::get<nrbf::Library>(s.records[0]).name = "Other"; },
+       "library 'Other'"},
       {"a member missing", [&](auto& s) { member(s, "loginDay").name = "logDay"; },
        "has no member 'loginDay'"},
       {"an extra member",
        [](auto& s) {
-         Record(s, 1).members.push_back({"extra", nrbf::MemberType::Of(nrbf::PrimitiveType::Int32), 0});
+         Record(s, 1).members.push_back(
+             {"extra", nrbf::MemberType::Of(nrbf::PrimitiveType::Int32), 0});
        },
        "'extra' is not a member of 'Save'"},
       {"a volume as an integer",
@@ -185,21 +187,28 @@ TEST(SaveCodecTest, RefusesStreamsThatAreNotExactlyOneSave) {
        "has no member '_version'"},
       {"a list with more members",
        [](auto& s) {
-         Record(s, 2).members.push_back({"_syncRoot", nrbf::MemberType::Of(nrbf::PrimitiveType::Int32), 0});
+         Record(s, 2).members.push_back(
+             {"_syncRoot", nrbf::MemberType::Of(nrbf::PrimitiveType::Int32), 0});
        },
        "'_syncRoot' is not a member"},
       {"a null array", [](auto& s) { Record(s, 2).members[0].value = nrbf::ObjectRef{0}; },
        "'_items' is null"},
-      {"more entries than the array",
-       [](auto& s) { Record(s, 2).members[1].value = int32_t{33}; }, "'_size' is 33, outside its array of 32"},
+      {"more entries than the array", [](auto& s) { Record(s, 2).members[1].value = int32_t{33}; },
+       "'_size' is 33, outside its array of 32"},
       {"a negative count", [](auto& s) { Record(s, 2).members[1].value = int32_t{-1}; },
        "'_size' is -1"},
       {"a true past the entries",
        [](auto& s) { std::get<nrbf::BoolArray>(s.records[3]).elements[30] = true; },
        "element 30 of the skin list's array is true, past the list's 25 entries"},
-      {"a second library", [](auto& s) { s.records.emplace_back(nrbf::Library{9, "x"}); },
+      {"a second library",
+       [](auto& s) {
+         s.records.emplace_back(nrbf::Library{9, "x"});
+       },
        "not part of the 'Save' record"},
-      {"an unused array", [](auto& s) { s.records.emplace_back(nrbf::BoolArray{9, {}, 0}); },
+      {"an unused array",
+       [](auto& s) {
+         s.records.emplace_back(nrbf::BoolArray{9, {}, 0});
+       },
        "not part of the 'Save' record"},
       {"header id 0", [](auto& s) { s.headerId = 0; }, "header id 0"},
   };
@@ -215,7 +224,9 @@ TEST(SaveCodecTest, RefusesStreamsThatAreNotExactlyOneSave) {
 TEST(SaveCodecTest, NamesWhereInTheFileTheProblemIs) {
   Bytes bytes = FileBytes(FixturePath("reset.save"));
   bytes[0x22D] = 2;  // the value of isGetDailyReward, after 13 integers
-  EXPECT_EQ(Refusal(bytes).rfind("at offset 557: the value of 'isGetDailyReward' of class 'Save' is 2", 0), 0u)
+  EXPECT_EQ(Refusal(bytes).rfind(
+                "at offset 557: the value of 'isGetDailyReward' of class 'Save' is 2", 0),
+            0u)
       << Refusal(bytes);
 }
 
@@ -234,7 +245,8 @@ TEST(SaveCodecTest, EveryTruncatedPrefixIsRefused) {
 // a record that writes back to exactly the damaged bytes.
 TEST(SaveCodecTest, RandomCorruptionsAreRefusedOrReadWhole) {
   std::mt19937 rng(20251223);
-  const Bytes originals[] = {FileBytes(FixturePath("reset.save")), FileBytes(FixturePath("played.save"))};
+  const Bytes originals[] = {FileBytes(FixturePath("reset.save")),
+                             FileBytes(FixturePath("played.save"))};
   int refused = 0, accepted = 0;
   for (int round = 0; round < 4000; ++round) {
     Bytes bytes = originals[round % 2];
@@ -243,10 +255,18 @@ TEST(SaveCodecTest, RandomCorruptionsAreRefusedOrReadWhole) {
     for (int e = 0; e < edits && !bytes.empty(); ++e) {
       size_t at = pick(bytes.size());
       switch (pick(5)) {
-        case 0: bytes[at] = static_cast<uint8_t>(pick(256)); break;
-        case 1: bytes[at] ^= static_cast<uint8_t>(1u << pick(8)); break;
-        case 2: bytes.erase(bytes.begin() + static_cast<long>(at)); break;
-        case 3: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(pick(256))); break;
+        case 0:
+          bytes[at] = static_cast<uint8_t>(pick(256));
+          break;
+        case 1:
+          bytes[at] ^= static_cast<uint8_t>(1u << pick(8));
+          break;
+        case 2:
+          bytes.erase(bytes.begin() + static_cast<long>(at));
+          break;
+        case 3:
+          bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(pick(256)));
+          break;
         case 4:  // a 32-bit field overwritten with an extreme value: counts, lengths, ids
           for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k)
             bytes[at + k] = static_cast<uint8_t>(pick(2) ? 0xFF : 0x7F);

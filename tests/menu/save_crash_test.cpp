@@ -14,9 +14,9 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/storage.h"
 #include "engine/platform/temp_directory.h"
+#include "kill_child.h"
 #include "menu/save_codec.h"
 #include "profile_access.h"
-#include "kill_child.h"
 #include "save_fixtures.h"
 
 namespace kubrelo {
@@ -72,7 +72,8 @@ TEST(SaveCrashTest, AKilledSaveAlwaysLeavesAWholeSave) {
   std::mt19937 rng(12345);
   int last = 0, changed = 0;
   for (int round = 1; round <= rounds; ++round) {
-    ASSERT_TRUE(testing::KillWriterAtRandomMoment(rng, {dir.path(), std::to_string(round * 100000)}))
+    ASSERT_TRUE(
+        testing::KillWriterAtRandomMoment(rng, {dir.path(), std::to_string(round * 100000)}))
         << "the child saved until it was killed";
 
     Save save;

@@ -14,7 +14,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Fixture(const char* name) { return Json::parse(FileText(FixturePath(name))); }
+Json Fixture(const char* name) {
+  return Json::parse(FileText(FixturePath(name)));
+}
 
 Save MustRead(const Json& json) {
   Save save;
@@ -55,19 +57,28 @@ TEST(SaveJsonTest, RefusesAnythingButTheMembersOfSaveWithTheirTypes) {
   };
   const Case cases[] = {
       {"not an object", [](Json& j) { j = Json::array(); }, "one JSON object"},
-      {"a member missing", [](Json& j) { j.erase("loginMonth"); }, "member 'loginMonth' is missing"},
+      {"a member missing", [](Json& j) { j.erase("loginMonth"); },
+       "member 'loginMonth' is missing"},
       {"an unknown key", [](Json& j) { j["currency2"] = 1; }, "'currency2' is not a member"},
-      {"an integer too big", [](Json& j) { j["currency0"] = 2147483648LL; }, "'currency0' must be a 32-bit"},
-      {"an integer too small", [](Json& j) { j["currency0"] = -2147483649LL; }, "'currency0' must be a 32-bit"},
+      {"an integer too big", [](Json& j) { j["currency0"] = 2147483648LL; },
+       "'currency0' must be a 32-bit"},
+      {"an integer too small", [](Json& j) { j["currency0"] = -2147483649LL; },
+       "'currency0' must be a 32-bit"},
       {"a fraction", [](Json& j) { j["skinNum"] = 1.5; }, "'skinNum' must be a 32-bit"},
       {"a flag as 1", [](Json& j) { j["isSetAlarm"] = 1; }, "'isSetAlarm' must be true or false"},
       {"a volume as text", [](Json& j) { j["fxVol"] = "loud"; }, "'fxVol' must be a number"},
-      {"a volume past float", [](Json& j) { j["bgmVol"] = 1e39; }, "'bgmVol' must be a number within"},
-      {"a list of numbers", [](Json& j) { j["isHaveSkinList"][3] = 0; }, "entry 3 of 'isHaveSkinList'"},
-      {"a list as an object", [](Json& j) { j["isHaveSkinList"] = Json::object(); }, "must be an array"},
-      {"a capacity below the count", [](Json& j) { j["skinListCapacity"] = 24; }, "'skinListCapacity' must be"},
-      {"a huge capacity", [](Json& j) { j["skinListCapacity"] = 1 << 30; }, "'skinListCapacity' must be"},
-      {"a version too big", [](Json& j) { j["skinListVersion"] = 1LL << 32; }, "'skinListVersion' must be"},
+      {"a volume past float", [](Json& j) { j["bgmVol"] = 1e39; },
+       "'bgmVol' must be a number within"},
+      {"a list of numbers", [](Json& j) { j["isHaveSkinList"][3] = 0; },
+       "entry 3 of 'isHaveSkinList'"},
+      {"a list as an object", [](Json& j) { j["isHaveSkinList"] = Json::object(); },
+       "must be an array"},
+      {"a capacity below the count", [](Json& j) { j["skinListCapacity"] = 24; },
+       "'skinListCapacity' must be"},
+      {"a huge capacity", [](Json& j) { j["skinListCapacity"] = 1 << 30; },
+       "'skinListCapacity' must be"},
+      {"a version too big", [](Json& j) { j["skinListVersion"] = 1LL << 32; },
+       "'skinListVersion' must be"},
   };
   for (const Case& c : cases) {
     Json json = Fixture("played.json");
@@ -88,8 +99,9 @@ TEST(SaveJsonTest, VolumesAreShownShortAndReadBackToTheSameFloat) {
 
   // Through the text, as the save tool does: every float comes back bit for bit.
   std::mt19937 rng(7);
-  std::vector<float> values = {0.0f, -0.0f, 1.0f, 0.1f, 0.7f, 1e-45f, 3.4028235e38f,
-                               -3.4028235e38f, 1.1754942e-38f, INFINITY, -INFINITY};
+  std::vector<float> values = {0.0f,           -0.0f,    1.0f,          0.1f,
+                               0.7f,           1e-45f,   3.4028235e38f, -3.4028235e38f,
+                               1.1754942e-38f, INFINITY, -INFINITY};
   for (int i = 0; i < 20000; ++i) {
     values.push_back(std::uniform_real_distribution<float>(0.0f, 1.0f)(rng));
     values.push_back(std::bit_cast<float>(static_cast<uint32_t>(rng())));

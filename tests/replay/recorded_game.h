@@ -27,8 +27,8 @@ inline ApplyWidget RecordedPress(Runtime& rt) {
 
 /// Gives the Profile three of each item, saved as the shop would.
 inline void StockItems(Runtime& rt) {
-  MenuManager::CountItem1 = MenuManager::CountItem2 = MenuManager::CountItem3 = MenuManager::CountItem4 =
-      MenuManager::CountItem5 = 3;
+  MenuManager::CountItem1 = MenuManager::CountItem2 = MenuManager::CountItem3 =
+      MenuManager::CountItem4 = MenuManager::CountItem5 = 3;
   MenuManager::SaveGame(rt);
 }
 
@@ -47,7 +47,8 @@ inline Recording PlayBotGame(GameHarness& game, uint64_t seed, int maxFrames) {
     bool open = c && AtTurnBoundary(*c);
     if (open && !wasOpen && choices.Range(0, 1) < 0.3f)
       press(game.scene(), {false, "ItemButton" + std::to_string(choices.RangeInt(1, 4)), ""});
-    if (c && VolleyRunning(*c) && choices.Range(0, 1) < 0.01f) press(game.scene(), {false, "FastForwardButton", ""});
+    if (c && VolleyRunning(*c) && choices.Range(0, 1) < 0.01f)
+      press(game.scene(), {false, "FastForwardButton", ""});
     wasOpen = open;
     bot.BeforeFrame(rt);
     game.Frames(1);

@@ -46,11 +46,15 @@ TEST(RecordingTest, AThirtyMinuteGameFitsIn100KilobytesAndReadsBackFrameForFrame
     f.screenHeight = 1920;
     int t = i % 480;
     bool finger = (i / 480) % 2 == 1;
-    Vec2 at{540.37f + 3.1f * static_cast<float>(t) + r.Range(-0.05f, 0.05f), 412.9f - 1.7f * static_cast<float>(t)};
+    Vec2 at{540.37f + 3.1f * static_cast<float>(t) + r.Range(-0.05f, 0.05f),
+            412.9f - 1.7f * static_cast<float>(t)};
     if (!finger) at = {std::round(at.x), std::round(at.y)};
     if (finger && t <= 90) {
       f.input.pointer = at;
-      f.input.touches = {{0, at, t == 0 ? TouchPhase::Began : t == 90 ? TouchPhase::Ended : TouchPhase::Moved}};
+      f.input.touches = {{0, at,
+                          t == 0    ? TouchPhase::Began
+                          : t == 90 ? TouchPhase::Ended
+                                    : TouchPhase::Moved}};
     } else if (t == 0) {
       f.input = Pointer(true, true, false, at);
     } else if (t < 90) {
@@ -115,7 +119,8 @@ TEST(RecordingTest, HostileFilesAreRefusedWithAReasonAndNeverCrashTheCheck) {
     good = EncodeRecording(PlayBotGame(game, 12, 1200));
   }
   std::vector<std::vector<uint8_t>> files;
-  for (size_t cut : {size_t{0}, size_t{10}, size_t{15}, size_t{40}, good.size() / 2, good.size() - 1})
+  for (size_t cut :
+       {size_t{0}, size_t{10}, size_t{15}, size_t{40}, good.size() / 2, good.size() - 1})
     files.emplace_back(good.begin(), good.begin() + static_cast<long>(cut));
   Random r(77);
   for (int i = 0; i < 40; ++i) {
@@ -141,7 +146,8 @@ TEST(RecordingTest, HostileFilesAreRefusedWithAReasonAndNeverCrashTheCheck) {
     SCOPED_TRACE("file " + std::to_string(i));
     std::string path = dir / "hostile.krec";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(files[i].data()), static_cast<std::streamsize>(files[i].size()));
+        .write(reinterpret_cast<const char*>(files[i].data()),
+               static_cast<std::streamsize>(files[i].size()));
     ReplayCheck check = CheckReplay(path);
     ASSERT_GE(check.status, 0);
     ASSERT_LE(check.status, 2);

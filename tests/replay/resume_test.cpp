@@ -42,7 +42,8 @@ Reference PlayReference(uint64_t seed, int frames, const HarnessSetup& setup = {
 }
 
 // The reference game's input again, on a game in `dataDir`, up to `stop`.
-void PlayPart(GameHarness& game, const Recording& rec, const std::function<bool(uint32_t played)>& stop) {
+void PlayPart(GameHarness& game, const Recording& rec,
+              const std::function<bool(uint32_t played)>& stop) {
   std::string error;
   ASSERT_TRUE(RestoreGameStart(game.rt(), rec.header, false, &error)) << error;
   MenuManager::SaveGame(game.rt());
@@ -93,7 +94,8 @@ TEST(ResumeTest, AGameKilledAtARandomTurnEndsLikeTheGameNeverKilled) {
   for (uint64_t seed : {3u, 7u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Reference ref = PlayReference(seed, 12000);
-    uint32_t killAt = static_cast<uint32_t>(turns.RangeInt(400, static_cast<int>(ref.recording.frameCount) - 200));
+    uint32_t killAt = static_cast<uint32_t>(
+        turns.RangeInt(400, static_cast<int>(ref.recording.frameCount) - 200));
     TempDirectory dir;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -125,8 +127,9 @@ TEST(ResumeTest, AGameKilledAtARandomTurnEndsLikeTheGameNeverKilled) {
     // The continued game's recording is one game: it plays back to the same end.
     std::string file = dir / "continued.krec";
     std::vector<uint8_t> bytes = EncodeRecording(continued);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     ReplayCheck check = CheckReplay(file);
     EXPECT_EQ(check.status, 0) << check.line.dump();
     EXPECT_EQ(check.line["stage"], ref.stage);
@@ -181,7 +184,8 @@ TEST(ResumeTest, AContinuedGamePlaysOnItsOwnDayAndTheMenuAfterItIsBackOnTheMachi
   ASSERT_TRUE(PressWidget(game.scene(), "ResumeButton"));
   game.Frames(1);
   ASSERT_EQ(game.scene().name(), "MainScene");
-  EXPECT_LT(NowUtc(game.rt()).ToUnix(), later - 2 * 86400) << "the continued game is on its own day";
+  EXPECT_LT(NowUtc(game.rt()).ToUnix(), later - 2 * 86400)
+      << "the continued game is on its own day";
 
   game.Load("App_Scene");
   game.Frames(1);
@@ -322,10 +326,12 @@ TEST(ResumeTest, GameOverOrLeavingTheGameRemovesTheSnapshot) {
   EXPECT_FALSE(ReplayStore(game.dataDir()).GameFiles().empty());
 
   game.Load("MainScene");
-  game.FramesUntil([&] {
-    recorder->FlushSnapshot(game.rt());
-    return std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile);
-  }, 600);
+  game.FramesUntil(
+      [&] {
+        recorder->FlushSnapshot(game.rt());
+        return std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile);
+      },
+      600);
   ASSERT_TRUE(std::filesystem::exists(game.dataDir() + "/" + GameRecorder::kSnapshotFile));
   game.Load("App_Scene");
   recorder->FlushSnapshot(game.rt());
@@ -353,7 +359,8 @@ TEST(ResumeTest, ADamagedOrForeignSnapshotIsKeptAsideAndTheMenuStartsNormally) {
     std::vector<uint8_t> file;
   };
   std::vector<Case> cases = {
-      {"cut short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2))},
+      {"cut short",
+       std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2))},
       {"not a recording", std::vector<uint8_t>(300, 0x5a)},
       {"empty", {}},
       {"another build", EncodeRecording(foreign)},
@@ -363,8 +370,9 @@ TEST(ResumeTest, ADamagedOrForeignSnapshotIsKeptAsideAndTheMenuStartsNormally) {
     SCOPED_TRACE(c.what);
     GameHarness game(5);
     std::string path = game.dataDir() + "/" + GameRecorder::kSnapshotFile;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
-                                                 static_cast<std::streamsize>(c.file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()),
+               static_cast<std::streamsize>(c.file.size()));
     game.Load("App_Scene");
     game.Frames(200);
     EXPECT_FALSE(game.scene().Find("ResumeButton"));

@@ -4,23 +4,50 @@
 #include <algorithm>
 #include <fstream>
 
+#include "../menu/menu_scene_fixture.h"
 #include "app/headless.h"
 #include "app/options.h"
-#include "../menu/menu_scene_fixture.h"
 
 namespace kubrelo {
 namespace {
 
 TEST_F(MenuSceneTest, EveryNamedControlExistsOnce) {
   StartMenu("2026-12-23T08:00:00Z");
-  std::vector<std::string> names = {
-      "StartButton", "ShopButton", "ShopCloseButton", "ItemTabButton", "SkinTabButton", "SkinBuyButton",
-      "SkinEquipButton", "SkinEquipLabel", "SkinPriceText", "SettingsButton", "FxSlider", "BgmSlider",
-      "SettingsPushToggle", "ResetButton", "ResetConfirmButton", "ResetCancelButton", "TermsToggle",
-      "TermsPushToggle", "TermsConfirmButton", "TermsLink", "PushTermsLink", "DailyRewardPopup",
-      "HottimeRewardPopup", "AdViewRewardPopup", "ResetAskPopup", "TermsPanel", "ShopPanel", "SettingsPanel",
-      "DailyRewardClose", "HottimeRewardClose", "AdViewRewardClose", "Currency0Text", "Currency1Text",
-      "BlackLayer", "BgmTrack"};
+  std::vector<std::string> names = {"StartButton",
+                                    "ShopButton",
+                                    "ShopCloseButton",
+                                    "ItemTabButton",
+                                    "SkinTabButton",
+                                    "SkinBuyButton",
+                                    "SkinEquipButton",
+                                    "SkinEquipLabel",
+                                    "SkinPriceText",
+                                    "SettingsButton",
+                                    "FxSlider",
+                                    "BgmSlider",
+                                    "SettingsPushToggle",
+                                    "ResetButton",
+                                    "ResetConfirmButton",
+                                    "ResetCancelButton",
+                                    "TermsToggle",
+                                    "TermsPushToggle",
+                                    "TermsConfirmButton",
+                                    "TermsLink",
+                                    "PushTermsLink",
+                                    "DailyRewardPopup",
+                                    "HottimeRewardPopup",
+                                    "AdViewRewardPopup",
+                                    "ResetAskPopup",
+                                    "TermsPanel",
+                                    "ShopPanel",
+                                    "SettingsPanel",
+                                    "DailyRewardClose",
+                                    "HottimeRewardClose",
+                                    "AdViewRewardClose",
+                                    "Currency0Text",
+                                    "Currency1Text",
+                                    "BlackLayer",
+                                    "BgmTrack"};
   for (int i = 1; i <= 5; ++i) names.push_back("BuyItem" + std::to_string(i) + "Button");
   for (int i = 1; i <= 25; ++i) names.push_back("SkinToggle" + std::to_string(i));
   for (const std::string& name : names) EXPECT_EQ(rt.activeScene()->CountNamed(name), 1) << name;
@@ -67,15 +94,16 @@ TEST_F(MenuSceneTest, PanelsStartHiddenAndTheTermsPanelStartsUnchecked) {
 
 TEST_F(MenuSceneTest, AHeadlessRunWithAnInputScriptDumpsTheMenu) {
   std::string script = dir / "menu.txt";
-  std::ofstream(script) << "# accept the terms with the reminder, buy the cheapest item, open a link\n"
-                           "3 click TermsToggle\n"
-                           "4 click TermsPushToggle\n"
-                           "5 click PushTermsLink\n"
-                           "6 click TermsConfirmButton\n"
-                           "8 click DailyRewardClose\n"
-                           "9 click ShopButton\n"
-                           "10 click BuyItem5Button\n"
-                           "11 click ShopCloseButton\n";
+  std::ofstream(script)
+      << "# accept the terms with the reminder, buy the cheapest item, open a link\n"
+         "3 click TermsToggle\n"
+         "4 click TermsPushToggle\n"
+         "5 click PushTermsLink\n"
+         "6 click TermsConfirmButton\n"
+         "8 click DailyRewardClose\n"
+         "9 click ShopButton\n"
+         "10 click BuyItem5Button\n"
+         "11 click ShopCloseButton\n";
   Options options;
   options.headless = true;
   options.frames = 400;  // 5 s after the confirmation the reminder is delivered

@@ -5,9 +5,9 @@
 #include "engine/ui/text.h"
 #include "menu/menu_manager.h"
 #include "menu/save_codec.h"
+#include "menu_rewarded_video_access.h"
 #include "services/ad_banner.h"
 #include "services_fixture.h"
-#include "menu_rewarded_video_access.h"
 
 namespace kubrelo {
 namespace {
@@ -94,7 +94,8 @@ TEST_F(Test2Test, HandlersOfAControllerWhoseSceneIsGoneDoNothing) {
   EXPECT_TRUE(ads->videoShowing()) << "the video plays on over the new scene";
   ads->PressClose();
   Frames(20);
-  EXPECT_EQ(GameLines(from), (Lines{"OnAdRewarded"})) << "only the class-wide handling saw the reward";
+  EXPECT_EQ(GameLines(from), (Lines{"OnAdRewarded"}))
+      << "only the class-wide handling saw the reward";
   EXPECT_TRUE(kubrelo::Test::callbackCalled) << "it waits for the next controller to pay it";
   EXPECT_EQ(MenuManager::currency1, 0);
   EXPECT_FALSE(ads->RewardBasedVideo().IsLoaded()) << "nobody asked for another video";

@@ -15,7 +15,9 @@ struct LoginManagerTest : ServicesFixture {
 
   void BootGame(SignInAnswer answer = SignInAnswer::Ok) {
     Boot({true, answer, 20});
-    Load("MainScene", [this](Scene& s) { login = &s.CreateObject("LoginManager").AddComponent<LoginManager>(); });
+    Load("MainScene", [this](Scene& s) {
+      login = &s.CreateObject("LoginManager").AddComponent<LoginManager>();
+    });
     Frames(1);  // the set-up runs before the first frame
   }
   // What the game-scene controller's ranking control does.
@@ -68,7 +70,8 @@ TEST_F(LoginManagerTest, RankingWhileSignedInLogsTheNameAtOnceAndReportsInSixtyF
   auto entries = gs->Entries("LOCAL_LEADERBOARD1");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].score, int64_t{INT_MAX});
-  EXPECT_EQ(GameLines(from), (Lines{"Player", "Report Success", "status = Closed", "Report Success"}));
+  EXPECT_EQ(GameLines(from),
+            (Lines{"Player", "Report Success", "status = Closed", "Report Success"}));
 
   login->OnBtnLogoutClicked();
   EXPECT_FALSE(gs->IsSignedIn());

@@ -18,11 +18,13 @@ struct MainManagerTest : ServicesFixture {
     rt->LoadScene("ServicesTest");
   }
   void Press(const std::string& name) {
-    if (Result<void> pressed = PressWidget(*rt->activeScene(), name); !pressed) FAIL() << pressed.error();
+    if (Result<void> pressed = PressWidget(*rt->activeScene(), name); !pressed)
+      FAIL() << pressed.error();
     Frames(1);
   }
   void Type(const std::string& text) {
-    if (Result<void> set = SetWidget(*rt->activeScene(), "ScoreInputField", text); !set) FAIL() << set.error();
+    if (Result<void> set = SetWidget(*rt->activeScene(), "ScoreInputField", text); !set)
+      FAIL() << set.error();
     Frames(1);
   }
   std::string Label() { return rt->activeScene()->Find("LogText")->GetComponent<Text>()->text; }
@@ -51,7 +53,8 @@ TEST_F(MainManagerTest, TheLabelGrowsWithEveryOutcomeAndReportsRunTogether) {
   auto entries = gs->Entries("LOCAL_LEADERBOARD1");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].score, 2147483647);
-  EXPECT_EQ(GameLines(), (Lines{"Player", "Report Success", "Report Success", "Player", "status = Closed"}));
+  EXPECT_EQ(GameLines(),
+            (Lines{"Player", "Report Success", "Report Success", "Player", "status = Closed"}));
 }
 
 TEST_F(MainManagerTest, TextThatIsNotAWholeNumberReportsNothing) {

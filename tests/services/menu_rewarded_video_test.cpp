@@ -6,9 +6,9 @@
 #include "engine/platform/storage.h"
 #include "engine/platform/temp_directory.h"
 #include "engine/ui/text.h"
+#include "menu_rewarded_video_access.h"
 #include "services/game_rewarded_video.h"
 #include "services_fixture.h"
-#include "menu_rewarded_video_access.h"
 
 namespace kubrelo {
 namespace {
@@ -29,7 +29,8 @@ struct MenuAdTest : ServicesFixture {
   }
   void TearDown() override { TestAccess::Reset(); }
 
-  void BootMenu(LocalAds::Script script = {true, 30, 300}, UtcTime start = {2026, 12, 23, 10, 0, 0}) {
+  void BootMenu(LocalAds::Script script = {true, 30, 300},
+                UtcTime start = {2026, 12, 23, 10, 0, 0}) {
     Boot({}, script, start);
     rt->Install(std::make_unique<Storage>(dir.path()));
     rt->RegisterScene("App_Scene", [this](Scene& s) {
@@ -117,7 +118,8 @@ TEST_F(MenuAdTest, AtTheLimitWithNoVideoReadyAPressOnlyRequestsOne) {
   size_t from = LogSize();
   test->OnBtnViewAdClicked();
   Frames(1);
-  EXPECT_EQ(GameLines(from), (Lines{"OnAdFailedToLoad"})) << "no \"Reward Limited\", a request only";
+  EXPECT_EQ(GameLines(from), (Lines{"OnAdFailedToLoad"}))
+      << "no \"Reward Limited\", a request only";
 }
 
 TEST_F(MenuAdTest, ANewUtcDayResetsTheCountFirstButTheYearIsNotCompared) {
@@ -128,10 +130,10 @@ TEST_F(MenuAdTest, ANewUtcDayResetsTheCountFirstButTheYearIsNotCompared) {
     bool shown;
   };
   const Case cases[] = {
-      {{2026, 12, 24, 0, 0, 5}, false, 0, false},  // next day, no video: reset, then a request
-      {{2026, 12, 24, 0, 0, 5}, true, 0, true},    // next day: the eleventh view of the day before
-      {{2027, 1, 23, 9, 0, 0}, true, 0, true},     // same day of another month
-      {{2027, 12, 23, 10, 0, 0}, true, 10, false}, // a year later to the day: still refused
+      {{2026, 12, 24, 0, 0, 5}, false, 0, false},   // next day, no video: reset, then a request
+      {{2026, 12, 24, 0, 0, 5}, true, 0, true},     // next day: the eleventh view of the day before
+      {{2027, 1, 23, 9, 0, 0}, true, 0, true},      // same day of another month
+      {{2027, 12, 23, 10, 0, 0}, true, 10, false},  // a year later to the day: still refused
   };
   for (const Case& c : cases) {
     SetUp();
@@ -234,7 +236,9 @@ TEST_F(MenuAdTest, AVideoThatEndsAfterMidnightCountsTowardsTheDayItStartedOn) {
     MenuManager::viewAdCount = 9;
     BootMenu({true, 1, 300}, {2026, 12, 23, 23, 59, 50});
     Test2* test2 = nullptr;
-    if (inGame) Load("MainScene", [&](Scene& s) { test2 = &s.CreateObject("RewardedVideo").AddComponent<Test2>(); });
+    if (inGame)
+      Load("MainScene",
+           [&](Scene& s) { test2 = &s.CreateObject("RewardedVideo").AddComponent<Test2>(); });
     Loaded();
     while (NowUtc(*rt).second < 58) Frames(1);
     ASSERT_EQ(NowUtc(*rt).ToString(), "2026-12-23 23:59:58");

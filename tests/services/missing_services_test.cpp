@@ -18,8 +18,8 @@ int Count(Runtime& rt, const std::string& line) {
 }
 
 TEST(MissingServicesTest, EachRuntimeReportsEachMissingThingOnce) {
-  const std::string missingBoard =
-      std::string("The setting ") + GameServiceIds::kLeaderboardKey + " is missing from the settings file";
+  const std::string missingBoard = std::string("The setting ") + GameServiceIds::kLeaderboardKey +
+                                   " is missing from the settings file";
   const std::string missingBanner =
       std::string("The setting ") + AdIds::kBannerUnitIdKey + " is missing from the settings file";
   const std::string noProvider = "No game-services provider is installed";

@@ -51,8 +51,8 @@ struct ServicesFixture : ::testing::Test {
                            disk[n] = b;
                            return true;
                          }};
-    gs = &static_cast<LocalGameServices&>(rt->Install<GameServices>(
-        std::make_unique<LocalGameServices>(rt->log(), files, gsScript)));
+    gs = &static_cast<LocalGameServices&>(
+        rt->Install<GameServices>(std::make_unique<LocalGameServices>(rt->log(), files, gsScript)));
     ads = &static_cast<LocalAds&>(rt->Install<Ads>(std::make_unique<LocalAds>(adScript)));
     rt->AddRuntimeSystem(gs);
     rt->AddRuntimeSystem(ads);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sys/stat.h>
+#include <fstream>
 
 #include "engine/core/runtime.h"
 #include "engine/platform/settings.h"
@@ -25,11 +25,13 @@ struct OnlineGameServicesTest : ::testing::Test {
   RedisServer redis;
   std::atomic<int64_t> clock{1772625600};  // 2026-03-04T12:00:00Z
   int port = FreeLoopbackPort();
-  std::unique_ptr<InProcessServer> server = std::make_unique<InProcessServer>(redis.address(), &clock, services::RateLimits{}, port);
+  std::unique_ptr<InProcessServer> server =
+      std::make_unique<InProcessServer>(redis.address(), &clock, services::RateLimits{}, port);
   TempDirectory work{"kubrelo-verify"}, data{"kubrelo-data"};
   std::atomic<bool> stopVerifier{false};
   std::thread verifier{[this] {
-    services::Verifier({redis.address(), FakeChecker(), work.path(), "test", 1000, {}}, [](const std::string&) {})
+    services::Verifier({redis.address(), FakeChecker(), work.path(), "test", 1000, {}},
+                       [](const std::string&) {})
         .Run(stopVerifier);
   }};
   std::unique_ptr<Runtime> rt;
@@ -49,11 +51,14 @@ struct OnlineGameServicesTest : ::testing::Test {
     Settings settings;
     settings.Set("gameServices.leaderboard", "ONLINE_BOARD");
     rt->Install(std::make_unique<Settings>(settings));
-    OnlineGameServices::Config config{"http://127.0.0.1:" + std::to_string(port), data.path(), true, answer, 20, true};
+    OnlineGameServices::Config config{
+        "http://127.0.0.1:" + std::to_string(port), data.path(), true, answer, 20, true};
     gs = &static_cast<OnlineGameServices&>(rt->Install<GameServices>(
         std::make_unique<OnlineGameServices>(rt->log(), config, [this] { return recording; })));
     rt->AddRuntimeSystem(gs);
-    rt->RegisterScene("MainScene", [this](Scene& s) { login = &s.CreateObject("LoginManager").AddComponent<LoginManager>(); });
+    rt->RegisterScene("MainScene", [this](Scene& s) {
+      login = &s.CreateObject("LoginManager").AddComponent<LoginManager>();
+    });
     rt->LoadScene("MainScene");
     Frames(1);
   }
@@ -87,7 +92,8 @@ struct OnlineGameServicesTest : ::testing::Test {
   }
 };
 
-TEST_F(OnlineGameServicesTest, RankingSignedOutMakesTheAccountReportsAndTheVerifiedScoreReachesTheBoard) {
+TEST_F(OnlineGameServicesTest,
+       RankingSignedOutMakesTheAccountReportsAndTheVerifiedScoreReachesTheBoard) {
   Boot();
   size_t from = LogSize();
   Ranking(12);
@@ -116,7 +122,8 @@ TEST_F(OnlineGameServicesTest, RankingSignedOutMakesTheAccountReportsAndTheVerif
   EXPECT_EQ(GameLines(from).back(), "status = Closed");
 }
 
-TEST_F(OnlineGameServicesTest, SignedOutTheReportFailsAndTheBoardIsNotShownThenTheSecretSignsInAgain) {
+TEST_F(OnlineGameServicesTest,
+       SignedOutTheReportFailsAndTheBoardIsNotShownThenTheSecretSignsInAgain) {
   Boot();
   login->OnBtnLoginClicked();
   Frames(24);
@@ -177,7 +184,8 @@ TEST_F(OnlineGameServicesTest, OfflineTheReportIsKeptAndSentAgainAndTheLastBoard
   EXPECT_EQ(gs->shownBoardNote(), "Offline: the board as last read\nYour stage 9: verifying\n");
   json dump = DumpServices(*rt);
   EXPECT_EQ(dump["leaderboard"], json::parse(R"([{"name": "Player", "score": 7}])"));
-  EXPECT_EQ(dump["pendingReports"], json::parse(R"([{"score": 9, "leaderboard": "ONLINE_BOARD", "status": "waiting"}])"));
+  EXPECT_EQ(dump["pendingReports"],
+            json::parse(R"([{"score": 9, "leaderboard": "ONLINE_BOARD", "status": "waiting"}])"));
   CloseBoard();
 
   // The game quits and starts again, still offline: the player signs in offline with the kept
@@ -189,7 +197,8 @@ TEST_F(OnlineGameServicesTest, OfflineTheReportIsKeptAndSentAgainAndTheLastBoard
   Frames(3);
   EXPECT_EQ(GameLines(from), (Lines{"Player", "Report Fail"}));
   EXPECT_TRUE(gs->IsSignedIn());
-  EXPECT_EQ(gs->shownBoardNote(), "Offline: the board as last read\nYour stage 9: verifying\nYour stage 10: verifying\n");
+  EXPECT_EQ(gs->shownBoardNote(),
+            "Offline: the board as last read\nYour stage 9: verifying\nYour stage 10: verifying\n");
   CloseBoard();
   server = std::make_unique<InProcessServer>(redis.address(), &clock, services::RateLimits{}, port);
   UntilVerified();

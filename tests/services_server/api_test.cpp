@@ -25,20 +25,23 @@ class ApiTest : public ::testing::Test {
   InProcessServer server{redis.address(), &clock};
   TempDirectory work{"kubrelo-verifier"};
 
-  Answer Report(const Player& p, int64_t score, const std::string& recording, const char* board = "LB") {
+  Answer Report(const Player& p, int64_t score, const std::string& recording,
+                const char* board = "LB") {
     json body = {{"leaderboard", board}, {"score", score}, {"recording", Base64Encode(recording)}};
     return Call(server.port(), "POST", "/v1/reports", &body, p.session);
   }
   /// Runs the verifier until the queue is empty.
   void Verify() {
-    Verifier v({redis.address(), FakeChecker(), work.path(), "test", 60000, {}}, [](const std::string&) {});
+    Verifier v({redis.address(), FakeChecker(), work.path(), "test", 60000, {}},
+               [](const std::string&) {});
     v.RunOnce(10);  // makes the consumer group when there is none yet
     while (v.RunOnce(10)) {
     }
   }
   json Board(const Player* p, const char* span = "all", const char* board = "LB") {
-    Answer a = Call(server.port(), "GET", std::string("/v1/leaderboards/") + board + "?span=" + span, nullptr,
-                    p ? p->session : "");
+    Answer a =
+        Call(server.port(), "GET", std::string("/v1/leaderboards/") + board + "?span=" + span,
+             nullptr, p ? p->session : "");
     EXPECT_EQ(a.status, 200) << a.body.dump();
     return a.body;
   }
@@ -103,12 +106,18 @@ TEST_F(ApiTest, EveryMalformedRequestIsA4xxWithAReason) {
       {"name too long", "POST", "/v1/accounts", R"({"name":"aaaaaaaaaaaaaaaaaaaaaaaaa"})", 400},
       {"control character", "POST", "/v1/accounts", "{\"name\":\"a\\u0001\"}", 400},
       {"missing field", "POST", "/v1/sessions", R"({"accountId":"00"})", 400},
-      {"score negative", "POST", "/v1/reports", R"({"leaderboard":"LB","score":-1,"recording":"QQ=="})", 400},
-      {"score fraction", "POST", "/v1/reports", R"({"leaderboard":"LB","score":1.5,"recording":"QQ=="})", 400},
-      {"score too big", "POST", "/v1/reports", R"({"leaderboard":"LB","score":99999999999,"recording":"QQ=="})", 400},
-      {"bad base64", "POST", "/v1/reports", R"({"leaderboard":"LB","score":1,"recording":"Q Q=="})", 400},
-      {"empty recording", "POST", "/v1/reports", R"({"leaderboard":"LB","score":1,"recording":""})", 400},
-      {"bad leaderboard", "POST", "/v1/reports", R"({"leaderboard":"a b","score":1,"recording":"QQ=="})", 400},
+      {"score negative", "POST", "/v1/reports",
+       R"({"leaderboard":"LB","score":-1,"recording":"QQ=="})", 400},
+      {"score fraction", "POST", "/v1/reports",
+       R"({"leaderboard":"LB","score":1.5,"recording":"QQ=="})", 400},
+      {"score too big", "POST", "/v1/reports",
+       R"({"leaderboard":"LB","score":99999999999,"recording":"QQ=="})", 400},
+      {"bad base64", "POST", "/v1/reports", R"({"leaderboard":"LB","score":1,"recording":"Q Q=="})",
+       400},
+      {"empty recording", "POST", "/v1/reports", R"({"leaderboard":"LB","score":1,"recording":""})",
+       400},
+      {"bad leaderboard", "POST", "/v1/reports",
+       R"({"leaderboard":"a b","score":1,"recording":"QQ=="})", 400},
       {"recording over 1 MiB", "POST", "/v1/reports",
        json({{"leaderboard", "LB"}, {"score", 1}, {"recording", Base64Encode(big)}}).dump(), 413},
       {"body over the limit", "POST", "/v1/reports", std::string(kMaxRequestBytes + 10, ' '), 413},
@@ -140,18 +149,20 @@ TEST_F(ApiTest, RateLimitsHoldPerAccountAndPerAddress) {
   clock += 60;  // the next minute
   EXPECT_EQ(Call(strict.port(), "POST", "/v1/reports", &body, p.session).status, 202);
   int limited = 0;
-  for (int i = 0; i < 60; ++i) limited += Call(strict.port(), "GET", "/v1/leaderboards/LB").status == 429;
+  for (int i = 0; i < 60; ++i)
+    limited += Call(strict.port(), "GET", "/v1/leaderboards/LB").status == 429;
   EXPECT_GT(limited, 0);
 }
 
 TEST_F(ApiTest, AVerifiedScoreIsOnTheBoardAndForgedOnesAreRefusedWithTheirReason) {
-  Player ann = NewPlayer(server.port(), "Ann"), bo = NewPlayer(server.port(), "Bo"), cy = NewPlayer(server.port(), "Cy");
+  Player ann = NewPlayer(server.port(), "Ann"), bo = NewPlayer(server.port(), "Bo"),
+         cy = NewPlayer(server.port(), "Cy");
   std::string good = TestRecording(12);
   std::string edited = good;
   edited[edited.size() - 2] ^= 1;  // one byte of the game changed
   Answer a = Report(ann, 12, good);
   Answer b = Report(bo, 9, edited);
-  Answer c = Report(cy, 13, TestRecording(12));  // a stage above the replay's
+  Answer c = Report(cy, 13, TestRecording(12));                  // a stage above the replay's
   Answer d = Report(cy, 5, TestRecording(5, "x", "0.0.9+abc"));  // another build
   for (const Answer* x : {&a, &b, &c, &d}) {
     ASSERT_EQ(x->status, 202) << x->body.dump();
@@ -166,10 +177,14 @@ TEST_F(ApiTest, AVerifiedScoreIsOnTheBoardAndForgedOnesAreRefusedWithTheirReason
   json refusedB = ReportStatus(bo, b.body["reportId"]);
   EXPECT_EQ(refusedB["status"], "refused");
   EXPECT_EQ(refusedB["reason"], "the recording does not play back to its digest");
-  EXPECT_EQ(ReportStatus(cy, c.body["reportId"])["reason"], "the reported stage 13 is above the replay's 12");
-  EXPECT_EQ(ReportStatus(cy, d.body["reportId"])["reason"], "the recording was made by build 0.0.9+abc");
+  EXPECT_EQ(ReportStatus(cy, c.body["reportId"])["reason"],
+            "the reported stage 13 is above the replay's 12");
+  EXPECT_EQ(ReportStatus(cy, d.body["reportId"])["reason"],
+            "the recording was made by build 0.0.9+abc");
   // Another player's report is not theirs to see.
-  EXPECT_EQ(Call(server.port(), "GET", "/v1/reports/" + a.body["reportId"].get<std::string>(), nullptr, bo.session).status,
+  EXPECT_EQ(Call(server.port(), "GET", "/v1/reports/" + a.body["reportId"].get<std::string>(),
+                 nullptr, bo.session)
+                .status,
             404);
   // The refusals are kept for inspection.
   RedisConnection r(redis.address());
@@ -181,16 +196,21 @@ TEST_F(ApiTest, TheBoardKeepsEachPlayersBestRanksTiesByWhoCameFirstAndShowsThePl
   for (int i = 0; i < 8; ++i) players.push_back(NewPlayer(server.port(), "P" + std::to_string(i)));
   for (int i = 0; i < 8; ++i) {
     clock += 1;
-    ASSERT_EQ(Report(players[i], 10 + i % 4, TestRecording(10 + i % 4, "game of P" + std::to_string(i))).status, 202);
+    ASSERT_EQ(
+        Report(players[i], 10 + i % 4, TestRecording(10 + i % 4, "game of P" + std::to_string(i)))
+            .status,
+        202);
   }
-  Report(players[0], 2, TestRecording(2, "another game of P0"));  // worse than its best: the best stays
+  Report(players[0], 2,
+         TestRecording(2, "another game of P0"));  // worse than its best: the best stays
   Verify();
   json board = Board(&players[1]);
   std::vector<std::string> names;
   for (const auto& e : board["top"]) names.push_back(e["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"P3", "P7", "P2", "P6", "P1", "P5", "P0", "P4"}));
   EXPECT_EQ(board["player"]["rank"], 5);
-  for (size_t i = 0; i < board["top"].size(); ++i) EXPECT_EQ(board["top"][i].contains("you"), i == 4) << i;
+  for (size_t i = 0; i < board["top"].size(); ++i)
+    EXPECT_EQ(board["top"][i].contains("you"), i == 4) << i;
   EXPECT_EQ(board["around"].size(), 8u);
   EXPECT_EQ(Board(nullptr)["player"], nullptr);
 }
@@ -217,7 +237,9 @@ TEST_F(ApiTest, TheDailyBoardRollsOverAtUtcMidnightAndTheWeeklyOnMonday) {
 
 TEST_F(ApiTest, AReportSentTwiceIsOneReport) {
   Player p = NewPlayer(server.port(), "Di");
-  json body = {{"leaderboard", "LB"}, {"score", 4}, {"recording", Base64Encode(TestRecording(4))},
+  json body = {{"leaderboard", "LB"},
+               {"score", 4},
+               {"recording", Base64Encode(TestRecording(4))},
                {"clientReportId", std::string(32, 'a')}};
   Answer first = Call(server.port(), "POST", "/v1/reports", &body, p.session);
   Answer again = Call(server.port(), "POST", "/v1/reports", &body, p.session);
@@ -263,7 +285,8 @@ TEST_F(ApiTest, OnlyTheAllowedPagesHearCorsHeadersAndTheirPreflightsPass) {
     EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), c.allowOrigin) << c.what;
     if (c.status == 204) {
       EXPECT_EQ(res->get_header_value("Access-Control-Allow-Methods"), "GET, POST, DELETE");
-      EXPECT_EQ(res->get_header_value("Access-Control-Allow-Headers"), "Authorization, Content-Type");
+      EXPECT_EQ(res->get_header_value("Access-Control-Allow-Headers"),
+                "Authorization, Content-Type");
     }
     // An answer that names one origin must not be cached for another.
     EXPECT_EQ(res->get_header_value("Vary"), c.allowing ? "Origin" : "") << c.what;
@@ -300,9 +323,11 @@ TEST(ServicesOptionsTest, AllowOriginTakesAPagesOriginOnly) {
     EXPECT_EQ(options->allowedOrigins, std::vector<std::string>{c.kept});
   }
   std::string error;
-  auto two = ParseServicesOptions({"--allow-origin", "http://a.example", "--allow-origin", "http://b.example"}, &error);
+  auto two = ParseServicesOptions(
+      {"--allow-origin", "http://a.example", "--allow-origin", "http://b.example"}, &error);
   ASSERT_TRUE(two) << error;
-  EXPECT_EQ(two->allowedOrigins, (std::vector<std::string>{"http://a.example", "http://b.example"}));
+  EXPECT_EQ(two->allowedOrigins,
+            (std::vector<std::string>{"http://a.example", "http://b.example"}));
   EXPECT_TRUE(ParseServicesOptions({}, &error)->allowedOrigins.empty());
 }
 

@@ -21,25 +21,28 @@ class FaultTest : public ::testing::Test {
  protected:
   void StartServer(int verifiers) {
     server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{ServicesProgram(), "--listen", "127.0.0.1:" + std::to_string(port), "--redis",
-                                 redis.addressText(), "--verifiers", std::to_string(verifiers), "--game", FakeChecker(),
-                                 "--claim-idle-ms", "1000", "--requests-per-minute", "100000", "--accounts-per-hour",
-                                 "100000", "--threads", "8"},
+        std::vector<std::string>{ServicesProgram(), "--listen", "127.0.0.1:" + std::to_string(port),
+                                 "--redis", redis.addressText(), "--verifiers",
+                                 std::to_string(verifiers), "--game", FakeChecker(),
+                                 "--claim-idle-ms", "1000", "--requests-per-minute", "100000",
+                                 "--accounts-per-hour", "100000", "--threads", "8"},
         logs / "server.log");
     ASSERT_TRUE(WaitFor([&] { return Call(port, "GET", "/health").status == 200; }));
   }
   std::unique_ptr<ChildProcess> StartVerifier() {
     return std::make_unique<ChildProcess>(
-        std::vector<std::string>{ServicesProgram(), "verify", "--redis", redis.addressText(), "--game", FakeChecker(),
-                                 "--claim-idle-ms", "1000"},
+        std::vector<std::string>{ServicesProgram(), "verify", "--redis", redis.addressText(),
+                                 "--game", FakeChecker(), "--claim-idle-ms", "1000"},
         logs / "verifier.log");
   }
   /// Sends until acknowledged (or 30 s); true when acknowledged.
   bool Send(const Player& p, int64_t stage, const std::string& build = "test-build") {
-    json body = {{"leaderboard", "LB"}, {"score", stage},
+    json body = {{"leaderboard", "LB"},
+                 {"score", stage},
                  {"recording", Base64Encode(TestRecording(stage, p.accountId, build))},
                  {"clientReportId", p.accountId}};
-    return WaitFor([&] { return Call(port, "POST", "/v1/reports", &body, p.session).status == 202; }, 30000);
+    return WaitFor(
+        [&] { return Call(port, "POST", "/v1/reports", &body, p.session).status == 202; }, 30000);
   }
   std::vector<Player> Players() {
     std::vector<Player> players;
@@ -48,9 +51,15 @@ class FaultTest : public ::testing::Test {
   }
   /// Waits until the board holds `count` entries, then checks that each player is on it once
   /// with its stage and reports the figures.
-  void ExpectAllOnTheBoard(const std::vector<Player>& players, int acknowledged, const char* fault) {
+  void ExpectAllOnTheBoard(const std::vector<Player>& players, int acknowledged,
+                           const char* fault) {
     RedisConnection r(redis.address());
-    WaitFor([&] { auto n = r.Run({"ZCARD", "board:LB:all"}); return n && n->integer >= acknowledged; }, 30000);
+    WaitFor(
+        [&] {
+          auto n = r.Run({"ZCARD", "board:LB:all"});
+          return n && n->integer >= acknowledged;
+        },
+        30000);
     json board = Call(port, "GET", "/v1/leaderboards/LB").body;
     std::map<std::string, int> seen;
     for (const auto& e : board["top"]) ++seen[e["name"].get<std::string>()];
@@ -60,8 +69,8 @@ class FaultTest : public ::testing::Test {
       onBoard += seen["P" + std::to_string(i)] == 1;
     }
     EXPECT_EQ(board["top"].size(), players.size());
-    std::cout << fault << ": reports acknowledged " << acknowledged << ", on the board " << onBoard << ", lost "
-              << acknowledged - onBoard << "\n";
+    std::cout << fault << ": reports acknowledged " << acknowledged << ", on the board " << onBoard
+              << ", lost " << acknowledged - onBoard << "\n";
   }
 
   RedisServer redis;
@@ -94,7 +103,8 @@ TEST_F(FaultTest, AVerifierKilledMidJobLeavesTheJobToAnother) {
   auto first = StartVerifier();
   int acknowledged = 0;
   // The first check takes 3 s: the verifier is killed in it.
-  for (size_t i = 0; i < players.size(); ++i) acknowledged += Send(players[i], 5, i == 0 ? "slow" : "test-build");
+  for (size_t i = 0; i < players.size(); ++i)
+    acknowledged += Send(players[i], 5, i == 0 ? "slow" : "test-build");
   RedisConnection r(redis.address());
   // Killed while it holds a job.
   ASSERT_TRUE(WaitFor([&] {
@@ -115,7 +125,8 @@ TEST_F(FaultTest, RedisStoppedAndStartedAgainLosesNoAcknowledgedReport) {
   for (int i = 0; i < kPlayers; ++i) {
     if (i == kPlayers / 2) {
       redis.Stop();
-      json body = {{"leaderboard", "LB"}, {"score", 1}, {"recording", Base64Encode(TestRecording(1))}};
+      json body = {
+          {"leaderboard", "LB"}, {"score", 1}, {"recording", Base64Encode(TestRecording(1))}};
       EXPECT_EQ(Call(port, "POST", "/v1/reports", &body, players[i].session).status, 503);
       EXPECT_EQ(Call(port, "GET", "/health").status, 503);
       redis.Start();

@@ -3,10 +3,10 @@
 // the one its replay reaches, is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 
 #include "services_api/base64.h"
 #include "services_harness.h"
@@ -17,13 +17,15 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string GameProgram() { return std::string(KUBRELO_BUILD_DIR) + "/kubrelo"; }
+std::string GameProgram() {
+  return std::string(KUBRELO_BUILD_DIR) + "/kubrelo";
+}
 
 /// The recording of a whole game the bot plays (seed 3).
 std::string RecordGame(const TempDirectory& dir) {
   std::string file = dir / "game.krec";
-  ChildProcess game({GameProgram(), "--headless", "--scene", "MainScene", "--bot", "--frames", "40000", "--seed", "3",
-                     "--data-dir", dir / "data", "--record", file});
+  ChildProcess game({GameProgram(), "--headless", "--scene", "MainScene", "--bot", "--frames",
+                     "40000", "--seed", "3", "--data-dir", dir / "data", "--record", file});
   WaitFor([&] { return std::ifstream(file).good(); }, 60000);
   game.Terminate();
   std::ifstream in(file, std::ios::binary);
@@ -53,8 +55,9 @@ TEST(RealReplayTest, TheReplayDecidesWhatReachesTheBoard) {
   const int64_t stage = CheckedStage(dir / "game.krec");
   ASSERT_GT(stage, 1) << "the game's own check of its recording";
 
-  Player ann = NewPlayer(server.port(), "Ann"), bo = NewPlayer(server.port(), "Bo"), cy = NewPlayer(server.port(), "Cy"),
-         di = NewPlayer(server.port(), "Di"), ed = NewPlayer(server.port(), "Ed");
+  Player ann = NewPlayer(server.port(), "Ann"), bo = NewPlayer(server.port(), "Bo"),
+         cy = NewPlayer(server.port(), "Cy"), di = NewPlayer(server.port(), "Di"),
+         ed = NewPlayer(server.port(), "Ed");
   // One byte edited in the frames (the compressed input), and one in the recorded digest.
   std::string edited = recording;
   edited[edited.size() / 2] ^= 0x01;
@@ -74,12 +77,14 @@ TEST(RealReplayTest, TheReplayDecidesWhatReachesTheBoard) {
               {&di, stage, otherDigest, ""},
               {&ed, stage, recording, ""}};
   for (auto& s : sent) {
-    json body = {{"leaderboard", "LB"}, {"score", s.score}, {"recording", Base64Encode(s.recording)}};
+    json body = {
+        {"leaderboard", "LB"}, {"score", s.score}, {"recording", Base64Encode(s.recording)}};
     Answer a = Call(server.port(), "POST", "/v1/reports", &body, s.player->session);
     ASSERT_EQ(a.status, 202) << a.body.dump();
     s.id = a.body["reportId"];
   }
-  Verifier v({redis.address(), GameProgram(), dir.path(), "test", 60000, {}}, [](const std::string&) {});
+  Verifier v({redis.address(), GameProgram(), dir.path(), "test", 60000, {}},
+             [](const std::string&) {});
   v.RunOnce(10);
   while (v.RunOnce(10)) {
   }
@@ -91,9 +96,10 @@ TEST(RealReplayTest, TheReplayDecidesWhatReachesTheBoard) {
   EXPECT_FALSE(forged["reason"].get<std::string>().empty());
   std::cout << "a recording edited by one byte: " << forged["reason"].get<std::string>() << "\n";
   json above = Call(server.port(), "GET", "/v1/reports/" + sent[2].id, nullptr, cy.session).body;
-  EXPECT_EQ(above["reason"], "the reported stage " + std::to_string(stage + 1) + " is above the replay's " +
-                                 std::to_string(stage));
-  json digestEdited = Call(server.port(), "GET", "/v1/reports/" + sent[3].id, nullptr, di.session).body;
+  EXPECT_EQ(above["reason"], "the reported stage " + std::to_string(stage + 1) +
+                                 " is above the replay's " + std::to_string(stage));
+  json digestEdited =
+      Call(server.port(), "GET", "/v1/reports/" + sent[3].id, nullptr, di.session).body;
   EXPECT_EQ(digestEdited["reason"], "the recording does not play back to its digest");
   json copied = Call(server.port(), "GET", "/v1/reports/" + sent[4].id, nullptr, ed.session).body;
   EXPECT_EQ(copied["reason"], "this recording was reported by another player");

@@ -48,7 +48,8 @@ TEST(ReplayCheckTest, InterpretsOnlyTheContract) {
     Kind kind;
   } cases[] = {
       {0, R"({"build":"b","stage":3,"reward":1,"digestMatches":true})", Kind::Matches},
-      {0, "log line\n{\"build\":\"b\",\"stage\":3,\"reward\":1,\"digestMatches\":true}\n", Kind::Matches},
+      {0, "log line\n{\"build\":\"b\",\"stage\":3,\"reward\":1,\"digestMatches\":true}\n",
+       Kind::Matches},
       {1, R"({"build":"b","stage":3,"reward":1,"digestMatches":false})", Kind::DigestMismatch},
       {0, R"({"build":"b","stage":3,"reward":1,"digestMatches":false})", Kind::Failed},
       {1, R"({"build":"b","stage":3,"reward":1,"digestMatches":true})", Kind::DigestMismatch},
@@ -58,7 +59,8 @@ TEST(ReplayCheckTest, InterpretsOnlyTheContract) {
       {3, R"({"build":"b","stage":3,"digestMatches":true})", Kind::Failed},
       {0, "", Kind::Failed},
   };
-  for (const auto& c : cases) EXPECT_EQ(InterpretReplayCheck(c.status, c.output).kind, c.kind) << c.output;
+  for (const auto& c : cases)
+    EXPECT_EQ(InterpretReplayCheck(c.status, c.output).kind, c.kind) << c.output;
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 #include "services_harness.h"
 
 #include <arpa/inet.h>
-#include <chrono>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
 
 #include <httplib.h>
 
@@ -89,38 +89,46 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   return condition();
 }
 
-RedisServer::RedisServer() : port_(FreeLoopbackPort()) { Start(); }
+RedisServer::RedisServer() : port_(FreeLoopbackPort()) {
+  Start();
+}
 
 void RedisServer::Start() {
   process_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"redis-server", "--bind", "127.0.0.1", "--port", std::to_string(port_), "--dir",
-                               dir_.path(), "--appendonly", "yes", "--appendfsync", "always", "--save", "",
-                               "--daemonize", "no"},
+      std::vector<std::string>{"redis-server", "--bind", "127.0.0.1", "--port",
+                               std::to_string(port_), "--dir", dir_.path(), "--appendonly", "yes",
+                               "--appendfsync", "always", "--save", "", "--daemonize", "no"},
       dir_ / "redis.log");
   RedisConnection redis(address());
   if (!WaitFor([&] {
         auto pong = redis.Run({"PING"});
         return pong && !pong->IsError();
       }))
-    throw std::runtime_error("redis-server did not start (is it installed? scripts/setup.sh installs it)");
+    throw std::runtime_error(
+        "redis-server did not start (is it installed? scripts/setup.sh installs it)");
 }
 
-std::string FakeChecker() { return std::string(KUBRELO_SOURCE_ROOT) + "/tests/fixtures/services/fake_replay_check.sh"; }
-std::string ServicesProgram() { return std::string(KUBRELO_BUILD_DIR) + "/kubrelo-services"; }
+std::string FakeChecker() {
+  return std::string(KUBRELO_SOURCE_ROOT) + "/tests/fixtures/services/fake_replay_check.sh";
+}
+std::string ServicesProgram() {
+  return std::string(KUBRELO_BUILD_DIR) + "/kubrelo-services";
+}
 
 std::string TestRecording(int64_t stage, const std::string& body, const std::string& build) {
   std::string rest = body + "\n";
   return build + " " + std::to_string(stage) + "\n" + Sha256Hex(rest) + "\n" + rest;
 }
 
-InProcessServer::InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits, int port,
-                                 CorsPolicy cors) {
+InProcessServer::InProcessServer(HostPort redis, std::atomic<int64_t>* clock, RateLimits limits,
+                                 int port, CorsPolicy cors) {
   HttpServerConfig config;
   config.listen.port = port;
   config.cors = std::move(cors);
   config.redis = std::move(redis);
   config.threads = 16;
-  server_ = std::make_unique<HttpServer>(config, ApiHandlers([clock] { return clock->load(); }, limits));
+  server_ =
+      std::make_unique<HttpServer>(config, ApiHandlers([clock] { return clock->load(); }, limits));
   std::string error;
   if (!server_->Bind(&error)) throw std::runtime_error(error);
   thread_ = std::thread([this] { server_->Serve(); });
@@ -132,15 +140,15 @@ InProcessServer::~InProcessServer() {
   thread_.join();
 }
 
-Answer Call(int port, const std::string& method, const std::string& path, const nlohmann::json* body,
-            const std::string& session) {
+Answer Call(int port, const std::string& method, const std::string& path,
+            const nlohmann::json* body, const std::string& session) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(2, 0);
   client.set_read_timeout(10, 0);
   httplib::Headers headers;
   if (!session.empty()) headers.emplace("Authorization", "Bearer " + session);
   std::string payload = body ? body->dump() : std::string();
-  auto result = method == "POST"     ? client.Post(path.c_str(), headers, payload, "application/json")
+  auto result = method == "POST" ? client.Post(path.c_str(), headers, payload, "application/json")
                 : method == "DELETE" ? client.Delete(path.c_str(), headers)
                                      : client.Get(path.c_str(), headers);
   Answer answer;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <sys/types.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/temp_directory.h"
 #include "services_server/api_handlers.h"
@@ -60,7 +60,8 @@ std::string FakeChecker();
 std::string ServicesProgram();
 
 /// A recording in the test checker's format: the build, the stage the replay reaches, a body.
-std::string TestRecording(int64_t stage, const std::string& body = "a game", const std::string& build = "test-build");
+std::string TestRecording(int64_t stage, const std::string& body = "a game",
+                          const std::string& build = "test-build");
 
 /// The API server in this process, on a free port, with a clock the test sets.
 class InProcessServer {
@@ -82,8 +83,8 @@ struct Answer {
   nlohmann::json body;
 };
 /// One request to a server at 127.0.0.1:port.
-Answer Call(int port, const std::string& method, const std::string& path, const nlohmann::json* body = nullptr,
-            const std::string& session = "");
+Answer Call(int port, const std::string& method, const std::string& path,
+            const nlohmann::json* body = nullptr, const std::string& session = "");
 
 /// A new account signed in: {accountId, secret, session}.
 struct Player {

@@ -21,8 +21,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -65,10 +65,10 @@ int EnvInt(const char* name, int fallback) {
 }
 
 struct Totals {
-  int games = 0;        // reached game over
-  int abandoned = 0;    // left for the menu before game over
+  int games = 0;      // reached game over
+  int abandoned = 0;  // left for the menu before game over
   long frames = 0;
-  int saves = 0;        // save files seen written and read back
+  int saves = 0;  // save files seen written and read back
   int itemPresses = 0;
   int purchases = 0;
   int gestures = 0;
@@ -76,7 +76,8 @@ struct Totals {
 
 class Soak {
  public:
-  Soak(uint64_t seed, Totals& totals) : seed_(seed), game_(seed), random_(seed * 7919 + 17), totals_(totals) {
+  Soak(uint64_t seed, Totals& totals)
+      : seed_(seed), game_(seed), random_(seed * 7919 + 17), totals_(totals) {
     savePath_ = game_.dataDir() + "/gamesave.save";
   }
 
@@ -126,8 +127,8 @@ class Soak {
     static const char* kPhases[] = {"began", "moved", "stationary", "ended", "canceled"};
     game_.Touch(finger, phase, at);
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "touch %d %s %.4f %.4f", finger, kPhases[static_cast<int>(phase)], at.x,
-                  at.y);
+    std::snprintf(buffer, sizeof buffer, "touch %d %s %.4f %.4f", finger,
+                  kPhases[static_cast<int>(phase)], at.x, at.y);
     Log(buffer);
   }
 
@@ -155,7 +156,8 @@ class Soak {
         Press(random_.RangeInt(0, 1) ? "SkinBuyButton" : "SkinEquipButton", false);
       }
       if (auto f = Run(random_.RangeInt(2, 30))) return f;
-      if (MenuManager::currency0 != before0 || MenuManager::currency1 != before1) ++totals_.purchases;
+      if (MenuManager::currency0 != before0 || MenuManager::currency1 != before1)
+        ++totals_.purchases;
     }
     Press("ShopCloseButton", false);
     return Run(20);
@@ -176,7 +178,8 @@ class Soak {
       if (c->isGameOver) {
         ++totals_.games;
         if (auto fail = Run(60)) return fail;  // the result panel
-        if (!Press("HomeButton", false)) return Fail("the result panel's HomeButton cannot be pressed");
+        if (!Press("HomeButton", false))
+          return Fail("the result panel's HomeButton cannot be pressed");
         if (auto fail = Run(1)) return fail;
         if (game_.scene().name() != "App_Scene") return Fail("HomeButton did not open App_Scene");
         return Run(30);
@@ -197,7 +200,8 @@ class Soak {
         }
         if (!left) return Fail("the return pop-up offers no way to the menu in 4000 frames");
         if (auto fail = Run(1)) return fail;
-        if (game_.scene().name() != "App_Scene") return Fail("the return pop-up did not open App_Scene");
+        if (game_.scene().name() != "App_Scene")
+          return Fail("the return pop-up did not open App_Scene");
         return Run(30);
       }
       bot.BeforeFrame(game_.rt());
@@ -213,7 +217,8 @@ class Soak {
       --gestureFrames_;
       gestureAt_ = gestureAt_ + gestureStep_;
       if (gestureFrames_ == 0) {
-        Touch(gestureFinger_, gestureCancel_ ? TouchPhase::Canceled : TouchPhase::Ended, gestureAt_);
+        Touch(gestureFinger_, gestureCancel_ ? TouchPhase::Canceled : TouchPhase::Ended,
+              gestureAt_);
       } else {
         Touch(gestureFinger_, TouchPhase::Moved, gestureAt_);
       }
@@ -221,7 +226,8 @@ class Soak {
     }
     int roll = random_.RangeInt(0, 999);
     if (roll < 6) {
-      if (Press("ItemButton" + std::to_string(random_.RangeInt(1, 5)), false)) ++totals_.itemPresses;
+      if (Press("ItemButton" + std::to_string(random_.RangeInt(1, 5)), false))
+        ++totals_.itemPresses;
     } else if (roll < 10) {
       Press("SkipButton", false);
     } else if (roll < 11 && !c.popupOn()) {
@@ -245,7 +251,8 @@ class Soak {
       float from = random_.RangeInt(0, 1) ? kCutOffY - 0.6f : kCutOffY + 0.6f;
       gestureAt_ = {random_.Range(-2.8f, 2.8f), from};
       gestureFrames_ = random_.RangeInt(2, 12);
-      gestureStep_ = {random_.Range(-0.1f, 0.1f), (2 * kCutOffY - 2 * from) / static_cast<float>(gestureFrames_)};
+      gestureStep_ = {random_.Range(-0.1f, 0.1f),
+                      (2 * kCutOffY - 2 * from) / static_cast<float>(gestureFrames_)};
       gestureCancel_ = random_.RangeInt(0, 1) == 0;
     } else {  // a drag in the field, released or cancelled
       gestureAt_ = {random_.Range(-2.8f, 2.8f), random_.Range(-4.5f, 3.5f)};
@@ -273,11 +280,11 @@ class Soak {
 
   std::optional<std::string> Check() {
     // The Profile.
-    const int counts[] = {MenuManager::currency0, MenuManager::currency1, MenuManager::CountItem1,
+    const int counts[] = {MenuManager::currency0,  MenuManager::currency1,  MenuManager::CountItem1,
                           MenuManager::CountItem2, MenuManager::CountItem3, MenuManager::CountItem4,
                           MenuManager::CountItem5};
-    const char* names[] = {"currency0", "currency1", "CountItem1", "CountItem2", "CountItem3", "CountItem4",
-                           "CountItem5"};
+    const char* names[] = {"currency0",  "currency1",  "CountItem1", "CountItem2",
+                           "CountItem3", "CountItem4", "CountItem5"};
     for (int i = 0; i < 7; ++i)
       if (counts[i] < 0) return Fail(std::string(names[i]) + " is " + std::to_string(counts[i]));
 
@@ -306,16 +313,19 @@ class Soak {
     // The balls. Once the volley is over (a ball is back and every shot has landed, the field
     // is empty, or it was skipped) the balls still out are being called back, not flying.
     bool moving = false;
-    bool recalling = c->firstBallObj && (c->stickBallCount >= c->shootBallCount / std::max(1, c->ballPower) ||
-                                         !c->blockManagerSc || c->blockManagerSc->object().childCount() == 0);
+    bool recalling =
+        c->firstBallObj && (c->stickBallCount >= c->shootBallCount / std::max(1, c->ballPower) ||
+                            !c->blockManagerSc || c->blockManagerSc->object().childCount() == 0);
     if (c->ballGroup) {
       for (const auto& ball : c->ballGroup->children()) {
         if (!ball->activeInHierarchy()) continue;
         Vec3 p = ball->position();
         float r = tuning::kBallLocalRadius * std::fabs(ball->lossyScale().x);
-        if (p.x < -kFieldHalfWidth - r || p.x > kFieldHalfWidth + r || p.y < kBottomFace - r || p.y > kTopFace + r) {
+        if (p.x < -kFieldHalfWidth - r || p.x > kFieldHalfWidth + r || p.y < kBottomFace - r ||
+            p.y > kTopFace + r) {
           char buffer[160];
-          std::snprintf(buffer, sizeof buffer, "ball %s at (%.4f, %.4f), radius %.3f, is outside the walls",
+          std::snprintf(buffer, sizeof buffer,
+                        "ball %s at (%.4f, %.4f), radius %.3f, is outside the walls",
                         ball->name().c_str(), p.x, p.y, r);
           return Fail(buffer);
         }
@@ -331,7 +341,8 @@ class Soak {
             auto [it, fresh] = slowSince_.try_emplace(Key(ball->id()), now);
             if (!fresh && now - it->second > kSlowBallSeconds) {
               char buffer[200];
-              std::snprintf(buffer, sizeof buffer, "ball %s at (%.4f, %.4f) has flown at %.3f units/s for %.3f s",
+              std::snprintf(buffer, sizeof buffer,
+                            "ball %s at (%.4f, %.4f) has flown at %.3f units/s for %.3f s",
                             ball->name().c_str(), p.x, p.y, v.Length(), now - it->second);
               return Fail(buffer);
             }
@@ -348,7 +359,8 @@ class Soak {
     } else if (!movingSince_) {
       movingSince_ = now;
     } else if (now - *movingSince_ > kStuckVolleySeconds) {
-      return Fail("balls still move " + std::to_string(now - *movingSince_) + " s of game time after the volley began");
+      return Fail("balls still move " + std::to_string(now - *movingSince_) +
+                  " s of game time after the volley began");
     }
 
     // The blocks: no two rectangles overlap by more than a hair.
@@ -375,11 +387,13 @@ class Soak {
       for (size_t i = 0; i < rects.size(); ++i)
         for (size_t j = i + 1; j < rects.size(); ++j) {
           const Rect &a = rects[i], &b = rects[j];
-          if (a.x0 + kHair < b.x1 && b.x0 + kHair < a.x1 && a.y0 + kHair < b.y1 && b.y0 + kHair < a.y1) {
+          if (a.x0 + kHair < b.x1 && b.x0 + kHair < a.x1 && a.y0 + kHair < b.y1 &&
+              b.y0 + kHair < a.y1) {
             char buffer[200];
-            std::snprintf(buffer, sizeof buffer, "block %s at (%.3f, %.3f) overlaps block %s at (%.3f, %.3f)",
-                          a.o->name().c_str(), (a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2, b.o->name().c_str(),
-                          (b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+            std::snprintf(buffer, sizeof buffer,
+                          "block %s at (%.3f, %.3f) overlaps block %s at (%.3f, %.3f)",
+                          a.o->name().c_str(), (a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2,
+                          b.o->name().c_str(), (b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
             return Fail(buffer);
           }
         }
@@ -407,8 +421,8 @@ class Soak {
         << " soak_tests --gtest_filter='Soak*'\n"
         << "# the input the soak added, on top of the bot's aim (headless input script):\n"
         << script_.str();
-    return "seed " + std::to_string(seed_) + ", game " + std::to_string(gameIndex_ + 1) + ", frame " +
-           std::to_string(frame_) + ": " + what + " (seed and input in " + file + ")";
+    return "seed " + std::to_string(seed_) + ", game " + std::to_string(gameIndex_ + 1) +
+           ", frame " + std::to_string(frame_) + ": " + what + " (seed and input in " + file + ")";
   }
 
   uint64_t seed_;
@@ -438,13 +452,15 @@ TEST(SoakTest, WholeGamesKeepEveryInvariant) {
     auto failure = soak.Play(std::min(left, perSeed));
     ASSERT_FALSE(failure) << *failure;
     std::printf("seed %llu done: %d games over, %d left early, %ld frames so far\n",
-                static_cast<unsigned long long>(seed), totals.games, totals.abandoned, totals.frames);
+                static_cast<unsigned long long>(seed), totals.games, totals.abandoned,
+                totals.frames);
     std::fflush(stdout);
   }
-  std::printf("soak: %d games played (%d to game over, %d left early), %ld frames, %d saves read back, "
-              "%d item presses, %d purchases, %d stray gestures\n",
-              totals.games + totals.abandoned, totals.games, totals.abandoned, totals.frames, totals.saves,
-              totals.itemPresses, totals.purchases, totals.gestures);
+  std::printf(
+      "soak: %d games played (%d to game over, %d left early), %ld frames, %d saves read back, "
+      "%d item presses, %d purchases, %d stray gestures\n",
+      totals.games + totals.abandoned, totals.games, totals.abandoned, totals.frames, totals.saves,
+      totals.itemPresses, totals.purchases, totals.gestures);
   if (games >= 5) {
     EXPECT_GT(totals.games, 0) << "no game reached game over";
   }

@@ -33,7 +33,8 @@ constexpr float kFx = 0.6f;
 constexpr double kRampLeft = 0.9 * 0.8 * 0.7 * 0.6 * 0.5 * 0.4 * 0.3 * 0.2 * 0.1;
 
 std::shared_ptr<AudioClip> Silence(const std::string& name, double seconds, int rate = 1000) {
-  return AudioClip::Create(name, 1, rate, std::vector<float>(static_cast<size_t>(seconds * rate), 0.0f));
+  return AudioClip::Create(name, 1, rate,
+                           std::vector<float>(static_cast<size_t>(seconds * rate), 0.0f));
 }
 
 class SoundGame {
@@ -94,7 +95,8 @@ TEST(SoundManagerTest, StartUpSetsTheLayersAndTheEffectChannels) {
   for (int i = 0; i < 7; ++i) {
     AudioSource& s = *g.sound->bgmSourceList[static_cast<size_t>(i)];
     ASSERT_NE(s.clip, nullptr) << "layer " << i;
-    EXPECT_EQ(s.clip.get(), g.game.rt().resources().Load<AudioClip>("Sounds/BGM/" + std::to_string(i + 1)).get());
+    EXPECT_EQ(s.clip.get(),
+              g.game.rt().resources().Load<AudioClip>("Sounds/BGM/" + std::to_string(i + 1)).get());
     EXPECT_TRUE(s.isPlaying());
   }
   for (auto& fx : g.sound->fxSourceList) EXPECT_EQ(fx->volume, kFx);
@@ -108,7 +110,8 @@ TEST(SoundManagerTest, AVolleyRaisesALayerPerDistinctBlockAndEveryContactPlaysTh
   g.OpenPlay();
   std::map<BlockDefault*, int> start;
   for (int i = 0; i < g.field->object().childCount(); ++i)
-    if (auto* b = g.field->object().GetChild(i)->GetComponent<BlockDefault>()) start[b] = b->leftCount = 1000;
+    if (auto* b = g.field->object().GetChild(i)->GetComponent<BlockDefault>())
+      start[b] = b->leftCount = 1000;
   ASSERT_FALSE(start.empty());
   g.controller->ballCount = 20;  // many strikes on the same blocks
 
@@ -182,7 +185,8 @@ TEST(SoundManagerTest, TheSeventhBlockRampsLayerSixAgainAndStopsTheFadeOuts) {
   EXPECT_EQ(g.Ups(), 6);
   g.Seconds(0.3);
   // A fade-out running on layer 3 (as a reset would leave it) stops the ramps up...
-  g.sound->StartSequenceByName("ChangeSoundVolDown", VolumeRamp{g.sound->bgmSourceList[3], 0.0f, 0.3f});
+  g.sound->StartSequenceByName("ChangeSoundVolDown",
+                               VolumeRamp{g.sound->bgmSourceList[3], 0.0f, 0.3f});
   EXPECT_EQ(g.Ups(), 0);
   EXPECT_EQ(g.Downs(), 1);
   g.Seconds(0.2);
@@ -196,7 +200,8 @@ TEST(SoundManagerTest, TheSeventhBlockRampsLayerSixAgainAndStopsTheFadeOuts) {
   EXPECT_EQ(g.Ups(), 2);
   g.Seconds(1.5);
   std::vector<float> after = g.Layers();
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(after[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(after[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
   EXPECT_GT(after[6], before[6]);
   EXPECT_LT(after[6], kBgm);
   EXPECT_NEAR(after[6], kBgm, 1e-3f);
@@ -224,7 +229,8 @@ TEST(SoundManagerTest, ANewBlockDuringTheFadeOutFreezesThePartialVolumes) {
   g.Seconds(3.0);
   std::vector<float> later = g.Layers();
   EXPECT_NEAR(later[1], kBgm, 1e-3f);
-  for (int i = 2; i <= 6; ++i) EXPECT_EQ(later[static_cast<size_t>(i)], partial[static_cast<size_t>(i)]) << i;
+  for (int i = 2; i <= 6; ++i)
+    EXPECT_EQ(later[static_cast<size_t>(i)], partial[static_cast<size_t>(i)]) << i;
 }
 
 // An aim with nothing raised still starts six fade-outs; they leave the silent layers at 0 and

@@ -60,7 +60,9 @@ std::pair<int, int> PictureSize(const std::string& path) {
   return size;
 }
 
-float Db(float v) { return 20.0f * std::log10(v); }
+float Db(float v) {
+  return 20.0f * std::log10(v);
+}
 
 // ---- formats ----
 
@@ -84,7 +86,8 @@ TEST(AssetFormats, PngReadsBackThroughSdlImageExactly) {
   ASSERT_EQ(s->h, 5);
   for (int y = 0; y < 5; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-    for (int i = 0; i < 7 * 4; ++i) EXPECT_EQ(row[i], rgba[y * 28 + i]) << "pixel " << i / 4 << "," << y;
+    for (int i = 0; i < 7 * 4; ++i)
+      EXPECT_EQ(row[i], rgba[y * 28 + i]) << "pixel " << i / 4 << "," << y;
   }
   SDL_FreeSurface(s);
   // Straight alpha: a half-covered pixel keeps its full colour; the transparent column takes
@@ -106,7 +109,8 @@ TEST(AssetFormats, WavReadsBackThroughSdlAsStereo16Bit44100) {
   SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat, &buf, &len),
+  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1,
+                           &wavFormat, &buf, &len),
             nullptr)
       << SDL_GetError();
   EXPECT_EQ(wavFormat.freq, 44100);
@@ -127,10 +131,12 @@ TEST(AssetSet, FreshGenerationGivesTheBuildsBytes) {
   const AssetSet set = GenerateAll();
   const std::string& dir = kDir;
   for (const auto& [path, img] : set.images) {
-    std::vector<uint8_t> bytes = EncodePng(img.width(), img.height(), ToRgba8(img, set.dithered.count(path) > 0));
+    std::vector<uint8_t> bytes =
+        EncodePng(img.width(), img.height(), ToRgba8(img, set.dithered.count(path) > 0));
     EXPECT_EQ(bytes, ReadFile(dir + "/" + path + ".png")) << path;
   }
-  for (const auto& [path, snd] : set.sounds) EXPECT_EQ(EncodeWav(snd), ReadFile(dir + "/" + path + ".wav")) << path;
+  for (const auto& [path, snd] : set.sounds)
+    EXPECT_EQ(EncodeWav(snd), ReadFile(dir + "/" + path + ".wav")) << path;
   for (const auto& [path, doc] : set.data) {
     std::vector<uint8_t> text = ReadFile(dir + "/" + path + ".json");
     EXPECT_EQ(std::string(text.begin(), text.end()), doc.dump(1) + "\n") << path;
@@ -138,11 +144,25 @@ TEST(AssetSet, FreshGenerationGivesTheBuildsBytes) {
 }
 
 TEST(AssetSet, EveryResourceTheGameLoadsIsThereAndLoads) {
-  std::vector<std::string> pictures = {
-      "Blocks/Block", "Blocks/Block_shine", "Blocks/Block02", "Pickup/BonusBall", "Particles/Ember",
-      "Particles/Ef_block", "Particles/Ef_ball", "UI/Panel", "UI/Button", "UI/Tab", "UI/Tab_Off",
-      "UI/Icon_lock", "UI/Black_Layer", "UI/Coin", "UI/Gem", "Field/Background", "Field/AimDots",
-      "Field/LaunchMarker", "UI/AppIcon"};
+  std::vector<std::string> pictures = {"Blocks/Block",
+                                       "Blocks/Block_shine",
+                                       "Blocks/Block02",
+                                       "Pickup/BonusBall",
+                                       "Particles/Ember",
+                                       "Particles/Ef_block",
+                                       "Particles/Ef_ball",
+                                       "UI/Panel",
+                                       "UI/Button",
+                                       "UI/Tab",
+                                       "UI/Tab_Off",
+                                       "UI/Icon_lock",
+                                       "UI/Black_Layer",
+                                       "UI/Coin",
+                                       "UI/Gem",
+                                       "Field/Background",
+                                       "Field/AimDots",
+                                       "Field/LaunchMarker",
+                                       "UI/AppIcon"};
   for (int i = 1; i <= 5; ++i) pictures.push_back("UI/Item_" + std::to_string(i));
   for (int n = 1; n <= 25; ++n) {
     EXPECT_EQ(PictureSize("Icon/C_icon_" + std::to_string(n)), std::make_pair(256, 256)) << n;
@@ -220,7 +240,9 @@ TEST(Effects, ShortSoftAndEndingOnSilence) {
     const char* path;
     double maxSeconds;
   };
-  const Case cases[] = {{"Sounds/FX/Shoot", 0.15}, {"Sounds/FX/Hit2", 0.15}, {"Sounds/FX/Break", 0.5},
+  const Case cases[] = {{"Sounds/FX/Shoot", 0.15},
+                        {"Sounds/FX/Hit2", 0.15},
+                        {"Sounds/FX/Break", 0.5},
                         {"Sounds/FX/Pickup", 0.5}};
   for (const Case& c : cases) {
     const Sound s = LoadSound(c.path);
@@ -263,7 +285,8 @@ TEST(BallRigs, PartsAndAnimationsAreConsistent) {
         ASSERT_FALSE(keys.empty());
         EXPECT_EQ(keys.front()["t"].get<double>(), 0.0);
         EXPECT_NEAR(keys.back()["t"].get<double>(), duration, 1e-9);
-        for (size_t k = 1; k < keys.size(); ++k) EXPECT_GT(keys[k]["t"].get<double>(), keys[k - 1]["t"].get<double>());
+        for (size_t k = 1; k < keys.size(); ++k)
+          EXPECT_GT(keys[k]["t"].get<double>(), keys[k - 1]["t"].get<double>());
         if (std::string(name) == "Idle" || std::string(name) == "loop") {
           // A looping animation ends in the pose it starts with (turns count modulo 360).
           const auto& first = keys.front();

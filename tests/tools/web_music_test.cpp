@@ -18,7 +18,8 @@ std::vector<float> Tones(double hz, double rightHz) {
   for (int i = 0; i < kRate; ++i) {
     double t = static_cast<double>(i) / kRate;
     s.push_back(static_cast<float>(std::sin(2 * std::numbers::pi * hz * t)));
-    s.push_back(rightHz > 0 ? static_cast<float>(std::sin(2 * std::numbers::pi * rightHz * t)) : 0.0f);
+    s.push_back(rightHz > 0 ? static_cast<float>(std::sin(2 * std::numbers::pi * rightHz * t))
+                            : 0.0f);
   }
   return s;
 }
@@ -44,7 +45,8 @@ TEST(WebMusicTest, ALoopStaysSeamless) {
   std::vector<float> out = HalfRateMonoLoop(Tones(1000, 1000), 2);
   double step = 2 * std::numbers::pi * 1000 / (kRate / 2);
   double largest = 0;
-  for (size_t i = 1; i < out.size(); ++i) largest = std::max(largest, std::abs(static_cast<double>(out[i] - out[i - 1])));
+  for (size_t i = 1; i < out.size(); ++i)
+    largest = std::max(largest, std::abs(static_cast<double>(out[i] - out[i - 1])));
   double seam = std::abs(static_cast<double>(out.front() - out.back()));
   EXPECT_LE(seam, largest * 1.01);
   EXPECT_NEAR(largest, 2 * std::sin(step / 2), 0.02);

@@ -39,7 +39,10 @@ void WriteAll(const AssetSet& set, const std::string& dir) {
   std::vector<std::pair<const std::string*, const Image*>> jobs;
   for (const auto& [path, img] : set.images) {
     jobs.emplace_back(&path, &img);
-    images.push_back({{"path", path}, {"file", path + ".png"}, {"width", img.width()}, {"height", img.height()}});
+    images.push_back({{"path", path},
+                      {"file", path + ".png"},
+                      {"width", img.width()},
+                      {"height", img.height()}});
   }
   // Encoding is independent per picture: spread it over the cores there are.
   std::atomic<size_t> next{0};
@@ -48,7 +51,8 @@ void WriteAll(const AssetSet& set, const std::string& dir) {
   auto worker = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       try {
-        WritePng(dir + "/" + *jobs[i].first + ".png", *jobs[i].second, set.dithered.count(*jobs[i].first) > 0);
+        WritePng(dir + "/" + *jobs[i].first + ".png", *jobs[i].second,
+                 set.dithered.count(*jobs[i].first) > 0);
       } catch (const std::exception& e) {
         if (!failed.exchange(true)) error = e.what();
       }

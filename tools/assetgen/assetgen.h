@@ -17,11 +17,11 @@
 namespace kubrelo::assetgen {
 
 struct AssetSet {
-  std::map<std::string, Image> images;       // written as <path>.png
-  std::set<std::string> dithered;            // pictures with wide gradients, dithered to 8 bits
-  std::map<std::string, Sound> sounds;       // written as <path>.wav
+  std::map<std::string, Image> images;  // written as <path>.png
+  std::set<std::string> dithered;       // pictures with wide gradients, dithered to 8 bits
+  std::map<std::string, Sound> sounds;  // written as <path>.wav
   std::map<std::string, nlohmann::ordered_json> data;  // written as <path>.json
-  std::vector<Rig> rigs;                     // also in `data`, kept for drawing poses
+  std::vector<Rig> rigs;                               // also in `data`, kept for drawing poses
 
   void AddImage(const std::string& path, Image img, bool dither = false);
 };

@@ -20,7 +20,7 @@ constexpr float kBallDiameter = 0.3f;  // world units
 constexpr int kBallPicture = 128;      // pixels of body, pattern and shade pictures
 constexpr float kDiscRadius = 60.0f;   // pixels of the disc in those pictures
 constexpr int kGlowPicture = 128;
-constexpr float kGlowExtent = 2.4f;    // glow picture half-width, in ball radii
+constexpr float kGlowExtent = 2.4f;  // glow picture half-width, in ball radii
 
 inline V3 Cross(V3 a, V3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -96,7 +96,9 @@ const std::array<Skin, 25> kSkins = {{
 
 // ---- the layers, in ball-normalised coordinates: the disc is the unit circle ----
 
-float DiscCover(V2 uv, float px) { return Cover(SdCircle(uv, 1.0f), px); }
+float DiscCover(V2 uv, float px) {
+  return Cover(SdCircle(uv, 1.0f), px);
+}
 
 Rgba Body(const Skin& s, V2 uv, float px) {
   float cov = DiscCover(uv, px);
@@ -204,11 +206,13 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       };
       float eyes = std::min(eye(-0.3f), eye(0.3f));
       c = Fill(eyes, aa, Hex(0x5A3200));
-      float glint = std::min(SdCircle(p - V2{-0.27f, 0.28f}, 0.05f), SdCircle(p - V2{0.33f, 0.28f}, 0.05f));
+      float glint =
+          std::min(SdCircle(p - V2{-0.27f, 0.28f}, 0.05f), SdCircle(p - V2{0.33f, 0.28f}, 0.05f));
       c = Over(c, Fill(glint, aa, Hex(0xFFFFFF)));
       float smile = SdArc(p - V2{0, 0.05f}, 0.48f, kPi * 1.18f, kPi * 1.82f, 0.06f);
       c = Over(c, Fill(smile, aa, Hex(0x5A3200)));
-      float cheeks = std::min(SdCircle(p - V2{-0.55f, -0.12f}, 0.14f), SdCircle(p - V2{0.55f, -0.12f}, 0.14f));
+      float cheeks =
+          std::min(SdCircle(p - V2{-0.55f, -0.12f}, 0.14f), SdCircle(p - V2{0.55f, -0.12f}, 0.14f));
       c = Over(Fill(cheeks, aa * 6, Hex(0xFF7A4A, 0.45f)), c);
       break;
     }
@@ -218,7 +222,8 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       c = Lerp(Hex(0xF3C78A, 0.0f), Hex(0xA85A24, 0.55f), bands * bands);
       float ring = std::fabs(Dot(q, Norm(V3{0.35f, 1, 0})) + 0.05f) - 0.09f;
       c = Over(c, Fill(ring, aa, Hex(0xFFF1D0, 0.85f)));
-      c = Over(c, Fill(std::fabs(Dot(q, Norm(V3{0.35f, 1, 0})) + 0.05f) - 0.02f, aa, Hex(0xC8894A, 0.7f)));
+      c = Over(c, Fill(std::fabs(Dot(q, Norm(V3{0.35f, 1, 0})) + 0.05f) - 0.02f, aa,
+                       Hex(0xC8894A, 0.7f)));
       break;
     }
     case 12: {  // Terra: continents and clouds
@@ -251,7 +256,8 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
     case 14: {  // Zest: one curving white seam
       float lon = std::atan2(q.x, q.z);
       float lat = std::asin(std::clamp(q.y, -1.0f, 1.0f));
-      float d = std::fabs(lat - 0.55f * std::sin(2 * lon)) * std::max(0.3f, std::sqrt(1 - q.y * q.y));
+      float d =
+          std::fabs(lat - 0.55f * std::sin(2 * lon)) * std::max(0.3f, std::sqrt(1 - q.y * q.y));
       c = Fill(d - 0.06f, aa, Hex(0xFFFFF2, 0.95f));
       break;
     }
@@ -291,8 +297,9 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
           c = Over(c, Fill(SdSegment(p, a, b, 0.012f), aa, Hex(0x5A2A10, 0.8f)));
         }
       }
-      c = Over(c, Fill(SdConvex(p, {V2{0.0f, -0.1f}, V2{0.08f, -0.02f}, V2{-0.08f, -0.02f}}) - 0.01f, aa,
-                       Hex(0xFF6F91)));
+      c = Over(
+          c, Fill(SdConvex(p, {V2{0.0f, -0.1f}, V2{0.08f, -0.02f}, V2{-0.08f, -0.02f}}) - 0.01f, aa,
+                  Hex(0xFF6F91)));
       float mouth = std::min(SdArc(p - V2{-0.07f, -0.1f}, 0.07f, kPi * 1.1f, kPi * 1.95f, 0.014f),
                              SdArc(p - V2{0.07f, -0.1f}, 0.07f, kPi * 1.05f, kPi * 1.9f, 0.014f));
       c = Over(c, Fill(mouth, aa, Hex(0x5A2A10)));
@@ -325,7 +332,8 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
     }
     case 19: {  // Panda: face with eye patches and ears
       V2 p = uv;
-      float ears = std::min(SdCircle(p - V2{-0.62f, 0.7f}, 0.26f), SdCircle(p - V2{0.62f, 0.7f}, 0.26f));
+      float ears =
+          std::min(SdCircle(p - V2{-0.62f, 0.7f}, 0.26f), SdCircle(p - V2{0.62f, 0.7f}, 0.26f));
       c = Fill(ears, aa, Hex(0x1C1D24));
       for (int sx = -1; sx <= 1; sx += 2) {
         V2 e = Rot(p - V2{sx * 0.33f, 0.1f}, sx * 0.6f);
@@ -339,7 +347,8 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       float mouth = std::min(SdArc(p - V2{-0.07f, -0.25f}, 0.07f, kPi * 1.1f, kPi * 1.95f, 0.016f),
                              SdArc(p - V2{0.07f, -0.25f}, 0.07f, kPi * 1.05f, kPi * 1.9f, 0.016f));
       c = Over(c, Fill(mouth, aa, Hex(0x1C1D24)));
-      float blush = std::min(SdCircle(p - V2{-0.5f, -0.2f}, 0.1f), SdCircle(p - V2{0.5f, -0.2f}, 0.1f));
+      float blush =
+          std::min(SdCircle(p - V2{-0.5f, -0.2f}, 0.1f), SdCircle(p - V2{0.5f, -0.2f}, 0.1f));
       c = Over(Fill(blush, aa * 5, Hex(0xFF9CB8, 0.5f)), c);
       break;
     }
@@ -390,13 +399,15 @@ Rgba PatternAt(int skin, V3 q, V2 uv, float aa) {
       float sector = 2 * kPi / 8;
       float fa = std::floor((a + kPi) / sector);
       float ring = r < 0.38f ? 0.0f : (r < 0.72f ? 1.0f : 2.0f);
-      float k = Hash01(static_cast<int>(fa) + static_cast<int>(ring) * 17, static_cast<int>(ring), 241);
+      float k =
+          Hash01(static_cast<int>(fa) + static_cast<int>(ring) * 17, static_cast<int>(ring), 241);
       c = HueColor(180 + 200 * k, 0.86f, 0.08f + 0.08f * k, 0.7f);
       float edges = std::min({std::fabs(r - 0.38f), std::fabs(r - 0.72f)});
       float spoke = std::fabs(std::sin((a + kPi) * 4)) * r;
       edges = std::min(edges, spoke * 0.25f);
       c = Over(c, Fill(edges - 0.01f, aa, Hex(0xFFFFFF, 0.85f)));
-      c = Over(c, Hex(0xFFFFFF, 0.9f * std::exp(-Dot(uv - V2{-0.3f, 0.35f}, uv - V2{-0.3f, 0.35f}) / 0.01f)));
+      c = Over(c, Hex(0xFFFFFF,
+                      0.9f * std::exp(-Dot(uv - V2{-0.3f, 0.35f}, uv - V2{-0.3f, 0.35f}) / 0.01f)));
       break;
     }
     case 25: {  // Nova: dark core inside a blazing accretion ring
@@ -461,7 +472,7 @@ Rgba Shade(const Skin& s, V2 uv, float px) {
     c = Over(c, Fill(SdCircle(uv - V2{-0.42f, 0.5f}, 0.085f), px, Hex(0xFFFFFF, 0.9f)));
     // The glow colour reflected along the lower right rim.
     Rgba rim = Hex(s.glow, 0.55f * std::exp(-std::pow((r - 0.9f) / 0.06f, 2.0f)) *
-                              std::max(0.0f, Dot(dir, V2{0.6f, -0.8f})));
+                               std::max(0.0f, Dot(dir, V2{0.6f, -0.8f})));
     c = Over(c, rim);
     c = c * cov;
   }
@@ -522,7 +533,12 @@ Rig BallRig(int n) {
   rig.pixelsPerUnit = kBallPicture / bodySize;
   rig.defaultAnimation = "Idle";
   Part root{"root", "", "", {0.5f, 0.5f}, {0, 0}, false, {}};
-  Part glow{"glow", "root", dir + "glow", {0.5f, 0.5f}, {glowSize, glowSize}, true,
+  Part glow{"glow",
+            "root",
+            dir + "glow",
+            {0.5f, 0.5f},
+            {glowSize, glowSize},
+            true,
             WithTint(Pose{}, kGlowRest)};
   Part body{"body", "root", dir + "body", {0.5f, 0.5f}, {bodySize, bodySize}, false, {}};
   Part pattern{"pattern", "root", dir + "pattern", {0.5f, 0.5f}, {bodySize, bodySize}, false, {}};
@@ -537,42 +553,51 @@ Rig BallRig(int n) {
                          {0.1f, Scaled(0.92f, 1.09f), E::kSmooth},
                          {0.2f, Scaled(1.03f, 0.97f), E::kSmooth},
                          {0.3f, Scaled(1, 1), E::kSmooth}}});
-  off.tracks.push_back({"glow", {{0.0f, GlowPose(1.0f, 1.2f), E::kSmooth},
-                                 {0.3f, GlowPose(kGlowRest, 1.0f), E::kSmooth}}});
+  off.tracks.push_back(
+      {"glow",
+       {{0.0f, GlowPose(1.0f, 1.2f), E::kSmooth}, {0.3f, GlowPose(kGlowRest, 1.0f), E::kSmooth}}});
   off.tracks.push_back({"pattern", {{0.0f, Turned(0), E::kSmooth}, {0.3f, Turned(0), E::kSmooth}}});
   // Idle: a slow breath and a little sway of the pattern; first and last keys match.
   float sway = n % 2 == 0 ? 6.0f : -6.0f;
   Animation idle{"Idle", 1.6f, {}};
-  idle.tracks.push_back({"root", {{0.0f, Scaled(1, 1), E::kSmooth},
-                                  {0.8f, Scaled(1.035f, 1.035f), E::kSmooth},
-                                  {1.6f, Scaled(1, 1), E::kSmooth}}});
-  idle.tracks.push_back({"glow", {{0.0f, GlowPose(kGlowRest, 1.0f), E::kSmooth},
-                                  {0.8f, GlowPose(0.7f, 1.1f), E::kSmooth},
-                                  {1.6f, GlowPose(kGlowRest, 1.0f), E::kSmooth}}});
-  idle.tracks.push_back({"pattern", {{0.0f, Turned(-sway), E::kSmooth},
-                                     {0.8f, Turned(sway), E::kSmooth},
-                                     {1.6f, Turned(-sway), E::kSmooth}}});
+  idle.tracks.push_back({"root",
+                         {{0.0f, Scaled(1, 1), E::kSmooth},
+                          {0.8f, Scaled(1.035f, 1.035f), E::kSmooth},
+                          {1.6f, Scaled(1, 1), E::kSmooth}}});
+  idle.tracks.push_back({"glow",
+                         {{0.0f, GlowPose(kGlowRest, 1.0f), E::kSmooth},
+                          {0.8f, GlowPose(0.7f, 1.1f), E::kSmooth},
+                          {1.6f, GlowPose(kGlowRest, 1.0f), E::kSmooth}}});
+  idle.tracks.push_back({"pattern",
+                         {{0.0f, Turned(-sway), E::kSmooth},
+                          {0.8f, Turned(sway), E::kSmooth},
+                          {1.6f, Turned(-sway), E::kSmooth}}});
   // Ball_on: the charge before a volley, a crouch and a pop while the glow flares; the
   // pattern winds up half a turn.
   Animation on{"Ball_on", 0.4f, {}};
-  on.tracks.push_back({"root", {{0.0f, Scaled(1, 1), E::kSmooth},
-                                {0.15f, Scaled(0.84f, 0.84f), E::kSmooth},
-                                {0.3f, Scaled(1.15f, 1.15f), E::kSmooth},
-                                {0.4f, Scaled(1, 1), E::kSmooth}}});
-  on.tracks.push_back({"glow", {{0.0f, GlowPose(kGlowRest, 1.0f), E::kSmooth},
-                                {0.3f, GlowPose(1.0f, 1.4f), E::kSmooth},
-                                {0.4f, GlowPose(0.9f, 1.15f), E::kSmooth}}});
-  on.tracks.push_back({"pattern", {{0.0f, Turned(0), E::kSmooth}, {0.4f, Turned(-180), E::kSmooth}}});
+  on.tracks.push_back({"root",
+                       {{0.0f, Scaled(1, 1), E::kSmooth},
+                        {0.15f, Scaled(0.84f, 0.84f), E::kSmooth},
+                        {0.3f, Scaled(1.15f, 1.15f), E::kSmooth},
+                        {0.4f, Scaled(1, 1), E::kSmooth}}});
+  on.tracks.push_back({"glow",
+                       {{0.0f, GlowPose(kGlowRest, 1.0f), E::kSmooth},
+                        {0.3f, GlowPose(1.0f, 1.4f), E::kSmooth},
+                        {0.4f, GlowPose(0.9f, 1.15f), E::kSmooth}}});
+  on.tracks.push_back(
+      {"pattern", {{0.0f, Turned(0), E::kSmooth}, {0.4f, Turned(-180), E::kSmooth}}});
   // loop: in flight, the pattern spins at the skin's speed and the glow pulses. One whole turn,
   // so played once and held, or looped, it ends where it began.
   float dur = std::fabs(360.0f / s.spin);
   Animation loop{"loop", dur, {}};
-  loop.tracks.push_back({"root", {{0.0f, Scaled(1, 1), E::kLinear}, {dur, Scaled(1, 1), E::kLinear}}});
-  loop.tracks.push_back({"glow", {{0.0f, GlowPose(0.9f, 1.15f), E::kSmooth},
-                                  {dur / 2, GlowPose(1.0f, 1.25f), E::kSmooth},
-                                  {dur, GlowPose(0.9f, 1.15f), E::kSmooth}}});
-  loop.tracks.push_back({"pattern", {{0.0f, Turned(-180), E::kLinear},
-                                     {dur, Turned(-180 - 360), E::kLinear}}});
+  loop.tracks.push_back(
+      {"root", {{0.0f, Scaled(1, 1), E::kLinear}, {dur, Scaled(1, 1), E::kLinear}}});
+  loop.tracks.push_back({"glow",
+                         {{0.0f, GlowPose(0.9f, 1.15f), E::kSmooth},
+                          {dur / 2, GlowPose(1.0f, 1.25f), E::kSmooth},
+                          {dur, GlowPose(0.9f, 1.15f), E::kSmooth}}});
+  loop.tracks.push_back(
+      {"pattern", {{0.0f, Turned(-180), E::kLinear}, {dur, Turned(-180 - 360), E::kLinear}}});
   rig.animations = {off, idle, on, loop};
   return rig;
 }
@@ -595,40 +620,54 @@ Image Icon(int n) {
   Tier tier = TierOf(n);
   Image img(256, 256);
   // Shape space: unit = 128 px, centred.
-  img.Paint(128, 128, 128, [&](V2 p, float px) {
-    float d = SdBox(p, V2{0.97f, 0.97f}, 0.26f);
-    Rgba bg = Lerp(Hex(tier.top), Hex(tier.bottom), Clamp01(0.5f - p.y * 0.55f));
-    // Light rays from behind the ball for the dearer skins.
-    if (n > 5) {
-      float a = std::atan2(p.y - 0.08f, p.x);
-      float rays = std::pow(0.5f + 0.5f * std::cos(a * 10), 3.0f);
-      bg = Over(bg, Hex(tier.rim, 0.12f * rays * (1 - Smooth(0.2f, 1.3f, Len(p)))));
-    }
-    Rgba c = Fill(d, px, bg);
-    c = Over(c, Fill(std::fabs(d + 0.035f) - 0.012f, px, Hex(tier.rim, 0.55f)));
-    c = Over(c, Fill(d, px, Hex(0xFFFFFF, 0.10f * Smooth(0.2f, 0.9f, p.y))));
-    return c;
-  }, 1);
+  img.Paint(
+      128, 128, 128,
+      [&](V2 p, float px) {
+        float d = SdBox(p, V2{0.97f, 0.97f}, 0.26f);
+        Rgba bg = Lerp(Hex(tier.top), Hex(tier.bottom), Clamp01(0.5f - p.y * 0.55f));
+        // Light rays from behind the ball for the dearer skins.
+        if (n > 5) {
+          float a = std::atan2(p.y - 0.08f, p.x);
+          float rays = std::pow(0.5f + 0.5f * std::cos(a * 10), 3.0f);
+          bg = Over(bg, Hex(tier.rim, 0.12f * rays * (1 - Smooth(0.2f, 1.3f, Len(p)))));
+        }
+        Rgba c = Fill(d, px, bg);
+        c = Over(c, Fill(std::fabs(d + 0.035f) - 0.012f, px, Hex(tier.rim, 0.55f)));
+        c = Over(c, Fill(d, px, Hex(0xFFFFFF, 0.10f * Smooth(0.2f, 0.9f, p.y))));
+        return c;
+      },
+      1);
   // Halo and a soft floor shadow.
   const float cx = 128, cy = 122, R = 86;
-  img.Paint(cx, cy, R, [&](V2 uv, float) { return Glow(s, uv) * 0.8f; }, 1, kGlowExtent);
-  img.Paint(cx, cy + R * 1.05f, R, [&](V2 uv, float) {
-    float e = Len(V2{uv.x / 0.8f, uv.y / 0.16f});
-    return Hex(0x000010, 0.35f * (1 - Smooth(0.3f, 1.0f, e)));
-  }, 1, 1.0f);
-  img.Paint(cx, cy, R, [&](V2 uv, float px) { return Body(s, uv, px); }, 2, 1.02f);
-  img.Paint(cx, cy, R, [&](V2 uv, float px) { return Pattern(n, uv, px, -12); }, 2, 1.02f);
-  img.Paint(cx, cy, R, [&](V2 uv, float px) { return Shade(s, uv, px); }, 2, 1.05f);
+  img.Paint(
+      cx, cy, R, [&](V2 uv, float) { return Glow(s, uv) * 0.8f; }, 1, kGlowExtent);
+  img.Paint(
+      cx, cy + R * 1.05f, R,
+      [&](V2 uv, float) {
+        float e = Len(V2{uv.x / 0.8f, uv.y / 0.16f});
+        return Hex(0x000010, 0.35f * (1 - Smooth(0.3f, 1.0f, e)));
+      },
+      1, 1.0f);
+  img.Paint(
+      cx, cy, R, [&](V2 uv, float px) { return Body(s, uv, px); }, 2, 1.02f);
+  img.Paint(
+      cx, cy, R, [&](V2 uv, float px) { return Pattern(n, uv, px, -12); }, 2, 1.02f);
+  img.Paint(
+      cx, cy, R, [&](V2 uv, float px) { return Shade(s, uv, px); }, 2, 1.05f);
   // Sparkles for the top tier.
   if (n >= 22) {
     Rng rng(static_cast<uint32_t>(n) * 77);
     for (int i = 0; i < 5; ++i) {
       float x = rng.Range(-0.8f, 0.8f), y = rng.Range(-0.8f, 0.8f), r = rng.Range(0.06f, 0.12f);
       if (Len(V2{x, y + 0.06f}) < 0.75f) continue;
-      img.Paint(128 + x * 128, 128 - y * 128, 128, [&](V2 p, float px) {
-        float d = SdStar(p, r, 4, 0.25f);
-        return Over(Hex(0xFFF6D0, 0.5f * std::exp(-Dot(p, p) / (r * r * 0.5f))), Fill(d, px, Hex(0xFFFFFF)));
-      }, 2, r * 2.5f);
+      img.Paint(
+          128 + x * 128, 128 - y * 128, 128,
+          [&](V2 p, float px) {
+            float d = SdStar(p, r, 4, 0.25f);
+            return Over(Hex(0xFFF6D0, 0.5f * std::exp(-Dot(p, p) / (r * r * 0.5f))),
+                        Fill(d, px, Hex(0xFFFFFF)));
+          },
+          2, r * 2.5f);
     }
   }
   return img;
@@ -641,16 +680,21 @@ void MakeBalls(AssetSet& set) {
     const Skin& s = kSkins[n - 1];
     std::string dir = "Balls/Ball_" + std::to_string(n) + "/";
     set.AddImage(dir + "body", LayerPicture([&](V2 uv, float px) { return Body(s, uv, px); }));
-    set.AddImage(dir + "pattern", LayerPicture([&](V2 uv, float px) { return Pattern(n, uv, px); }));
+    set.AddImage(dir + "pattern",
+                 LayerPicture([&](V2 uv, float px) { return Pattern(n, uv, px); }));
     set.AddImage(dir + "shade", LayerPicture([&](V2 uv, float px) { return Shade(s, uv, px); }));
     Image glow(kGlowPicture, kGlowPicture);
-    glow.Paint(kGlowPicture * 0.5f, kGlowPicture * 0.5f, kGlowPicture * 0.5f / kGlowExtent,
-               [&](V2 uv, float) { return Glow(s, uv); }, 1);
+    glow.Paint(
+        kGlowPicture * 0.5f, kGlowPicture * 0.5f, kGlowPicture * 0.5f / kGlowExtent,
+        [&](V2 uv, float) { return Glow(s, uv); }, 1);
     set.AddImage(dir + "glow", std::move(glow));
     Rig rig = BallRig(n);
     nlohmann::ordered_json j = ToJson(rig);
-    auto channel = [&](int shift) { return std::round(((s.glow >> shift) & 255) / 255.0 * 1000) / 1000; };
-    j["skin"] = {{"number", n}, {"name", s.name}, {"glowColor", {channel(16), channel(8), channel(0)}}};
+    auto channel = [&](int shift) {
+      return std::round(((s.glow >> shift) & 255) / 255.0 * 1000) / 1000;
+    };
+    j["skin"] = {
+        {"number", n}, {"name", s.name}, {"glowColor", {channel(16), channel(8), channel(0)}}};
     j["accentColor"] = {channel(16), channel(8), channel(0)};
     set.data["Balls/Ball_" + std::to_string(n)] = j;
     set.rigs.push_back(std::move(rig));

@@ -19,27 +19,30 @@ Image BlockBase() {
   Image img(256, 192);
   const V2 half{0.47f, 0.345f};
   const float radius = 0.11f;
-  img.Paint(128, 96, kPxPerUnit, [&](V2 p, float px) {
-    // Soft shadow under the block, inside the picture's margin.
-    float ds = SdBox(p - V2{0, -0.012f}, half, radius);
-    Rgba c = Hex(0x000000, 0.35f * (1 - Smooth(-0.01f, 0.025f, ds)));
-    float d = SdBox(p, half, radius);
-    float t = Clamp01((half.y - p.y) / (2 * half.y));  // 0 top .. 1 bottom
-    float g = Mix(1.0f, 0.8f, t);
-    // Darker lip along the lower edge gives the tile its depth.
-    float lip = SdBox(p - V2{0, 0.035f}, half - V2{0.0f, 0.035f}, radius);
-    if (lip > 0) g = Mix(g, 0.58f, Smooth(-0.004f, 0.004f, lip));
-    // A recessed inner face: a faint groove, then a slightly brighter panel.
-    float inner = SdBox(p - V2{0, 0.02f}, half - V2{0.06f, 0.075f}, radius * 0.6f);
-    g = Mix(g, g * 0.86f, (1 - Smooth(0.0f, 0.012f, std::fabs(inner))) * 0.8f);
-    if (inner < 0) g = std::min(1.0f, g * 1.03f);
-    Rgba face{g, g, g, 1};
-    c = Over(c, Fill(d, px, face));
-    // Bright rim along the top edge.
-    float rim = std::fabs(d + 0.01f) - 0.006f;
-    c = Over(c, Fill(rim, px, Hex(0xFFFFFF, 0.8f * Smooth(-0.1f, 0.3f, p.y))));
-    return c;
-  }, 3);
+  img.Paint(
+      128, 96, kPxPerUnit,
+      [&](V2 p, float px) {
+        // Soft shadow under the block, inside the picture's margin.
+        float ds = SdBox(p - V2{0, -0.012f}, half, radius);
+        Rgba c = Hex(0x000000, 0.35f * (1 - Smooth(-0.01f, 0.025f, ds)));
+        float d = SdBox(p, half, radius);
+        float t = Clamp01((half.y - p.y) / (2 * half.y));  // 0 top .. 1 bottom
+        float g = Mix(1.0f, 0.8f, t);
+        // Darker lip along the lower edge gives the tile its depth.
+        float lip = SdBox(p - V2{0, 0.035f}, half - V2{0.0f, 0.035f}, radius);
+        if (lip > 0) g = Mix(g, 0.58f, Smooth(-0.004f, 0.004f, lip));
+        // A recessed inner face: a faint groove, then a slightly brighter panel.
+        float inner = SdBox(p - V2{0, 0.02f}, half - V2{0.06f, 0.075f}, radius * 0.6f);
+        g = Mix(g, g * 0.86f, (1 - Smooth(0.0f, 0.012f, std::fabs(inner))) * 0.8f);
+        if (inner < 0) g = std::min(1.0f, g * 1.03f);
+        Rgba face{g, g, g, 1};
+        c = Over(c, Fill(d, px, face));
+        // Bright rim along the top edge.
+        float rim = std::fabs(d + 0.01f) - 0.006f;
+        c = Over(c, Fill(rim, px, Hex(0xFFFFFF, 0.8f * Smooth(-0.1f, 0.3f, p.y))));
+        return c;
+      },
+      3);
   return img;
 }
 
@@ -47,16 +50,19 @@ Image BlockBase() {
 Image BlockShine() {
   Image img(256, 192);
   const V2 half{0.47f, 0.345f};
-  img.Paint(128, 96, kPxPerUnit, [&](V2 p, float px) {
-    float d = SdBox(p, half, 0.11f);
-    float cov = Cover(d + 0.012f, px);
-    // A glossy band over the upper half with a curved lower edge.
-    float curve = p.y - (0.03f + 0.12f * p.x * p.x - 0.05f * p.x);
-    float band = Smooth(-0.02f, 0.03f, curve) * Smooth(0.36f, 0.2f, p.y);
-    Rgba c = Hex(0xFFFFFF, 0.22f * band * cov);
-    c = Over(c, Fill(SdCircle(p - V2{-0.36f, 0.24f}, 0.035f), px * 4, Hex(0xFFFFFF, 0.35f)));
-    return c;
-  }, 3);
+  img.Paint(
+      128, 96, kPxPerUnit,
+      [&](V2 p, float px) {
+        float d = SdBox(p, half, 0.11f);
+        float cov = Cover(d + 0.012f, px);
+        // A glossy band over the upper half with a curved lower edge.
+        float curve = p.y - (0.03f + 0.12f * p.x * p.x - 0.05f * p.x);
+        float band = Smooth(-0.02f, 0.03f, curve) * Smooth(0.36f, 0.2f, p.y);
+        Rgba c = Hex(0xFFFFFF, 0.22f * band * cov);
+        c = Over(c, Fill(SdCircle(p - V2{-0.36f, 0.24f}, 0.035f), px * 4, Hex(0xFFFFFF, 0.35f)));
+        return c;
+      },
+      3);
   return img;
 }
 
@@ -64,44 +70,49 @@ Image BlockShine() {
 // so the picture's top edge faces the upper left on screen and gets the most light.
 Image SpecialBlock() {
   Image img(256, 256);
-  const float h = 0.35f;     // half side: the turned diagonal is just under a cell
+  const float h = 0.35f;  // half side: the turned diagonal is just under a cell
   const float table = 0.17f;
-  img.Paint(128, 128, kPxPerUnit, [&](V2 p, float px) {
-    float glow = SdBox(p, V2{h, h}, 0.05f);
-    Rgba c = Hex(0x5AF0FF, 0.55f * std::exp(-std::max(0.0f, glow) / 0.05f) * (glow > 0 ? 1.0f : 0.0f));
-    float d = SdBox(p, V2{h, h}, 0.04f);
-    // Facets: which side of the table, by the diagonals.
-    Rgba facet;
-    float ax = std::fabs(p.x), ay = std::fabs(p.y);
-    if (ax < table && ay < table) {
-      float g = Clamp01(0.5f + p.y * 1.5f - p.x * 0.5f);
-      facet = Lerp(Hex(0x7FF3FF), Hex(0xE6FFFF), g);
-    } else if (ay >= ax) {
-      facet = p.y > 0 ? Hex(0xC8FCFF) : Hex(0x1676B8);
-    } else {
-      facet = p.x < 0 ? Hex(0x58D8F5) : Hex(0x2A9FD8);
-    }
-    // Gentle gradient within each facet so the gem is not flat.
-    facet = Lerp(facet, Hex(0x0A3A78), 0.18f * Clamp01(-p.y * 1.2f + 0.2f));
-    c = Over(c, Fill(d, px, facet));
-    // Facet edges: the table's outline and the four bevel lines to the corners.
-    float tableEdge = std::fabs(SdBox(p, V2{table, table}, 0)) - 0.004f;
-    float diag = 9;
-    for (int sx = -1; sx <= 1; sx += 2) {
-      for (int sy = -1; sy <= 1; sy += 2) {
-        diag = std::min(diag, SdSegment(p, V2{sx * table, sy * table}, V2{sx * (h - 0.02f), sy * (h - 0.02f)}, 0.003f));
-      }
-    }
-    Rgba edge = Hex(0xFFFFFF, 0.75f);
-    c = Over(c, Fill(std::max(std::min(tableEdge, diag), d + 0.01f), px, edge));
-    c = Over(c, Fill(std::fabs(d + 0.008f) - 0.007f, px, Hex(0xFFFFFF, 0.85f)));
-    c = Over(c, Fill(std::fabs(d) - 0.004f, px, Hex(0x06285A, 0.6f)));
-    // Sparkle on the lit facet.
-    V2 s = p - V2{-0.12f, 0.26f};
-    c = Over(c, Fill(SdStar(s, 0.07f, 4, 0.18f), px, Hex(0xFFFFFF)));
-    c = Over(c, Hex(0xFFFFFF, 0.5f * std::exp(-Dot(s, s) / 0.0012f)));
-    return c;
-  }, 3);
+  img.Paint(
+      128, 128, kPxPerUnit,
+      [&](V2 p, float px) {
+        float glow = SdBox(p, V2{h, h}, 0.05f);
+        Rgba c = Hex(0x5AF0FF,
+                     0.55f * std::exp(-std::max(0.0f, glow) / 0.05f) * (glow > 0 ? 1.0f : 0.0f));
+        float d = SdBox(p, V2{h, h}, 0.04f);
+        // Facets: which side of the table, by the diagonals.
+        Rgba facet;
+        float ax = std::fabs(p.x), ay = std::fabs(p.y);
+        if (ax < table && ay < table) {
+          float g = Clamp01(0.5f + p.y * 1.5f - p.x * 0.5f);
+          facet = Lerp(Hex(0x7FF3FF), Hex(0xE6FFFF), g);
+        } else if (ay >= ax) {
+          facet = p.y > 0 ? Hex(0xC8FCFF) : Hex(0x1676B8);
+        } else {
+          facet = p.x < 0 ? Hex(0x58D8F5) : Hex(0x2A9FD8);
+        }
+        // Gentle gradient within each facet so the gem is not flat.
+        facet = Lerp(facet, Hex(0x0A3A78), 0.18f * Clamp01(-p.y * 1.2f + 0.2f));
+        c = Over(c, Fill(d, px, facet));
+        // Facet edges: the table's outline and the four bevel lines to the corners.
+        float tableEdge = std::fabs(SdBox(p, V2{table, table}, 0)) - 0.004f;
+        float diag = 9;
+        for (int sx = -1; sx <= 1; sx += 2) {
+          for (int sy = -1; sy <= 1; sy += 2) {
+            diag = std::min(diag, SdSegment(p, V2{sx * table, sy * table},
+                                            V2{sx * (h - 0.02f), sy * (h - 0.02f)}, 0.003f));
+          }
+        }
+        Rgba edge = Hex(0xFFFFFF, 0.75f);
+        c = Over(c, Fill(std::max(std::min(tableEdge, diag), d + 0.01f), px, edge));
+        c = Over(c, Fill(std::fabs(d + 0.008f) - 0.007f, px, Hex(0xFFFFFF, 0.85f)));
+        c = Over(c, Fill(std::fabs(d) - 0.004f, px, Hex(0x06285A, 0.6f)));
+        // Sparkle on the lit facet.
+        V2 s = p - V2{-0.12f, 0.26f};
+        c = Over(c, Fill(SdStar(s, 0.07f, 4, 0.18f), px, Hex(0xFFFFFF)));
+        c = Over(c, Hex(0xFFFFFF, 0.5f * std::exp(-Dot(s, s) / 0.0012f)));
+        return c;
+      },
+      3);
   return img;
 }
 
@@ -109,33 +120,40 @@ Image SpecialBlock() {
 Image BonusBall() {
   Image img(256, 256);
   const uint32_t ringColor = 0x8CFF9E;
-  img.Paint(128, 128, kPxPerUnit, [&](V2 p, float px) {
-    float r = Len(p);
-    float ringD = std::fabs(r - 0.3f);
-    Rgba c = Hex(ringColor, 0.5f * std::exp(-ringD * ringD / 0.0016f));
-    c = Over(c, Fill(ringD - 0.018f, px, Hex(0xE8FFEC)));
-    // The badge at the upper right, over the ring.
-    V2 b = p - V2{0.24f, 0.24f};
-    float bd = SdCircle(b, 0.11f);
-    c = Over(c, Fill(bd - 0.014f, px, Hex(0x0C3A1E, 0.9f)));
-    c = Over(c, Fill(bd, px, Lerp(Hex(0x9CFF8A), Hex(0x2DBE5A), Clamp01(0.5f - b.y * 4))));
-    float plus = Union(SdBox(b, V2{0.065f, 0.017f}, 0.01f), SdBox(b, V2{0.017f, 0.065f}, 0.01f));
-    c = Over(c, Fill(plus, px, Hex(0xFFFFFF)));
-    return c;
-  }, 3);
+  img.Paint(
+      128, 128, kPxPerUnit,
+      [&](V2 p, float px) {
+        float r = Len(p);
+        float ringD = std::fabs(r - 0.3f);
+        Rgba c = Hex(ringColor, 0.5f * std::exp(-ringD * ringD / 0.0016f));
+        c = Over(c, Fill(ringD - 0.018f, px, Hex(0xE8FFEC)));
+        // The badge at the upper right, over the ring.
+        V2 b = p - V2{0.24f, 0.24f};
+        float bd = SdCircle(b, 0.11f);
+        c = Over(c, Fill(bd - 0.014f, px, Hex(0x0C3A1E, 0.9f)));
+        c = Over(c, Fill(bd, px, Lerp(Hex(0x9CFF8A), Hex(0x2DBE5A), Clamp01(0.5f - b.y * 4))));
+        float plus =
+            Union(SdBox(b, V2{0.065f, 0.017f}, 0.01f), SdBox(b, V2{0.017f, 0.065f}, 0.01f));
+        c = Over(c, Fill(plus, px, Hex(0xFFFFFF)));
+        return c;
+      },
+      3);
   return img;
 }
 
 // An outer dashed ring for the pickup, meant to turn slowly.
 Image BonusSpin() {
   Image img(256, 256);
-  img.Paint(128, 128, kPxPerUnit, [&](V2 p, float px) {
-    float r = Len(p);
-    float a = std::atan2(p.y, p.x);
-    float dash = std::fabs(std::fmod(a / (2 * kPi) * 16 + 16.25f, 1.0f) - 0.5f) - 0.22f;
-    float d = Intersect(std::fabs(r - 0.38f) - 0.012f, dash * 0.15f);
-    return Fill(d, px, Hex(0xB8FFC4, 0.8f));
-  }, 3);
+  img.Paint(
+      128, 128, kPxPerUnit,
+      [&](V2 p, float px) {
+        float r = Len(p);
+        float a = std::atan2(p.y, p.x);
+        float dash = std::fabs(std::fmod(a / (2 * kPi) * 16 + 16.25f, 1.0f) - 0.5f) - 0.22f;
+        float d = Intersect(std::fabs(r - 0.38f) - 0.012f, dash * 0.15f);
+        return Fill(d, px, Hex(0xB8FFC4, 0.8f));
+      },
+      3);
   return img;
 }
 
@@ -210,20 +228,24 @@ const Rgb kLabelLight{1, 1, 1};
 const Rgb kLabelDark{0.11f, 0.08f, 0.19f};
 const Rgb kFieldBackground{0.075f, 0.075f, 0.15f};
 
-double R2(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+double R2(float v) {
+  return std::round(static_cast<double>(v) * 100.0) / 100.0;
+}
 
 nlohmann::ordered_json Palette(Image& strip) {
   nlohmann::ordered_json j;
   j["format"] = "kubrelo-palette";
   j["version"] = 1;
-  j["use"] = "colors[clamp(hp, 1, 500) - 1] tints Blocks/Block; labels[...] is the hit-point text colour";
+  j["use"] =
+      "colors[clamp(hp, 1, 500) - 1] tints Blocks/Block; labels[...] is the hit-point text colour";
   j["mapping"] =
       "ln(hp) / ln(500) along a path in OKLab (yellow, gold, orange, coral, magenta, purple, "
       "violet, blue), spaced so each doubling of hp is an equal step for the least discerning of "
       "normal vision, protanopia and deuteranopia";
   std::vector<Rgb> exact = PaletteTable();
   auto stops = nlohmann::ordered_json::array();
-  for (int hp : {1, 2, 5, 10, 20, 50, 100, 200, 500}) stops.push_back({{"hp", hp}, {"color", HexString(exact[hp - 1])}});
+  for (int hp : {1, 2, 5, 10, 20, 50, 100, 200, 500})
+    stops.push_back({{"hp", hp}, {"color", HexString(exact[hp - 1])}});
   j["landmarks"] = stops;
   auto colors = nlohmann::ordered_json::array();
   auto labels = nlohmann::ordered_json::array();
@@ -258,19 +280,22 @@ nlohmann::ordered_json Palette(Image& strip) {
   for (const auto& [name, v] : visions) {
     float minDouble = 1e9f, minStops = 1e9f, minField = 1e9f;
     for (int hp = 1; hp * 2 <= kPaletteSize; ++hp) {
-      minDouble = std::min(minDouble, DeltaE(Simulate(table[hp - 1], v), Simulate(table[hp * 2 - 1], v)));
+      minDouble =
+          std::min(minDouble, DeltaE(Simulate(table[hp - 1], v), Simulate(table[hp * 2 - 1], v)));
     }
     // Blocks a few hit points apart at the start of a game: 1, 2, 3, 4, 5.
     for (int hp = 1; hp < 5; ++hp) {
       minStops = std::min(minStops, DeltaE(Simulate(table[hp - 1], v), Simulate(table[hp], v)));
     }
-    for (const Rgb& c : table) minField = std::min(minField, DeltaE(Simulate(c, v), Simulate(kFieldBackground, v)));
+    for (const Rgb& c : table)
+      minField = std::min(minField, DeltaE(Simulate(c, v), Simulate(kFieldBackground, v)));
     check[name] = {{"minDeltaE_hp_vs_2hp", R2(minDouble)},
                    {"minDeltaE_hp1to5_steps", R2(minStops)},
                    {"minDeltaE_vsField", R2(minField)}};
   }
   float minLabel = 99;
-  for (const Rgb& c : table) minLabel = std::min(minLabel, std::max(Contrast(c, kLabelLight), Contrast(c, kLabelDark)));
+  for (const Rgb& c : table)
+    minLabel = std::min(minLabel, std::max(Contrast(c, kLabelLight), Contrast(c, kLabelDark)));
   check["minLabelContrast"] = R2(minLabel);
   check["method"] =
       "OKLab distance x100 (about 1 = just noticeable); dichromacy simulated with the Machado, "

@@ -59,10 +59,10 @@ Rgb FromOklch(float L, float C, float hueDegrees) {
 
 Rgb Simulate(Rgb c, Vision v) {
   if (v == Vision::kNormal) return c;
-  static const float kProtan[9] = {0.152286f,  1.052583f,  -0.204868f, 0.114503f, 0.786281f,
-                                   0.099216f,  -0.003882f, -0.048116f, 1.051998f};
-  static const float kDeutan[9] = {0.367322f, 0.860646f, -0.227968f, 0.280085f, 0.672501f,
-                                   0.047413f, -0.011820f, 0.042940f, 0.968881f};
+  static const float kProtan[9] = {0.152286f, 1.052583f,  -0.204868f, 0.114503f, 0.786281f,
+                                   0.099216f, -0.003882f, -0.048116f, 1.051998f};
+  static const float kDeutan[9] = {0.367322f, 0.860646f,  -0.227968f, 0.280085f, 0.672501f,
+                                   0.047413f, -0.011820f, 0.042940f,  0.968881f};
   const float* m = v == Vision::kProtanopia ? kProtan : kDeutan;
   float r = ToLinear(c.r), g = ToLinear(c.g), b = ToLinear(c.b);
   return {ToSrgb(m[0] * r + m[1] * g + m[2] * b), ToSrgb(m[3] * r + m[4] * g + m[5] * b),

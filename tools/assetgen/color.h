@@ -29,6 +29,8 @@ float DeltaE(Rgb x, Rgb y);
 /// WCAG 2 contrast ratio, 1..21.
 float Contrast(Rgb x, Rgb y);
 
-inline Rgba Opaque(Rgb c, float alpha = 1) { return Col(c.r, c.g, c.b, alpha); }
+inline Rgba Opaque(Rgb c, float alpha = 1) {
+  return Col(c.r, c.g, c.b, alpha);
+}
 
 }  // namespace kubrelo::assetgen

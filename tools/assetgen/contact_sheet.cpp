@@ -25,7 +25,8 @@ void Put(Image& dst, const Image& src, float x, float y, float scale = 1, Tint t
 }
 
 // Centred at (cx, cy), turned `deg` counter-clockwise on screen.
-void PutTurned(Image& dst, const Image& src, float cx, float cy, float scale, float deg, Tint tint = {}) {
+void PutTurned(Image& dst, const Image& src, float cx, float cy, float scale, float deg,
+               Tint tint = {}) {
   float r = -deg * kPi / 180, c = std::cos(r), s = std::sin(r);
   float hw = src.width() * 0.5f, hh = src.height() * 0.5f;
   Affine m{c * scale, -s * scale, 0, s * scale, c * scale, 0};
@@ -60,7 +61,9 @@ void DrawNumber(Image& dst, int value, float cx, float cy, float height, Rgba co
   float x0 = cx - w * (s.size() - 1) * 0.5f;
   for (size_t i = 0; i < s.size(); ++i) {
     int d = s[i] - '0';
-    dst.Paint(x0 + i * w, cy, height, [&](V2 p, float px) { return Fill(SdDigit(p, d), px, color); }, 2, 0.7f);
+    dst.Paint(
+        x0 + i * w, cy, height, [&](V2 p, float px) { return Fill(SdDigit(p, d), px, color); }, 2,
+        0.7f);
   }
 }
 
@@ -72,9 +75,9 @@ Image GameMock(const AssetSet& set) {
   const Image& block = set.images.at("Blocks/Block");
   const Image& shine = set.images.at("Blocks/Block_shine");
   // A field late in a game: upper lines have more hit points, some blocks damaged.
-  const int rows[8][6] = {{0, 61, 0, 60, 58, 0},  {47, 0, 52, 0, 0, 55}, {0, 41, 44, 0, 35, 0},
-                          {28, 0, 0, 33, 0, 30},  {0, 0, 19, 22, 0, 0},  {12, 0, 0, 0, 15, 0},
-                          {0, 5, 0, 0, 0, 7},     {0, 0, 1, 0, 2, 0}};
+  const int rows[8][6] = {{0, 61, 0, 60, 58, 0}, {47, 0, 52, 0, 0, 55}, {0, 41, 44, 0, 35, 0},
+                          {28, 0, 0, 33, 0, 30}, {0, 0, 19, 22, 0, 0},  {12, 0, 0, 0, 15, 0},
+                          {0, 5, 0, 0, 0, 7},    {0, 0, 1, 0, 2, 0}};
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 6; ++c) {
       int hp = rows[r][c];
@@ -111,21 +114,25 @@ Image GameMock(const AssetSet& set) {
     V2 p = launch + V2{dir.x, -dir.y} * (i * 32.0f);
     PutTurned(img, dots, p.x, p.y, 0.5f, std::atan2(dir.y, dir.x) * 180 / kPi);
   }
-  DrawRig(img, set.rigs[9], set.images, set.rigs[9].FindAnimation("Idle"), 0.8f, launch.x, launch.y, ppu);
+  DrawRig(img, set.rigs[9], set.images, set.rigs[9].FindAnimation("Idle"), 0.8f, launch.x, launch.y,
+          ppu);
   // Flying balls of another skin, mid-volley.
   for (int i = 0; i < 5; ++i) {
     V2 p = launch + V2{dir.x, -dir.y} * (420.0f + i * 38.0f);
-    DrawRig(img, set.rigs[17], set.images, set.rigs[17].FindAnimation("loop"), i * 0.1f, p.x, p.y, ppu);
+    DrawRig(img, set.rigs[17], set.images, set.rigs[17].FindAnimation("loop"), i * 0.1f, p.x, p.y,
+            ppu);
   }
   // Sparks and a burst where a block just broke.
   V2 burst = toPx(1.5f, 3.75f - 0.75f * 3);
-  Put(img, set.images.at("Particles/Ring"), burst.x - 40, burst.y - 40, 0.62f, Tint{1, 0.8f, 0.6f, 0.7f}, true);
+  Put(img, set.images.at("Particles/Ring"), burst.x - 40, burst.y - 40, 0.62f,
+      Tint{1, 0.8f, 0.6f, 0.7f}, true);
   Rng rng(5);
   for (int i = 0; i < 10; ++i) {
     float a = rng.Range(0, 2 * kPi), d = rng.Range(20, 60);
     Rgb col = FromHex(pal["colors"][34]);
-    PutTurned(img, set.images.at("Particles/Ef_block"), burst.x + std::cos(a) * d, burst.y + std::sin(a) * d,
-              rng.Range(0.2f, 0.35f), rng.Range(0, 90), Tint{col.r, col.g, col.b, 1});
+    PutTurned(img, set.images.at("Particles/Ef_block"), burst.x + std::cos(a) * d,
+              burst.y + std::sin(a) * d, rng.Range(0.2f, 0.35f), rng.Range(0, 90),
+              Tint{col.r, col.g, col.b, 1});
   }
   V2 hit = toPx(-1.5f, 3.75f - 0.75f * 4 - 0.375f);
   Put(img, set.images.at("Particles/Ember"), hit.x - 24, hit.y - 24, 0.75f, Tint{}, true);
@@ -206,8 +213,8 @@ Image BlocksPage(const AssetSet& set) {
   PutTurned(img, set.images.at("Pickup/BonusBall"), 260, 560, 0.5f, 0);
   DrawRig(img, set.rigs[0], set.images, nullptr, 0, 260, 560, 128);
   float x = 360;
-  for (const char* p : {"Particles/Ember", "Particles/Ef_block", "Particles/Ef_ball", "Particles/Soft",
-                        "Particles/Ring", "Particles/Twinkle"}) {
+  for (const char* p : {"Particles/Ember", "Particles/Ef_block", "Particles/Ef_ball",
+                        "Particles/Soft", "Particles/Ring", "Particles/Twinkle"}) {
     const Image& e = set.images.at(p);
     float s = 96.0f / e.width();
     Put(img, e, x, 512, s, Tint{}, true);
@@ -218,7 +225,9 @@ Image BlocksPage(const AssetSet& set) {
 
 Image UiPage(const AssetSet& set) {
   Image img = Page(1400, 880, Hex(0x0E0E20));
-  auto at = [&](const char* path, float x, float y, float s = 1) { Put(img, set.images.at(path), x, y, s); };
+  auto at = [&](const char* path, float x, float y, float s = 1) {
+    Put(img, set.images.at(path), x, y, s);
+  };
   at("UI/Panel", 20, 20);
   at("UI/Button", 240, 20);
   at("UI/Button_Green", 440, 20);
@@ -245,10 +254,11 @@ Image UiPage(const AssetSet& set) {
   at("UI/Slider_Track", 540, 270);
   at("UI/Slider_Fill", 540, 270, 0.6f);
   at("UI/Slider_Knob", 590, 254);
-  for (int i = 1; i <= 5; ++i) at(("UI/Item_" + std::to_string(i)).c_str(), 20 + (i - 1) * 180.0f, 400, 0.66f);
-  const char* glyphs[] = {"UI/Icon_home", "UI/Icon_restart", "UI/Icon_trophy", "UI/Icon_settings",
-                          "UI/Icon_close", "UI/Icon_play", "UI/Icon_skip", "UI/Icon_music",
-                          "UI/Icon_sound", "UI/Icon_check", "UI/Icon_shop"};
+  for (int i = 1; i <= 5; ++i)
+    at(("UI/Item_" + std::to_string(i)).c_str(), 20 + (i - 1) * 180.0f, 400, 0.66f);
+  const char* glyphs[] = {"UI/Icon_home",  "UI/Icon_restart", "UI/Icon_trophy", "UI/Icon_settings",
+                          "UI/Icon_close", "UI/Icon_play",    "UI/Icon_skip",   "UI/Icon_music",
+                          "UI/Icon_sound", "UI/Icon_check",   "UI/Icon_shop"};
   for (int i = 0; i < 11; ++i) at(glyphs[i], 20 + i * 110.0f, 600);
   for (int x = 0; x < 640; x += 64) at("Field/AimDots", 20.0f + x, 720);
   for (int x = 0; x < 640; x += 64) at("Field/AimDash", 20.0f + x, 770);
@@ -262,7 +272,9 @@ Image SoundPage(const AssetSet& set) {
   std::vector<std::string> names;
   for (int i = 1; i <= 7; ++i) names.push_back("Sounds/BGM/" + std::to_string(i));
   names.push_back("Sounds/BGM/Menu");
-  for (const char* fx : {"Sounds/FX/Shoot", "Sounds/FX/Hit2", "Sounds/FX/Break", "Sounds/FX/Pickup"}) names.push_back(fx);
+  for (const char* fx :
+       {"Sounds/FX/Shoot", "Sounds/FX/Hit2", "Sounds/FX/Break", "Sounds/FX/Pickup"})
+    names.push_back(fx);
   const int w = 1600, rowH = 70;
   Image img = Page(w + 40, static_cast<int>(names.size()) * (rowH + 10) + 20);
   for (size_t k = 0; k < names.size(); ++k) {

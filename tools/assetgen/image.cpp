@@ -4,7 +4,9 @@ namespace kubrelo::assetgen {
 
 namespace {
 
-float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+float Sign(float v) {
+  return v < 0 ? -1.0f : 1.0f;
+}
 
 // Angle folded into [-half, half) of a sector of width 2 * half.
 float FoldAngle(float a, float sector) {
@@ -26,7 +28,7 @@ float SdStar(V2 p, float r, int n, float inner) {
   V2 e = valley - tip, w = q - tip;
   float h = Clamp01(Dot(w, e) / Dot(e, e));
   float d = Len(w - e * h);
-  float side = e.x * w.y - e.y * w.x;           // which side of the spike's edge
+  float side = e.x * w.y - e.y * w.x;  // which side of the spike's edge
   float originSide = e.x * (-tip.y) - e.y * (-tip.x);
   return (side * originSide > 0) ? -d : d;
 }
@@ -64,7 +66,7 @@ float SdConvex(V2 p, const std::vector<V2>& v) {
     V2 e = v[j] - v[i], w = p - v[i];
     V2 b = w - e * Clamp01(Dot(w, e) / Dot(e, e));
     d = std::min(d, Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -96,7 +98,9 @@ float Fbm(V2 p, uint32_t seed, int octaves) {
 
 namespace {
 
-float Hash3(int x, int y, int z, uint32_t seed) { return (Hash3u(x, y, z, seed) & 0xFFFFFF) / 16777215.0f; }
+float Hash3(int x, int y, int z, uint32_t seed) {
+  return (Hash3u(x, y, z, seed) & 0xFFFFFF) / 16777215.0f;
+}
 
 }  // namespace
 
@@ -123,7 +127,9 @@ float Fbm3(V3 p, uint32_t seed, int octaves) {
     norm += amp;
     // A fixed rotation (about a skew axis) and doubling between octaves.
     p = V3{0.80f * p.x - 0.36f * p.y + 0.48f * p.z, 0.48f * p.x + 0.80f * p.y - 0.36f * p.z,
-           -0.36f * p.x + 0.48f * p.y + 0.80f * p.z} * 2.03f + V3{5.3f, 1.7f, 9.1f};
+           -0.36f * p.x + 0.48f * p.y + 0.80f * p.z} *
+            2.03f +
+        V3{5.3f, 1.7f, 9.1f};
     amp *= 0.5f;
   }
   return sum / norm;
@@ -139,7 +145,8 @@ void Worley3(V3 p, uint32_t seed, float& d1, float& d2, int* cell) {
         int cx = ix + x, cy = iy + y, cz = iz + z;
         // One hash gives the cell's three jitters (10 bits each).
         uint32_t hc = Hash3u(cx, cy, cz, seed);
-        V3 c{cx + 0.1f + 0.8f * (hc & 1023) / 1023.0f, cy + 0.1f + 0.8f * ((hc >> 10) & 1023) / 1023.0f,
+        V3 c{cx + 0.1f + 0.8f * (hc & 1023) / 1023.0f,
+             cy + 0.1f + 0.8f * ((hc >> 10) & 1023) / 1023.0f,
              cz + 0.1f + 0.8f * ((hc >> 20) & 1023) / 1023.0f};
         float d = Len(p - c);
         if (d < d1) {
@@ -154,8 +161,8 @@ void Worley3(V3 p, uint32_t seed, float& d1, float& d2, int* cell) {
   }
 }
 
-void Image::Paint(float cx, float cy, float s, const std::function<Rgba(V2, float)>& shader,
-                  int ss, float extent) {
+void Image::Paint(float cx, float cy, float s, const std::function<Rgba(V2, float)>& shader, int ss,
+                  float extent) {
   const float px = 1.0f / s;
   const float inv = 1.0f / static_cast<float>(ss * ss);
   int x0 = 0, y0 = 0, x1 = w_, y1 = h_;

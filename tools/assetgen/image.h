@@ -27,8 +27,12 @@ struct V2 {
   friend V2 operator*(V2 a, float s) { return {a.x * s, a.y * s}; }
   friend V2 operator*(float s, V2 a) { return {a.x * s, a.y * s}; }
 };
-KUBRELO_ALWAYS_INLINE float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
-KUBRELO_ALWAYS_INLINE float Len(V2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+KUBRELO_ALWAYS_INLINE float Dot(V2 a, V2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+KUBRELO_ALWAYS_INLINE float Len(V2 a) {
+  return std::sqrt(a.x * a.x + a.y * a.y);
+}
 inline V2 Rot(V2 p, float radians) {
   float c = std::cos(radians), s = std::sin(radians);
   return {c * p.x - s * p.y, s * p.x + c * p.y};
@@ -40,15 +44,23 @@ struct V3 {
   friend V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
   friend V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 };
-KUBRELO_ALWAYS_INLINE float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-KUBRELO_ALWAYS_INLINE float Len(V3 a) { return std::sqrt(Dot(a, a)); }
+KUBRELO_ALWAYS_INLINE float Dot(V3 a, V3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+KUBRELO_ALWAYS_INLINE float Len(V3 a) {
+  return std::sqrt(Dot(a, a));
+}
 inline V3 Norm(V3 a) {
   float l = Len(a);
   return l > 0 ? a * (1.0f / l) : a;
 }
 
-KUBRELO_ALWAYS_INLINE float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-KUBRELO_ALWAYS_INLINE float Mix(float a, float b, float t) { return a + (b - a) * t; }
+KUBRELO_ALWAYS_INLINE float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
+KUBRELO_ALWAYS_INLINE float Mix(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 KUBRELO_ALWAYS_INLINE float Smooth(float e0, float e1, float v) {
   float t = Clamp01((v - e0) / (e1 - e0));
   return t * t * (3 - 2 * t);
@@ -57,8 +69,12 @@ KUBRELO_ALWAYS_INLINE float Smooth(float e0, float e1, float v) {
 /// Colour with premultiplied alpha, components nominally 0..1 (sRGB-encoded).
 struct Rgba {
   float r = 0, g = 0, b = 0, a = 0;
-  friend KUBRELO_ALWAYS_INLINE Rgba operator+(Rgba x, Rgba y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-  friend KUBRELO_ALWAYS_INLINE Rgba operator*(Rgba x, float s) { return {x.r * s, x.g * s, x.b * s, x.a * s}; }
+  friend KUBRELO_ALWAYS_INLINE Rgba operator+(Rgba x, Rgba y) {
+    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+  }
+  friend KUBRELO_ALWAYS_INLINE Rgba operator*(Rgba x, float s) {
+    return {x.r * s, x.g * s, x.b * s, x.a * s};
+  }
 };
 
 /// An opaque colour from 0..255 components or from a 0xRRGGBB literal.
@@ -67,18 +83,30 @@ KUBRELO_ALWAYS_INLINE Rgba Hex(uint32_t rgb, float alpha = 1) {
               (rgb & 255) / 255.0f * alpha, alpha};
 }
 /// Straight colour to premultiplied.
-KUBRELO_ALWAYS_INLINE Rgba Col(float r, float g, float b, float a = 1) { return {r * a, g * a, b * a, a}; }
+KUBRELO_ALWAYS_INLINE Rgba Col(float r, float g, float b, float a = 1) {
+  return {r * a, g * a, b * a, a};
+}
 /// Blend two colours (premultiplied lerp).
-KUBRELO_ALWAYS_INLINE Rgba Lerp(Rgba x, Rgba y, float t) { return x * (1 - t) + y * t; }
+KUBRELO_ALWAYS_INLINE Rgba Lerp(Rgba x, Rgba y, float t) {
+  return x * (1 - t) + y * t;
+}
 /// `src` drawn over `dst`.
-KUBRELO_ALWAYS_INLINE Rgba Over(Rgba dst, Rgba src) { return src + dst * (1 - src.a); }
+KUBRELO_ALWAYS_INLINE Rgba Over(Rgba dst, Rgba src) {
+  return src + dst * (1 - src.a);
+}
 /// Anti-aliased coverage of a shape whose signed distance is `d`, edge `aa` wide.
-KUBRELO_ALWAYS_INLINE float Cover(float d, float aa) { return Clamp01(0.5f - d / aa); }
+KUBRELO_ALWAYS_INLINE float Cover(float d, float aa) {
+  return Clamp01(0.5f - d / aa);
+}
 /// Shape colour with anti-aliased edge.
-KUBRELO_ALWAYS_INLINE Rgba Fill(float d, float aa, Rgba c) { return c * Cover(d, aa); }
+KUBRELO_ALWAYS_INLINE Rgba Fill(float d, float aa, Rgba c) {
+  return c * Cover(d, aa);
+}
 
 // ---- signed distance functions (negative inside) ----
-KUBRELO_ALWAYS_INLINE float SdCircle(V2 p, float r) { return Len(p) - r; }
+KUBRELO_ALWAYS_INLINE float SdCircle(V2 p, float r) {
+  return Len(p) - r;
+}
 KUBRELO_ALWAYS_INLINE float SdBox(V2 p, V2 half, float radius = 0) {
   V2 q{std::fabs(p.x) - half.x + radius, std::fabs(p.y) - half.y + radius};
   V2 m{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
@@ -89,7 +117,9 @@ KUBRELO_ALWAYS_INLINE float SdSegment(V2 p, V2 a, V2 b, float r) {
   float h = Clamp01(Dot(pa, ba) / Dot(ba, ba));
   return Len(pa - ba * h) - r;
 }
-KUBRELO_ALWAYS_INLINE float SdRing(V2 p, float r, float thickness) { return std::fabs(Len(p) - r) - thickness; }
+KUBRELO_ALWAYS_INLINE float SdRing(V2 p, float r, float thickness) {
+  return std::fabs(Len(p) - r) - thickness;
+}
 /// Star with `n` points, outer radius `r`, inner radius `r * inner`.
 float SdStar(V2 p, float r, int n, float inner);
 /// Heart, roughly unit height around the origin, scaled by `s`.
@@ -99,9 +129,15 @@ float SdArc(V2 p, float r, float a0, float a1, float w);
 /// Convex polygon given by its corners counter-clockwise (exact distance).
 float SdConvex(V2 p, const std::vector<V2>& pts);
 
-inline float Union(float a, float b) { return std::min(a, b); }
-inline float Subtract(float a, float b) { return std::max(a, -b); }
-inline float Intersect(float a, float b) { return std::max(a, b); }
+inline float Union(float a, float b) {
+  return std::min(a, b);
+}
+inline float Subtract(float a, float b) {
+  return std::max(a, -b);
+}
+inline float Intersect(float a, float b) {
+  return std::max(a, b);
+}
 
 // ---- deterministic noise ----
 KUBRELO_ALWAYS_INLINE uint32_t Hash(uint32_t x) {
@@ -116,7 +152,9 @@ KUBRELO_ALWAYS_INLINE uint32_t Hash3u(int x, int y, int z, uint32_t seed) {
   return Hash(static_cast<uint32_t>(x) * 0x9E3779B1U ^ static_cast<uint32_t>(y) * 0x85EBCA77U ^
               static_cast<uint32_t>(z) * 0xC2B2AE3DU ^ seed * 0x27D4EB2FU);
 }
-inline float Hash01(int x, int y, uint32_t seed) { return (Hash3u(x, y, 0, seed) & 0xFFFFFF) / 16777215.0f; }
+inline float Hash01(int x, int y, uint32_t seed) {
+  return (Hash3u(x, y, 0, seed) & 0xFFFFFF) / 16777215.0f;
+}
 /// Smooth value noise in 0..1.
 float Noise(V2 p, uint32_t seed);
 /// Fractal sum of `octaves` noise layers, 0..1.

@@ -26,12 +26,14 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--quiet") == 0) {
       quiet = true;
     } else {
-      std::fprintf(stderr, "usage: %s --out DIR [--icons DIR] [--contact-sheet DIR] [--quiet]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s --out DIR [--icons DIR] [--contact-sheet DIR] [--quiet]\n",
+                   argv[0]);
       return 2;
     }
   }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: %s --out DIR [--icons DIR] [--contact-sheet DIR] [--quiet]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --out DIR [--icons DIR] [--contact-sheet DIR] [--quiet]\n",
+                 argv[0]);
     return 2;
   }
   try {

@@ -68,9 +68,13 @@ Stereo NewBuffer(const Tempo& tempo) {
   return Stereo(tempo.Frames() + static_cast<size_t>(kTail * kSr));
 }
 
-size_t At(double t) { return static_cast<size_t>(std::llround(t * kSr)); }
+size_t At(double t) {
+  return static_cast<size_t>(std::llround(t * kSr));
+}
 
-float Cents(float c) { return std::pow(2.0f, c / 1200.0f); }
+float Cents(float c) {
+  return std::pow(2.0f, c / 1200.0f);
+}
 
 // ---- instruments: each renders one note into the buffer ----
 
@@ -276,28 +280,27 @@ const Tempo kGame{0.5, 8};
 
 // Lead: (bar, beat, length in beats, midi).
 const std::vector<std::array<float, 4>> kLead = {
-    {0, 0, 1.5f, 76}, {0, 1.5f, 0.5f, 74}, {0, 2, 1, 72},    {0, 3, 1, 76},
-    {1, 0, 1.5f, 81}, {1, 1.5f, 0.5f, 79}, {1, 2, 1, 77},    {1, 3, 1, 76},
-    {2, 0, 1.5f, 79}, {2, 1.5f, 0.5f, 76}, {2, 2, 1, 72},    {2, 3, 1, 74},
-    {3, 0, 1.5f, 74}, {3, 1.5f, 0.5f, 71}, {3, 2, 1.5f, 67}, {3, 3.5f, 0.5f, 71},
-    {4, 0, 1.5f, 76}, {4, 1.5f, 0.5f, 74}, {4, 2, 1, 72},    {4, 3, 1, 76},
-    {5, 0, 1.5f, 81}, {5, 1.5f, 0.5f, 84}, {5, 2, 1, 81},    {5, 3, 1, 77},
-    {6, 0, 1.5f, 77}, {6, 1.5f, 0.5f, 76}, {6, 2, 1, 74},    {6, 3, 1, 77},
+    {0, 0, 1.5f, 76}, {0, 1.5f, 0.5f, 74}, {0, 2, 1, 72},       {0, 3, 1, 76},
+    {1, 0, 1.5f, 81}, {1, 1.5f, 0.5f, 79}, {1, 2, 1, 77},       {1, 3, 1, 76},
+    {2, 0, 1.5f, 79}, {2, 1.5f, 0.5f, 76}, {2, 2, 1, 72},       {2, 3, 1, 74},
+    {3, 0, 1.5f, 74}, {3, 1.5f, 0.5f, 71}, {3, 2, 1.5f, 67},    {3, 3.5f, 0.5f, 71},
+    {4, 0, 1.5f, 76}, {4, 1.5f, 0.5f, 74}, {4, 2, 1, 72},       {4, 3, 1, 76},
+    {5, 0, 1.5f, 81}, {5, 1.5f, 0.5f, 84}, {5, 2, 1, 81},       {5, 3, 1, 77},
+    {6, 0, 1.5f, 77}, {6, 1.5f, 0.5f, 76}, {6, 2, 1, 74},       {6, 3, 1, 77},
     {7, 0, 1, 71},    {7, 1, 0.5f, 74},    {7, 1.5f, 0.5f, 72}, {7, 2, 2, 71},
 };
 
 const std::vector<std::array<float, 4>> kCounter = {
-    {0, 0.5f, 1, 64}, {0, 1.5f, 0.5f, 67}, {0, 2.5f, 1.5f, 69},
-    {1, 0.5f, 1, 65}, {1, 1.5f, 0.5f, 69}, {1, 2.5f, 1.5f, 72},
-    {2, 0.5f, 1, 67}, {2, 1.5f, 0.5f, 64}, {2, 2.5f, 1.5f, 67},
-    {3, 0.5f, 1, 62}, {3, 1.5f, 0.5f, 67}, {3, 2.5f, 1.5f, 71},
-    {4, 0.5f, 1, 72}, {4, 1.5f, 0.5f, 69}, {4, 2.5f, 1.5f, 64},
-    {5, 0.5f, 1, 69}, {5, 1.5f, 0.5f, 72}, {5, 2.5f, 1.5f, 65},
-    {6, 0.5f, 1, 65}, {6, 1.5f, 0.5f, 69}, {6, 2.5f, 1.5f, 74},
-    {7, 0.5f, 1, 68}, {7, 1.5f, 0.5f, 64}, {7, 2.5f, 1.5f, 68},
+    {0, 0.5f, 1, 64},    {0, 1.5f, 0.5f, 67}, {0, 2.5f, 1.5f, 69}, {1, 0.5f, 1, 65},
+    {1, 1.5f, 0.5f, 69}, {1, 2.5f, 1.5f, 72}, {2, 0.5f, 1, 67},    {2, 1.5f, 0.5f, 64},
+    {2, 2.5f, 1.5f, 67}, {3, 0.5f, 1, 62},    {3, 1.5f, 0.5f, 67}, {3, 2.5f, 1.5f, 71},
+    {4, 0.5f, 1, 72},    {4, 1.5f, 0.5f, 69}, {4, 2.5f, 1.5f, 64}, {5, 0.5f, 1, 69},
+    {5, 1.5f, 0.5f, 72}, {5, 2.5f, 1.5f, 65}, {6, 0.5f, 1, 65},    {6, 1.5f, 0.5f, 69},
+    {6, 2.5f, 1.5f, 74}, {7, 0.5f, 1, 68},    {7, 1.5f, 0.5f, 64}, {7, 2.5f, 1.5f, 68},
 };
 
-std::vector<Ev> Notes(const Tempo& tp, const std::vector<std::array<float, 4>>& list, float vel, float pan) {
+std::vector<Ev> Notes(const Tempo& tp, const std::vector<std::array<float, 4>>& list, float vel,
+                      float pan) {
   std::vector<Ev> out;
   for (const auto& e : list) {
     out.push_back({(e[0] * 4 + e[1]) * tp.beat, e[2] * tp.beat, e[3], vel, pan});
@@ -315,7 +318,7 @@ Stereo BaseLayer(const Tempo& tp, const std::array<Chord, 8>& chords, const PadT
       Pad(b, {t, tp.Bar(), c.pad[k], 1.0f, 0}, tone, static_cast<uint32_t>(bar * 4 + k + 1));
     }
     if (busyBass) {
-      const float pattern[6][3] = {{0, 0.6f, 0}, {0.75f, 0.2f, 0}, {1.5f, 0.4f, 12},
+      const float pattern[6][3] = {{0, 0.6f, 0},    {0.75f, 0.2f, 0}, {1.5f, 0.4f, 12},
                                    {2.0f, 0.6f, 0}, {2.75f, 0.2f, 7}, {3.5f, 0.4f, 12}};
       for (const auto& p : pattern) {
         float vel = p[0] == 0 || p[0] == 2.0f ? 1.0f : 0.75f;
@@ -455,9 +458,9 @@ Stereo MenuTrack() {
   Stereo b = BaseLayer(tp, kMenuChords, tone, false, 0.22f);
   Stereo bells = NewBuffer(tp);
   const std::vector<std::array<float, 4>> melody = {
-      {0, 0, 2, 76}, {0, 2, 2, 72}, {1, 0, 1, 69}, {1, 1, 3, 72}, {2, 0, 2, 71}, {2, 2, 2, 67},
-      {3, 0, 4, 74}, {4, 0, 2, 76}, {4, 2, 1, 79}, {4, 3, 1, 76}, {5, 0, 4, 72}, {6, 0, 2, 74},
-      {6, 2, 2, 72}, {7, 0, 4, 71},
+      {0, 0, 2, 76}, {0, 2, 2, 72}, {1, 0, 1, 69}, {1, 1, 3, 72}, {2, 0, 2, 71},
+      {2, 2, 2, 67}, {3, 0, 4, 74}, {4, 0, 2, 76}, {4, 2, 1, 79}, {4, 3, 1, 76},
+      {5, 0, 4, 72}, {6, 0, 2, 74}, {6, 2, 2, 72}, {7, 0, 4, 71},
   };
   for (const Ev& e : Notes(tp, melody, 1.0f, 0.2f)) Bell(bells, e, 0.14f, 1.0f, 1.2f, 0.9f);
   Delay(bells, static_cast<float>(tp.beat * 0.75), 0.35f, 0.35f, true);
@@ -468,7 +471,9 @@ Stereo MenuTrack() {
   return b;
 }
 
-float Db(float db) { return std::pow(10.0f, db / 20.0f); }
+float Db(float db) {
+  return std::pow(10.0f, db / 20.0f);
+}
 
 }  // namespace
 

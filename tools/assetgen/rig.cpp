@@ -5,9 +5,13 @@ namespace kubrelo::assetgen {
 namespace {
 
 // Three decimals are far below a pixel and keep the files short and readable.
-double R3(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+double R3(float v) {
+  return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+}
 
-nlohmann::ordered_json Vec(V2 v) { return nlohmann::ordered_json::array({R3(v.x), R3(v.y)}); }
+nlohmann::ordered_json Vec(V2 v) {
+  return nlohmann::ordered_json::array({R3(v.x), R3(v.y)});
+}
 nlohmann::ordered_json TintJson(Tint t) {
   return nlohmann::ordered_json::array({R3(t.r), R3(t.g), R3(t.b), R3(t.a)});
 }
@@ -19,7 +23,9 @@ void PutPose(nlohmann::ordered_json& j, const Pose& p) {
   j["tint"] = TintJson(p.tint);
 }
 
-float LerpF(float a, float b, float t) { return a + (b - a) * t; }
+float LerpF(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 Pose LerpPose(const Pose& x, const Pose& y, float t) {
   Pose p;
@@ -127,9 +133,10 @@ Affine Affine::Inverse() const {
 
 void DrawTransformed(Image& dst, const Image& src, const Affine& srcToDst, Tint tint,
                      bool additive) {
-  V2 corners[4] = {srcToDst.Apply({0, 0}), srcToDst.Apply({static_cast<float>(src.width()), 0}),
-                   srcToDst.Apply({0, static_cast<float>(src.height())}),
-                   srcToDst.Apply({static_cast<float>(src.width()), static_cast<float>(src.height())})};
+  V2 corners[4] = {
+      srcToDst.Apply({0, 0}), srcToDst.Apply({static_cast<float>(src.width()), 0}),
+      srcToDst.Apply({0, static_cast<float>(src.height())}),
+      srcToDst.Apply({static_cast<float>(src.width()), static_cast<float>(src.height())})};
   float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
   for (V2 c : corners) {
     minX = std::min(minX, c.x);

@@ -36,8 +36,8 @@ struct Key {
 
 struct Part {
   std::string name;
-  std::string parent;  // "" for the root
-  std::string image;   // resource path of the picture, "" for a bone without picture
+  std::string parent;    // "" for the root
+  std::string image;     // resource path of the picture, "" for a bone without picture
   V2 pivot{0.5f, 0.5f};  // fraction of the picture, from its bottom-left corner, y up
   V2 size{0, 0};         // world units, at scale 1
   bool additive = false;

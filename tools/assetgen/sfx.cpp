@@ -9,9 +9,13 @@ namespace kubrelo::assetgen {
 
 namespace {
 
-Stereo Buffer(double seconds) { return Stereo(static_cast<size_t>(std::llround(seconds * kSr))); }
+Stereo Buffer(double seconds) {
+  return Stereo(static_cast<size_t>(std::llround(seconds * kSr)));
+}
 
-float Db(float db) { return std::pow(10.0f, db / 20.0f); }
+float Db(float db) {
+  return std::pow(10.0f, db / 20.0f);
+}
 
 // Ends every effect on silence: a short fade over the last few milliseconds.
 void FadeTail(Stereo& b, double seconds) {
@@ -23,7 +27,9 @@ void FadeTail(Stereo& b, double seconds) {
   }
 }
 
-void Normalise(Stereo& b, float peakDb) { b.Scale(Db(peakDb) / b.Peak()); }
+void Normalise(Stereo& b, float peakDb) {
+  b.Scale(Db(peakDb) / b.Peak());
+}
 
 // A soft "thup" with a falling pitch: the ball leaving.
 Stereo Shoot() {
@@ -51,7 +57,8 @@ Stereo Hit() {
   Osc f1, f2, f3;
   for (size_t i = 0; i < b.size(); ++i) {
     float t = static_cast<float>(i / kSr);
-    float v = f1.Sine(880) * Perc(t, 0.0025f, 0.03f) + 0.35f * f2.Sine(880 * 3.98f) * Perc(t, 0.0015f, 0.008f) +
+    float v = f1.Sine(880) * Perc(t, 0.0025f, 0.03f) +
+              0.35f * f2.Sine(880 * 3.98f) * Perc(t, 0.0015f, 0.008f) +
               0.3f * f3.Sine(440) * Perc(t, 0.003f, 0.02f);
     b.Add(i, v, 0);
   }
@@ -72,8 +79,10 @@ Stereo Break() {
     if (i % 16 == 0) lp.Set(700 + 4500 * std::exp(-t / 0.05f), 0.8f);
     lp.Process(noise.Next());
     float burst = lp.low * Perc(t, 0.004f, 0.07f) * 0.8f;
-    float body = thump.Sine(140 * (1 + 0.5f * std::exp(-t / 0.02f))) * Perc(t, 0.003f, 0.05f) * 0.6f;
-    float chime = (c1.Sine(1760) * 0.5f + c2.Sine(2637) * 0.35f) * Perc(t - 0.01f, 0.004f, 0.12f) * 0.5f;
+    float body =
+        thump.Sine(140 * (1 + 0.5f * std::exp(-t / 0.02f))) * Perc(t, 0.003f, 0.05f) * 0.6f;
+    float chime =
+        (c1.Sine(1760) * 0.5f + c2.Sine(2637) * 0.35f) * Perc(t - 0.01f, 0.004f, 0.12f) * 0.5f;
     b.AddStereo(i, burst * 0.9f + body + chime * 1.1f, burst * 1.1f + body + chime * 0.9f);
   }
   Reverb(b, 0.3f, 0.5f, 0.25f);

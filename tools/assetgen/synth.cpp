@@ -25,7 +25,8 @@ float Stereo::Peak() const {
 
 float Stereo::Rms() const {
   double s = 0;
-  for (size_t i = 0; i < size(); ++i) s += static_cast<double>(l[i]) * l[i] + static_cast<double>(r[i]) * r[i];
+  for (size_t i = 0; i < size(); ++i)
+    s += static_cast<double>(l[i]) * l[i] + static_cast<double>(r[i]) * r[i];
   return size() ? static_cast<float>(std::sqrt(s / (2.0 * size()))) : 0.0f;
 }
 

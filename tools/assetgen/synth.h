@@ -39,17 +39,20 @@ struct Stereo {
 /// sin(2 pi x) for any x, by an odd polynomial on a quarter wave (error below 1e-6): the
 /// oscillators call it tens of millions of times.
 inline float SinTurns(float x) {
-  x -= std::floor(x);                    // 0..1
-  float y = x < 0.5f ? x : x - 0.5f;     // half wave
+  x -= std::floor(x);                 // 0..1
+  float y = x < 0.5f ? x : x - 0.5f;  // half wave
   float sign = x < 0.5f ? 1.0f : -1.0f;
-  if (y > 0.25f) y = 0.5f - y;           // quarter wave, 0..0.25
-  float t = y * 2 * kPi;                 // 0..pi/2
+  if (y > 0.25f) y = 0.5f - y;  // quarter wave, 0..0.25
+  float t = y * 2 * kPi;        // 0..pi/2
   float t2 = t * t;
-  float p = t * (1 + t2 * (-1.0f / 6 + t2 * (1.0f / 120 + t2 * (-1.0f / 5040 + t2 * (1.0f / 362880)))));
+  float p =
+      t * (1 + t2 * (-1.0f / 6 + t2 * (1.0f / 120 + t2 * (-1.0f / 5040 + t2 * (1.0f / 362880)))));
   return sign * p;
 }
 
-inline float MidiHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+inline float MidiHz(float midi) {
+  return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 /// Phase-accumulating oscillator with PolyBLEP saw and square.
 class Osc {

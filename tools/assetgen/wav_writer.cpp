@@ -63,6 +63,8 @@ std::vector<uint8_t> EncodeWav(const Sound& s) {
   return out;
 }
 
-void WriteWav(const std::string& path, const Sound& s) { WriteFile(path, EncodeWav(s)); }
+void WriteWav(const std::string& path, const Sound& s) {
+  WriteFile(path, EncodeWav(s));
+}
 
 }  // namespace kubrelo::assetgen

@@ -18,7 +18,8 @@ std::vector<float> LowPassTaps() {
     double x = i * 0.5;  // cut-off at half the band: sinc(i / 2)
     double sinc = i == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
     double t = static_cast<double>(i + kHalfTaps) / (2 * kHalfTaps);
-    double window = 0.42 - 0.5 * std::cos(2 * std::numbers::pi * t) + 0.08 * std::cos(4 * std::numbers::pi * t);
+    double window =
+        0.42 - 0.5 * std::cos(2 * std::numbers::pi * t) + 0.08 * std::cos(4 * std::numbers::pi * t);
     taps[static_cast<size_t>(i + kHalfTaps)] = static_cast<float>(sinc * window);
     sum += sinc * window;
   }
@@ -34,7 +35,8 @@ std::vector<float> HalfRateMonoLoop(std::span<const float> interleaved, int chan
   std::vector<float> mono(frames);
   for (size_t f = 0; f < frames; ++f) {
     float s = 0;
-    for (int c = 0; c < channels; ++c) s += interleaved[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+    for (int c = 0; c < channels; ++c)
+      s += interleaved[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
     mono[f] = s / static_cast<float>(channels);
   }
   std::vector<float> taps = LowPassTaps();
@@ -45,7 +47,8 @@ std::vector<float> HalfRateMonoLoop(std::span<const float> interleaved, int chan
     double acc = 0;
     for (int i = -kHalfTaps; i <= kHalfTaps; ++i) {
       long at = ((centre + i) % n + n) % n;
-      acc += static_cast<double>(taps[static_cast<size_t>(i + kHalfTaps)]) * mono[static_cast<size_t>(at)];
+      acc += static_cast<double>(taps[static_cast<size_t>(i + kHalfTaps)]) *
+             mono[static_cast<size_t>(at)];
     }
     out[o] = static_cast<float>(acc);
   }

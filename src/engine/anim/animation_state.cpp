@@ -55,7 +55,9 @@ bool AnimationState::AddAnimation(int track, std::string_view name, bool loop, f
     // When the previous entry ends, as of now.
     float d = last.duration();
     float end = last.time;
-    if (d > 0) end = last.loop ? d * (1 + std::floor(std::max(last.time, 0.0f) / d)) : std::max(d, last.time);
+    if (d > 0)
+      end =
+          last.loop ? d * (1 + std::floor(std::max(last.time, 0.0f) / d)) : std::max(d, last.time);
     delay = std::max(0.0f, end + delay);
   }
   entry.delay = delay;
@@ -68,7 +70,9 @@ void AnimationState::ClearTrack(int track) {
   tracks_[static_cast<size_t>(track)] = Track{};
 }
 
-void AnimationState::ClearTracks() { tracks_.clear(); }
+void AnimationState::ClearTracks() {
+  tracks_.clear();
+}
 
 const TrackEntry* AnimationState::GetCurrent(int track) const {
   if (track < 0 || track >= static_cast<int>(tracks_.size())) return nullptr;

@@ -24,8 +24,7 @@ void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data
 
 void SkeletonAnimation::StartDefaultAnimation() {
   const SkeletonData* data = skeletonData().get();
-  if (data && !data->defaultAnimation.empty())
-    state_.SetAnimation(0, data->defaultAnimation, true);
+  if (data && !data->defaultAnimation.empty()) state_.SetAnimation(0, data->defaultAnimation, true);
 }
 
 void SkeletonAnimation::Awake() {
@@ -33,7 +32,9 @@ void SkeletonAnimation::Awake() {
   ApplyPose();
 }
 
-void SkeletonAnimation::OnEnable() { scene().GetSystem<SkeletonAnimationSystem>().Register(*this); }
+void SkeletonAnimation::OnEnable() {
+  scene().GetSystem<SkeletonAnimationSystem>().Register(*this);
+}
 
 void SkeletonAnimation::OnDisable() {
   if (auto* system = scene().FindSystem<SkeletonAnimationSystem>()) system->Unregister(*this);
@@ -56,7 +57,8 @@ std::array<Vec3, 4> SkeletonAnimation::PartCorners(int part) const {
   float bottom = -p.pivot.y * p.size.y, top = (1 - p.pivot.y) * p.size.y;
   std::array<Vec3, 4> corners;
   const Vec2 local[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
-  for (int i = 0; i < 4; ++i) corners[static_cast<size_t>(i)] = object().TransformPoint(m.Apply(local[i]));
+  for (int i = 0; i < 4; ++i)
+    corners[static_cast<size_t>(i)] = object().TransformPoint(m.Apply(local[i]));
   return corners;
 }
 
@@ -83,7 +85,8 @@ void AddAnimationToDump(Runtime& runtime) {
   StateDump* dump = runtime.Find<StateDump>();
   if (!dump) return;
   dump->Add("animation", [](Runtime& rt) -> nlohmann::json {
-    auto* system = rt.activeScene() ? rt.activeScene()->FindSystem<SkeletonAnimationSystem>() : nullptr;
+    auto* system =
+        rt.activeScene() ? rt.activeScene()->FindSystem<SkeletonAnimationSystem>() : nullptr;
     nlohmann::json list = nlohmann::json::array();
     if (!system) return list;
     for (const SkeletonAnimation* a : system->animations()) {

@@ -8,10 +8,15 @@ namespace kubrelo {
 
 namespace {
 
-Vec2 Mix(Vec2 a, Vec2 b, float u) { return a + (b - a) * u; }
-float Mix(float a, float b, float u) { return a + (b - a) * u; }
+Vec2 Mix(Vec2 a, Vec2 b, float u) {
+  return a + (b - a) * u;
+}
+float Mix(float a, float b, float u) {
+  return a + (b - a) * u;
+}
 Color Mix(Color a, Color b, float u) {
-  return {a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u, a.a + (b.a - a.a) * u};
+  return {a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u,
+          a.a + (b.a - a.a) * u};
 }
 
 template <class T>
@@ -75,9 +80,11 @@ std::string SkeletonData::Validate() const {
     for (const PartTimeline& t : a.timelines) {
       if (t.part < 0 || t.part >= static_cast<int>(parts.size()))
         return "animation '" + a.name + "' keys a part that does not exist";
-      for (const std::string& e : {CheckKeys(t.position), CheckKeys(t.rotation), CheckKeys(t.scale),
-                                   CheckKeys(t.tint)})
-        if (!e.empty()) return "animation '" + a.name + "', part '" + parts[static_cast<size_t>(t.part)].name + "': " + e;
+      for (const std::string& e :
+           {CheckKeys(t.position), CheckKeys(t.rotation), CheckKeys(t.scale), CheckKeys(t.tint)})
+        if (!e.empty())
+          return "animation '" + a.name + "', part '" + parts[static_cast<size_t>(t.part)].name +
+                 "': " + e;
     }
   }
   return {};

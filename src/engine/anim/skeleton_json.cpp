@@ -142,12 +142,14 @@ Result<std::shared_ptr<SkeletonData>> FromJson(const json& root) {
     data->defaultAnimation = OptionalString(root, "defaultAnimation", "the rig");
     if (auto it = root.find("pixelsPerUnit"); it != root.end())
       data->pixelsPerUnit = Number(*it, "pixelsPerUnit");
-    if (auto it = root.find("accentColor"); it != root.end()) data->accentColor = ReadColor(*it, "accentColor");
+    if (auto it = root.find("accentColor"); it != root.end())
+      data->accentColor = ReadColor(*it, "accentColor");
     if (auto it = root.find("parts"); it != root.end()) {
       if (!it->is_array()) throw Malformed("parts must be a list");
       for (const json& p : *it) {
         SkeletonPart part = ReadPart(p, *data);
-        if (data->FindPart(part.name) >= 0) throw Malformed("part '" + part.name + "' appears twice");
+        if (data->FindPart(part.name) >= 0)
+          throw Malformed("part '" + part.name + "' appears twice");
         data->parts.push_back(std::move(part));
       }
     }

@@ -15,7 +15,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
       new AudioClip(std::move(name), channels, frequency, std::move(interleaved)));
 }
 
-std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int channels, int frequency, int samples,
+std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int channels, int frequency,
+                                                     int samples,
                                                      std::function<std::vector<float>()> decode) {
   if (channels < 1 || channels > 2 || frequency <= 0 || samples < 0 || !decode) return nullptr;
   auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), channels, frequency, {}));

@@ -23,7 +23,8 @@ class AudioClip {
   /// A clip whose samples are made by decode the first time data() is asked for (a sound file
   /// that is only read when played). decode's result is cut or padded with silence to
   /// samples x channels values. Null for the same reasons as Create.
-  static std::shared_ptr<AudioClip> CreateDeferred(std::string name, int channels, int frequency, int samples,
+  static std::shared_ptr<AudioClip> CreateDeferred(std::string name, int channels, int frequency,
+                                                   int samples,
                                                    std::function<std::vector<float>()> decode);
 
   const std::string& name() const { return name_; }

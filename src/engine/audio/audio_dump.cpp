@@ -20,7 +20,8 @@ void AddAudioToDump(Runtime& runtime) {
     AudioOutput* output = rt.Find<AudioOutput>();
     out["seconds"] = output ? static_cast<double>(output->framesWritten()) / kMixRate : 0.0;
     nlohmann::json sources = nlohmann::json::array();
-    if (AudioSystem* system = rt.activeScene() ? rt.activeScene()->FindSystem<AudioSystem>() : nullptr) {
+    if (AudioSystem* system =
+            rt.activeScene() ? rt.activeScene()->FindSystem<AudioSystem>() : nullptr) {
       for (const AudioSource* s : system->sources()) {
         sources.push_back({{"object", s->object().path()},
                            {"clip", s->clip ? nlohmann::json(s->clip->name()) : nlohmann::json()},

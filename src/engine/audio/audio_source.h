@@ -58,7 +58,7 @@ class AudioSource : public Component {
     float scale = 1.0f;
   };
 
-  std::vector<float> gains_;     // per-frame gain of the current mix
+  std::vector<float> gains_;  // per-frame gain of the current mix
   Voice main_;
   std::vector<Voice> oneShots_;
   float appliedVolume_ = 0;  // the gain reached at the end of the last mix

@@ -13,14 +13,17 @@ void AudioSystem::Register(AudioSource& source) {
     sources_.push_back(&source);
 }
 
-void AudioSystem::Unregister(AudioSource& source) { std::erase(sources_, &source); }
+void AudioSystem::Unregister(AudioSource& source) {
+  std::erase(sources_, &source);
+}
 
 std::span<const float> AudioSystem::MixFrames(int64_t frames) {
   mix_.assign(static_cast<size_t>(std::max<int64_t>(frames, 0)) * kMixChannels, 0.0f);
   if (frames <= 0) return mix_;
   // A snapshot: nothing a source does while mixing may change the list, but stay safe if it does.
   std::vector<AudioSource*> sources = sources_;
-  for (AudioSource* source : sources) source->MixInto(mix_.data(), static_cast<int>(frames), kMixRate);
+  for (AudioSource* source : sources)
+    source->MixInto(mix_.data(), static_cast<int>(frames), kMixRate);
   return mix_;
 }
 
@@ -31,7 +34,8 @@ void AudioSystem::LateFrame(float dt) {
   if (!output.rendering()) {
     int64_t frames = output.FramesDue(now);
     std::vector<AudioSource*> sources = sources_;
-    for (AudioSource* source : sources) source->MixInto(nullptr, static_cast<int>(frames), kMixRate);
+    for (AudioSource* source : sources)
+      source->MixInto(nullptr, static_cast<int>(frames), kMixRate);
     output.SkipFrames(frames);
     return;
   }

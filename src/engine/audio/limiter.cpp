@@ -7,7 +7,8 @@ namespace kubrelo {
 
 Limiter::Limiter(float ceiling, float holdSeconds, float releaseSeconds, int sampleRate)
     : ceiling_(ceiling),
-      holdFrames_(std::max(kLookahead, static_cast<int>(holdSeconds * static_cast<float>(sampleRate)))),
+      holdFrames_(
+          std::max(kLookahead, static_cast<int>(holdSeconds * static_cast<float>(sampleRate)))),
       release_(std::exp(-1.0f / (releaseSeconds * static_cast<float>(sampleRate)))),
       delay_(2 * kLookahead, 0.0f),
       window_(kLookahead, 1.0f) {}

@@ -21,7 +21,9 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 // The largest data chunk a 32-bit RIFF size can describe with its header.
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -82,7 +84,8 @@ using ReadAt = std::function<bool(uint64_t at, size_t n, uint8_t* dst)>;
 Result<void> ParseWav(uint64_t size, const ReadAt& read, Layout* out) {
   auto fail = [](const char* why) -> Result<void> { return Fail(why); };
   uint8_t head[12];
-  if (size < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+  if (size < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
     return fail("not a RIFF/WAVE file");
   // The RIFF size may claim less than the file holds (trailing bytes are ignored) but not more.
   uint64_t riffEnd = 8 + static_cast<uint64_t>(U32(head + 4));
@@ -125,20 +128,23 @@ Result<void> ParseWav(uint64_t size, const ReadAt& read, Layout* out) {
              (format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32);
   bool flt = format.tag == kFormatFloat && (format.bits == 32 || format.bits == 64);
   if (!pcm && !flt) return fail("unsupported sample format");
-  if (format.channels < 1 || format.channels > 2) return fail("only mono and stereo sound is supported");
+  if (format.channels < 1 || format.channels > 2)
+    return fail("only mono and stereo sound is supported");
   if (format.frequency < 1000 || format.frequency > 384000) return fail("unsupported sample rate");
   if (format.blockAlign != format.channels * format.bits / 8)
     return fail("the block size does not match the sample format");
   if (out->dataBytes % static_cast<uint64_t>(format.blockAlign) != 0)
     return fail("the data is not a whole number of sample frames");
-  if (out->frames() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return fail("the sound is too long");
+  if (out->frames() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+    return fail("the sound is too long");
   return Ok();
 }
 
 std::vector<float> Samples(const uint8_t* data, const Layout& layout) {
   std::vector<float> samples(layout.frames() * static_cast<uint64_t>(layout.format.channels));
   size_t bytesPerSample = static_cast<size_t>(layout.format.bits / 8);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = ReadSample(data + i * bytesPerSample, layout.format);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = ReadSample(data + i * bytesPerSample, layout.format);
   return samples;
 }
 
@@ -180,7 +186,8 @@ Result<std::shared_ptr<AudioClip>> OpenWav(const std::filesystem::path& path) {
   if (!in) return Fail("the file cannot be opened");
   ReadAt read = [&in](uint64_t at, size_t n, uint8_t* dst) {
     in.seekg(static_cast<std::streamoff>(at));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n)));
+    return static_cast<bool>(
+        in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n)));
   };
   Layout layout;
   if (Result<void> parsed = ParseWav(size, read, &layout); !parsed) return parsed.failure();
@@ -193,12 +200,15 @@ Result<std::shared_ptr<AudioClip>> OpenWav(const std::filesystem::path& path) {
                                 0.0f);
     std::ifstream file(path, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(layout.dataAt));
-    if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-      return std::vector<float>(layout.frames() * static_cast<uint64_t>(layout.format.channels), 0.0f);
+    if (!file || !file.read(reinterpret_cast<char*>(bytes.data()),
+                            static_cast<std::streamsize>(bytes.size())))
+      return std::vector<float>(layout.frames() * static_cast<uint64_t>(layout.format.channels),
+                                0.0f);
     return Samples(bytes.data(), layout);
   };
-  return AudioClip::CreateDeferred(path.stem().string(), layout.format.channels, layout.format.frequency,
-                                   static_cast<int>(layout.frames()), std::move(decode));
+  return AudioClip::CreateDeferred(path.stem().string(), layout.format.channels,
+                                   layout.format.frequency, static_cast<int>(layout.frames()),
+                                   std::move(decode));
 }
 
 WavWriter::~WavWriter() {
@@ -271,7 +281,8 @@ bool WavWriter::WriteSilence(int64_t frames) {
   std::vector<float> zeros(4096 * static_cast<size_t>(channels_), 0.0f);
   while (frames > 0) {
     int64_t n = std::min<int64_t>(frames, 4096);
-    if (!Write(std::span<const float>(zeros.data(), static_cast<size_t>(n) * static_cast<size_t>(channels_))))
+    if (!Write(std::span<const float>(zeros.data(),
+                                      static_cast<size_t>(n) * static_cast<size_t>(channels_))))
       return false;
     frames -= n;
   }

@@ -35,7 +35,9 @@ class WebAudioDevice final : public AudioDevice {
     if (queue_.empty()) queue_.assign(static_cast<size_t>(kLeadFrames) * kMixChannels, 0.0f);
     queue_.insert(queue_.end(), frames.begin(), frames.end());
     size_t limit = static_cast<size_t>(kMaxQueuedFrames) * kMixChannels;
-    if (queue_.size() > limit) queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queue_.size() - limit));
+    if (queue_.size() > limit)
+      queue_.erase(queue_.begin(),
+                   queue_.begin() + static_cast<std::ptrdiff_t>(queue_.size() - limit));
   }
 
   int Pull(float* left, float* right, int frames) {
@@ -46,7 +48,8 @@ class WebAudioDevice final : public AudioDevice {
     }
     std::fill(left + available, left + frames, 0.0f);
     std::fill(right + available, right + frames, 0.0f);
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(available) * kMixChannels);
+    queue_.erase(queue_.begin(),
+                 queue_.begin() + static_cast<std::ptrdiff_t>(available) * kMixChannels);
     return available;
   }
 
@@ -56,7 +59,9 @@ class WebAudioDevice final : public AudioDevice {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenWebAudioDevice() { return std::make_unique<WebAudioDevice>(); }
+std::unique_ptr<AudioDevice> OpenWebAudioDevice() {
+  return std::make_unique<WebAudioDevice>();
+}
 
 AudioOutput& OpenBrowserAudio(Runtime& runtime) {
   AudioOutput& output = EnsureAudioOutput(runtime);
@@ -79,6 +84,7 @@ EMSCRIPTEN_KEEPALIVE int kubrelo_audio_pull(float* left, float* right, int frame
   return kubrelo::active->Pull(left, right, frames);
 }
 
-EMSCRIPTEN_KEEPALIVE void kubrelo_audio_running(int isRunning) { kubrelo::running = isRunning != 0; }
-
+EMSCRIPTEN_KEEPALIVE void kubrelo_audio_running(int isRunning) {
+  kubrelo::running = isRunning != 0;
+}
 }

@@ -6,13 +6,25 @@
 
 namespace kubrelo {
 
-Scene& Component::scene() const { return object_->scene(); }
-Runtime& Component::runtime() const { return object_->scene().runtime(); }
-Log& Component::log() const { return runtime().log(); }
-const Time& Component::time() const { return runtime().time(); }
-Random& Component::random() const { return runtime().random(); }
+Scene& Component::scene() const {
+  return object_->scene();
+}
+Runtime& Component::runtime() const {
+  return object_->scene().runtime();
+}
+Log& Component::log() const {
+  return runtime().log();
+}
+const Time& Component::time() const {
+  return runtime().time();
+}
+Random& Component::random() const {
+  return runtime().random();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -33,11 +45,17 @@ void Component::StartSequenceByName(std::string_view name, std::any argument) {
   StartSequence(it->first, it->second(std::move(argument)));
 }
 
-void Component::StopSequence(std::string_view name) { scene().sequences().Stop(*this, name); }
-void Component::StopAllSequences() { scene().sequences().StopAll(*this); }
+void Component::StopSequence(std::string_view name) {
+  scene().sequences().Stop(*this, name);
+}
+void Component::StopAllSequences() {
+  scene().sequences().StopAll(*this);
+}
 int Component::RunningSequences(std::string_view name) const {
   return scene().sequences().Count(*this, name);
 }
-int Component::RunningSequences() const { return scene().sequences().Count(*this); }
+int Component::RunningSequences() const {
+  return scene().sequences().Count(*this);
+}
 
 }  // namespace kubrelo

@@ -8,9 +8,13 @@ Log::~Log() {
   if (spill_) std::fclose(spill_);
 }
 
-void Log::Write(std::string_view line) { Add(line, false); }
+void Log::Write(std::string_view line) {
+  Add(line, false);
+}
 
-void Log::Warn(std::string_view line) { Add(line, true); }
+void Log::Warn(std::string_view line) {
+  Add(line, true);
+}
 
 bool Log::WarnOnce(std::string_view line) {
   if (!onceOnly_.emplace(line).second) return false;
@@ -21,7 +25,8 @@ bool Log::WarnOnce(std::string_view line) {
 void Log::Add(std::string_view line, bool warning) {
   lines_.emplace_back(line);
   if (lines_.size() >= 2 * kTailLines) Trim();
-  bool echo = echo_ == Echo::All || (echo_ == Echo::WarningsOnce && warning && warned_.emplace(line).second);
+  bool echo = echo_ == Echo::All ||
+              (echo_ == Echo::WarningsOnce && warning && warned_.emplace(line).second);
   if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   if (file_.is_open()) file_ << line << '\n' << std::flush;
   // A subscriber may unsubscribe itself (or another) while being told: iterate over a snapshot.

@@ -27,7 +27,9 @@ struct Vec2 {
   }
 };
 
-inline float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 
 struct Vec3 {
   float x = 0, y = 0, z = 0;
@@ -48,7 +50,9 @@ struct Vec3 {
 };
 
 /// Component-wise product (scales).
-inline Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vec3 Scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 /// a + (b - a) * t with t clamped to 0..1.
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {

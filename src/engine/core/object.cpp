@@ -44,7 +44,9 @@ Object* Object::FindChild(std::string_view name) const {
   return nullptr;
 }
 
-std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Object::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 int Object::siblingIndex() const {
   const auto& list = parent_ ? parent_->children_ : scene_->roots_;
@@ -62,7 +64,8 @@ void Object::SetParent(Object* parent, bool keepWorldPosition) {
   Vec3 worldScale = lossyScale();
 
   auto& from = parent_ ? parent_->children_ : scene_->roots_;
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<Object> self = std::move(*it);
   from.erase(it);
   parent_ = parent;

@@ -53,6 +53,8 @@ Object* Get(ObjectId id) {
   return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t LiveCount() { return table().live; }
+size_t LiveCount() {
+  return table().live;
+}
 
 }  // namespace kubrelo::object_table

@@ -9,7 +9,9 @@ uint64_t SplitMix64(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
@@ -51,7 +53,8 @@ int Random::RangeInt(int a, int b) {
   if (b < a) return a;
   // Multiply-shift maps the word onto the span without the bias of a modulo.
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a) + 1;
-  return static_cast<int>(a + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
+  return static_cast<int>(a +
+                          static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
 }
 
 }  // namespace kubrelo

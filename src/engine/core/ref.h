@@ -12,8 +12,8 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: null converts
-  Ref(T* target) { Reset(target); }  // NOLINT: a live pointer converts
+  Ref(std::nullptr_t) {}              // NOLINT: null converts
+  Ref(T* target) { Reset(target); }   // NOLINT: a live pointer converts
   Ref(T& target) { Reset(&target); }  // NOLINT
 
   void Reset(T* target = nullptr) {

@@ -2,7 +2,8 @@
 
 namespace kubrelo {
 
-Template::Template(std::string path, Builder build) : path_(std::move(path)), build_(std::move(build)) {
+Template::Template(std::string path, Builder build)
+    : path_(std::move(path)), build_(std::move(build)) {
   size_t slash = path_.rfind('/');
   name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }

@@ -12,7 +12,9 @@ constexpr double kStepTolerance = 1e-9;
 
 Runtime::Runtime(uint64_t seed) : random_(seed) {}
 
-Runtime::~Runtime() { UnloadScene(); }
+Runtime::~Runtime() {
+  UnloadScene();
+}
 
 void Runtime::RegisterScene(std::string name, SceneBuilder builder) {
   builders_[std::move(name)] = std::move(builder);
@@ -58,7 +60,8 @@ void Runtime::RunFrame(float gameDt, float realDt) {
   Scene& scene = *scene_;
   scene.RunStartups();
   int steps = 0;
-  while (static_cast<double>(time_.physicsStepCount + 1) * kFixedStep <= time_.time + kStepTolerance) {
+  while (static_cast<double>(time_.physicsStepCount + 1) * kFixedStep <=
+         time_.time + kStepTolerance) {
     if (steps == maxStepsPerFrame_) {
       // Far behind (a stalled desktop frame): drop the backlog rather than run it all now.
       time_.physicsStepCount = static_cast<uint64_t>(time_.time / kFixedStep);

@@ -122,7 +122,9 @@ class Runtime {
   };
   const PresentCounts& presentCounts() const { return presentCounts_; }
   /// The presented frames as they will stand once the presented frame now running is counted.
-  uint64_t presentedFramesSoFar() const { return presentCounts_.presentedFrames + (presenting_ ? 1 : 0); }
+  uint64_t presentedFramesSoFar() const {
+    return presentCounts_.presentedFrames + (presenting_ ? 1 : 0);
+  }
   /// Sets the clocks and counters as another run had them (a replay goes on from where its
   /// recording began). Only between frames.
   void RestoreClocks(const Time& time, const PresentCounts& counts) {

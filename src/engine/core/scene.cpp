@@ -146,7 +146,9 @@ void Scene::RunUpdate() {
   }
 }
 
-void Scene::RunFrameSequences() { sequences_.ResumeFrameWaiters(); }
+void Scene::RunFrameSequences() {
+  sequences_.ResumeFrameWaiters();
+}
 
 void Scene::RunLateFrame(float dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(dt);
@@ -180,7 +182,8 @@ void Scene::DestroyNow(Object& object) {
   sequences_.DestroyStopped();  // coroutine frames go while their components still exist
   Unregister(object);
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
   if (it != list.end()) list.erase(it);  // frees the object, its children and components
 }
 
@@ -192,7 +195,8 @@ void Scene::Unregister(Object& object) {
         c->registryIndex_ = -1;
         registryHoles_ = true;
       }
-      std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+      std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
+                   static_cast<Component*>(nullptr));
     }
   });
 }

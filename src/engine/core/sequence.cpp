@@ -11,7 +11,9 @@ namespace {
 // Float durations (0.4f is 0.4000000059...) must not miss the frame that reaches them.
 constexpr double kTimeTolerance = 1e-5;
 
-const Time& ClockOf(const SequenceTask* task) { return task->scene->runtime().time(); }
+const Time& ClockOf(const SequenceTask* task) {
+  return task->scene->runtime().time();
+}
 }  // namespace
 
 std::suspend_always Seq::promise_type::await_transform(WaitSeconds wait) {
@@ -40,7 +42,9 @@ void Seq::promise_type::WaitForCondition(std::function<bool()> condition) {
   task->frameMark = ClockOf(task).frameCount;
 }
 
-SequenceScheduler::~SequenceScheduler() { Clear(); }
+SequenceScheduler::~SequenceScheduler() {
+  Clear();
+}
 
 void SequenceScheduler::Start(Component& owner, std::string name, Seq seq) {
   if (scene_.unloading()) return;  // the sequence is destroyed with `seq`
@@ -140,10 +144,17 @@ void SequenceScheduler::ResumeFrameWaitersInPass() {
     if (t.stopped || t.frameMark >= clock.frameCount) continue;
     bool due = false;
     switch (t.wait) {
-      case WaitKind::Frame: due = true; break;
-      case WaitKind::Seconds: due = clock.time + kTimeTolerance >= t.resumeAt; break;
-      case WaitKind::Until: due = t.condition(); break;
-      default: break;
+      case WaitKind::Frame:
+        due = true;
+        break;
+      case WaitKind::Seconds:
+        due = clock.time + kTimeTolerance >= t.resumeAt;
+        break;
+      case WaitKind::Until:
+        due = t.condition();
+        break;
+      default:
+        break;
     }
     if (due && !t.stopped) Resume(t);
   }

@@ -56,7 +56,9 @@ class Seq {
     SequenceTask* task = nullptr;
     std::exception_ptr error;
 
-    Seq get_return_object() { return Seq(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Seq get_return_object() {
+      return Seq(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -105,9 +107,9 @@ struct SequenceTask {
   std::string name;
   Seq::Handle handle;
   WaitKind wait = WaitKind::None;
-  double resumeAt = 0;       // Seconds: game time to reach
-  uint64_t frameMark = 0;    // frame-phase waits: the frame in which the wait began
-  uint64_t stepMark = 0;     // PhysicsStep: the step count when the wait began
+  double resumeAt = 0;     // Seconds: game time to reach
+  uint64_t frameMark = 0;  // frame-phase waits: the frame in which the wait began
+  uint64_t stepMark = 0;   // PhysicsStep: the step count when the wait began
   std::function<bool()> condition;
   bool stopped = false;
   Scene* scene = nullptr;

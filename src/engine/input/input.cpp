@@ -5,7 +5,8 @@
 namespace kubrelo {
 
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPosition) {
-  auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == fingerId; });
+  auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                         [&](const Finger& f) { return f.id == fingerId; });
   if (it == fingers_.end()) {
     fingers_.push_back({fingerId, screenPosition, false, {}});
     it = fingers_.end() - 1;
@@ -17,12 +18,16 @@ void Input::QueueMouseButton(bool down, Vec2 screenPosition) {
   mouseEvents_.push_back({true, down, screenPosition});
 }
 
-void Input::QueueMouseMove(Vec2 screenPosition) { mouseEvents_.push_back({false, false, screenPosition}); }
+void Input::QueueMouseMove(Vec2 screenPosition) {
+  mouseEvents_.push_back({false, false, screenPosition});
+}
 
 bool EditingKeyNamed(const std::string& name, Key* key) {
   static const std::pair<const char*, Key> keys[] = {
-      {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left},     {"Right", Key::Right},
-      {"Home", Key::Home},           {"End", Key::End},       {"Return", Key::Return}, {"Keypad Enter", Key::Return},
+      {"Backspace", Key::Backspace}, {"Delete", Key::Delete},
+      {"Left", Key::Left},           {"Right", Key::Right},
+      {"Home", Key::Home},           {"End", Key::End},
+      {"Return", Key::Return},       {"Keypad Enter", Key::Return},
       {"Escape", Key::Escape},       {"F3", Key::F3}};
   for (const auto& [n, k] : keys) {
     if (name == n) {
@@ -55,16 +60,20 @@ bool operator==(const Touch& a, const Touch& b) {
          a.position.y == b.position.y;
 }
 
-bool operator==(const KeyEvent& a, const KeyEvent& b) { return a.key == b.key && a.text == b.text; }
+bool operator==(const KeyEvent& a, const KeyEvent& b) {
+  return a.key == b.key && a.text == b.text;
+}
 
 bool operator==(const InputFrame& a, const InputFrame& b) {
   return a.touches == b.touches && a.mouseDown == b.mouseDown && a.mouseHeld == b.mouseHeld &&
          a.mouseUp == b.mouseUp && a.pointer.x == b.pointer.x && a.pointer.y == b.pointer.y &&
-         a.keys == b.keys && a.keyStates == b.keyStates && a.padStates == b.padStates && a.axes == b.axes;
+         a.keys == b.keys && a.keyStates == b.keyStates && a.padStates == b.padStates &&
+         a.axes == b.axes;
 }
 
 InputFrame Input::Frame() const {
-  InputFrame f{touches_, mouseDown_, mouseHeld_, mouseUp_, pointer_, keyEvents_, keys_.Active(), padButtons_.Active(), {}};
+  InputFrame f{touches_,   mouseDown_,     mouseHeld_,           mouseUp_, pointer_,
+               keyEvents_, keys_.Active(), padButtons_.Active(), {}};
   for (const auto& [name, value] : axes_)
     if (value != 0) f.axes.emplace_back(name, value);
   return f;

@@ -77,18 +77,18 @@ class Collider2D : public Component {
   friend class Rigidbody2D;
 
   PhysicsWorld* world_ = nullptr;
-  uint32_t serial_ = 0;     // stable id within the world, for pairing contacts
-  int activeIndex_ = -1;    // in the world's list of active colliders
+  uint32_t serial_ = 0;   // stable id within the world, for pairing contacts
+  int activeIndex_ = -1;  // in the world's list of active colliders
   b2Fixture* fixture_ = nullptr;
   b2Body* ownBody_ = nullptr;  // the static body of a collider with no Rigidbody2D above it
   Rigidbody2D* body_ = nullptr;
-  ColliderShape shape_;     // the fixture's shape, in its body's frame
+  ColliderShape shape_;  // the fixture's shape, in its body's frame
   bool dirty_ = true;
   uint32_t seenVersion_ = 0;
-  int rawLayer_ = 0;        // the object's layer when the filter was set
-  int layer_ = 0;           // the same, as used by the filter (0 for a layer out of range)
+  int rawLayer_ = 0;  // the object's layer when the filter was set
+  int layer_ = 0;     // the same, as used by the filter (0 for a layer out of range)
   bool warned_ = false;
-  int sweptShape_ = -1;     // in the swept stepper's shapes of the current step
+  int sweptShape_ = -1;  // in the swept stepper's shapes of the current step
 
   Vec2 offset_;
   bool isTrigger_ = false;

@@ -7,8 +7,14 @@
 
 namespace kubrelo {
 
-inline bool Finite(float v) { return std::isfinite(v); }
-inline bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(float v) {
+  return std::isfinite(v);
+}
+inline bool Finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
+inline bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace kubrelo

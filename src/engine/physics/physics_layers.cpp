@@ -7,7 +7,9 @@
 namespace kubrelo {
 
 namespace {
-bool InRange(int layer) { return layer >= 0 && layer < kMaxPhysicsLayers; }
+bool InRange(int layer) {
+  return layer >= 0 && layer < kMaxPhysicsLayers;
+}
 const std::string kNoName;
 }  // namespace
 
@@ -62,7 +64,9 @@ void PhysicsLayers::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (matrix_[static_cast<size_t>(a)] != before) ++version_;
 }
 
-bool PhysicsLayers::GetIgnoreLayerCollision(int a, int b) const { return InRange(a) && InRange(b) && !Collides(a, b); }
+bool PhysicsLayers::GetIgnoreLayerCollision(int a, int b) const {
+  return InRange(a) && InRange(b) && !Collides(a, b);
+}
 
 uint32_t PhysicsLayers::GetLayerCollisionMask(int layer) const {
   return InRange(layer) ? matrix_[static_cast<size_t>(layer)] : 0;

@@ -29,8 +29,12 @@ constexpr float kMaxCastDistance = 1e6f;
 // A body's shape may lie at most this many times its own size from the body's origin.
 constexpr float kMaxOffsetRatio = 500;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+  return {v.x, v.y};
+}
+Vec2 FromB2(b2Vec2 v) {
+  return {v.x, v.y};
+}
 
 Vec2 Rotate(Vec2 v, float radians) {
   float c = std::cos(radians), s = std::sin(radians);
@@ -69,7 +73,8 @@ class PhysicsWorld::Callbacks final : public b2ContactListener, public b2Contact
   void EndContact(b2Contact* contact) override { world_.OnEnd(contact); }
   void PreSolve(b2Contact* contact, const b2Manifold*) override {
     // Two bodies that must not move (frozen, kinematic, static) touch: report, don't push.
-    if (Immovable(contact->GetFixtureA()->GetBody()) && Immovable(contact->GetFixtureB()->GetBody()))
+    if (Immovable(contact->GetFixtureA()->GetBody()) &&
+        Immovable(contact->GetFixtureB()->GetBody()))
       contact->SetEnabled(false);
   }
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
@@ -80,7 +85,9 @@ class PhysicsWorld::Callbacks final : public b2ContactListener, public b2Contact
   PhysicsWorld& world_;
 };
 
-int PhysicsWorld::LayerOf(b2Fixture* fixture) { return ColliderOf(fixture)->layer_; }
+int PhysicsWorld::LayerOf(b2Fixture* fixture) {
+  return ColliderOf(fixture)->layer_;
+}
 
 bool PhysicsWorld::Immovable(b2Body* body) {
   if (body->GetType() != b2_dynamicBody) return true;
@@ -102,13 +109,17 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 // without calling back.
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
+Vec2 PhysicsWorld::gravity() const {
+  return FromB2(world_->GetGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec2 gravity) {
   if (Finite(gravity)) world_->SetGravity(ToB2(gravity));
 }
 
-int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+int PhysicsWorld::bodyCount() const {
+  return world_->GetBodyCount();
+}
 
 uint64_t PhysicsWorld::PairKey(const Collider2D* a, const Collider2D* b) const {
   uint64_t x = a->serial_, y = b->serial_;
@@ -146,9 +157,15 @@ void RemoveIndexed(std::vector<T*>& list, T& item, int T::*index) {
 
 }  // namespace
 
-void PhysicsWorld::AddBody(Rigidbody2D& rb) { AddIndexed(bodies_, rb, &Rigidbody2D::index_); }
-void PhysicsWorld::RemoveBody(Rigidbody2D& rb) { RemoveIndexed(bodies_, rb, &Rigidbody2D::index_); }
-void PhysicsWorld::AddActiveCollider(Collider2D& c) { AddIndexed(colliders_, c, &Collider2D::activeIndex_); }
+void PhysicsWorld::AddBody(Rigidbody2D& rb) {
+  AddIndexed(bodies_, rb, &Rigidbody2D::index_);
+}
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
+  RemoveIndexed(bodies_, rb, &Rigidbody2D::index_);
+}
+void PhysicsWorld::AddActiveCollider(Collider2D& c) {
+  AddIndexed(colliders_, c, &Collider2D::activeIndex_);
+}
 void PhysicsWorld::RemoveActiveCollider(Collider2D& c) {
   RemoveIndexed(colliders_, c, &Collider2D::activeIndex_);
 }
@@ -168,7 +185,8 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
   Vec3 p = o.position();
   float angle = o.rotation() * kDegToRad;
   if (!Finite(p) || !Finite(angle)) {
-    LogOnce(rb.badPoseLogged_, "Rigidbody2D on " + o.name() + " has no valid position; it waits out of the physics world");
+    LogOnce(rb.badPoseLogged_, "Rigidbody2D on " + o.name() +
+                                   " has no valid position; it waits out of the physics world");
     return;
   }
   b2BodyDef def;
@@ -287,7 +305,8 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
     Vec3 p = o.position();
     float angle = o.rotation() * kDegToRad;
     if (!Finite(p) || !Finite(angle)) {
-      LogOnce(rb.badPoseLogged_, "Rigidbody2D on " + o.name() + " was moved to an invalid position; the body stays");
+      LogOnce(rb.badPoseLogged_,
+              "Rigidbody2D on " + o.name() + " was moved to an invalid position; the body stays");
       rb.seenVersion_ = version;
     } else {
       rb.seenVersion_ = version;
@@ -305,8 +324,8 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
   }
   if (!forStep) return;
 
-  rb.guarded_ = rb.detection_ == CollisionDetectionMode2D::Continuous && rb.type_ == RigidbodyType2D::Dynamic &&
-                !rb.frozen();
+  rb.guarded_ = rb.detection_ == CollisionDetectionMode2D::Continuous &&
+                rb.type_ == RigidbodyType2D::Dynamic && !rb.frozen();
   if (rb.guarded_) rb.stepStart_ = FromB2(b->GetPosition());
   rb.stepForce_ = {};
   if (rb.pendingForce_ != Vec2{}) {
@@ -356,7 +375,8 @@ void PhysicsWorld::GuardContinuous() {
     Vec2 extent;
     if (c->shape_.box) {
       float co = std::abs(std::cos(s.angle)), si = std::abs(std::sin(s.angle));
-      extent = {co * c->shape_.half.x + si * c->shape_.half.y, si * c->shape_.half.x + co * c->shape_.half.y};
+      extent = {co * c->shape_.half.x + si * c->shape_.half.y,
+                si * c->shape_.half.x + co * c->shape_.half.y};
     } else {
       extent = {c->shape_.radius, c->shape_.radius};
     }
@@ -384,10 +404,13 @@ void PhysicsWorld::GuardContinuous() {
 
 bool PhysicsWorld::CrossesSolid(const Collider2D& circle, Vec2 from, Vec2 to) {
   float radius = circle.shape_.radius;
-  Vec2 lo{std::min(from.x, to.x), std::min(from.y, to.y)}, hi{std::max(from.x, to.x), std::max(from.y, to.y)};
+  Vec2 lo{std::min(from.x, to.x), std::min(from.y, to.y)},
+      hi{std::max(from.x, to.x), std::max(from.y, to.y)};
   for (const Solid& s : solids_) {
     if (hi.x < s.lo.x || lo.x > s.hi.x || hi.y < s.lo.y || lo.y > s.hi.y) continue;
-    if (s.body == circle.fixture_->GetBody() || !layers_.Collides(circle.layer_, s.collider->layer_)) continue;
+    if (s.body == circle.fixture_->GetBody() ||
+        !layers_.Collides(circle.layer_, s.collider->layer_))
+      continue;
     // The core: the shape less half the circle's radius (and never less than half its own
     // size), which a centre that only touches the surface never reaches. A centre that
     // started inside is Box2D's to push out.
@@ -400,7 +423,8 @@ bool PhysicsWorld::CrossesSolid(const Collider2D& circle, Vec2 from, Vec2 to) {
         return true;
     } else {
       float core = shape.radius - std::min(0.5f * radius, 0.45f * shape.radius);
-      if (sweep::SegmentMeetsCircle(from, to, s.centre, core) && !sweep::SegmentMeetsCircle(from, from, s.centre, core))
+      if (sweep::SegmentMeetsCircle(from, to, s.centre, core) &&
+          !sweep::SegmentMeetsCircle(from, from, s.centre, core))
         return true;
     }
   }
@@ -430,7 +454,8 @@ void PhysicsWorld::WriteBack() {
     }
     const b2Vec2& p = b->GetPosition();
     float angle = b->GetAngle();
-    if (p.x == rb.writtenPosition_.x && p.y == rb.writtenPosition_.y && angle == rb.writtenAngle_) continue;
+    if (p.x == rb.writtenPosition_.x && p.y == rb.writtenPosition_.y && angle == rb.writtenAngle_)
+      continue;
     Object& o = rb.object();
     o.SetPosition({p.x, p.y, rb.worldZ_});
     if (angle != rb.writtenAngle_) o.SetRotation(angle / kDegToRad);
@@ -451,7 +476,8 @@ void PhysicsWorld::WriteBack() {
 Rigidbody2D* PhysicsWorld::ResolveBody(const Collider2D& c) const {
   for (const Object* o = &c.object(); o; o = o->parent())
     for (const auto& component : o->components())
-      if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()); rb && rb->world_ == this) return rb;
+      if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()); rb && rb->world_ == this)
+        return rb;
   return nullptr;
 }
 
@@ -550,8 +576,9 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     c.rawLayer_ = o.layer();
     c.layer_ = c.rawLayer_ >= 0 && c.rawLayer_ < kMaxPhysicsLayers ? c.rawLayer_ : 0;
     if (c.layer_ != c.rawLayer_)
-      scene_.runtime().log().Warn("Object " + o.name() + " has layer " + std::to_string(c.rawLayer_) +
-                                   ", outside 0..31: its collider acts on layer 0");
+      scene_.runtime().log().Warn("Object " + o.name() + " has layer " +
+                                  std::to_string(c.rawLayer_) +
+                                  ", outside 0..31: its collider acts on layer 0");
     if (c.fixture_) c.fixture_->Refilter();
   }
   uint32_t version = o.transformVersion();
@@ -588,7 +615,8 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
   if (!body) return;  // its Rigidbody2D has no body yet (never enabled): wait, still dirty
   if (!rb) {
     const b2Transform& xf = body->GetTransform();
-    if (xf.p.x != p.x || xf.p.y != p.y || body->GetAngle() != rotation) body->SetTransform({p.x, p.y}, rotation);
+    if (xf.p.x != p.x || xf.p.y != p.y || body->GetAngle() != rotation)
+      body->SetTransform({p.x, p.y}, rotation);
   }
 
   // The shape in the body's frame.
@@ -607,7 +635,9 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
   // Box2D asserts a positive inertia, which float rounding loses for a shape tiny against its
   // distance from its body's origin (a body of any type: it may turn dynamic).
   bool tooFar = rb && shape.center.Length() > kMaxOffsetRatio * extent;
-  if (tooFar) LogOnce(c.warned_, "Collider on " + o.name() + " is too small for its distance from its body; it takes no part");
+  if (tooFar)
+    LogOnce(c.warned_, "Collider on " + o.name() +
+                           " is too small for its distance from its body; it takes no part");
   if (tooSmall || tooFar || !Finite(shape.center) || !Finite(shape.angle)) {
     ReleaseFixture(c, false);
   } else if (!c.fixture_) {
@@ -785,11 +815,13 @@ void PhysicsWorld::DeliverEvent(const Event& e, bool skipRemoved) {
   Object* oa = object_table::Get(e.aId);
   Object* ob = object_table::Get(e.bId);
   if (!oa || !ob) return;
-  auto to = [&](Object& self, Collider2D* own, Object& other, Collider2D* otherCollider, float sign) {
+  auto to = [&](Object& self, Collider2D* own, Object& other, Collider2D* otherCollider,
+                float sign) {
     if (skipRemoved && self.removalPending()) return;
     const auto& components = self.components();
     if (e.kind == Event::Kind::Trigger) {
-      for (size_t k = 0; k < components.size(); ++k) components[k]->OnTriggerEnter2D(*otherCollider);
+      for (size_t k = 0; k < components.size(); ++k)
+        components[k]->OnTriggerEnter2D(*otherCollider);
       return;
     }
     Collision2D collision;
@@ -851,7 +883,8 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
 RaycastHit2D PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
                                       uint32_t layerMask) {
   RaycastHit2D result;
-  if (!Finite(origin) || !Finite(direction) || std::isnan(radius) || std::isnan(distance)) return result;
+  if (!Finite(origin) || !Finite(direction) || std::isnan(radius) || std::isnan(distance))
+    return result;
   radius = std::clamp(radius, 0.0f, kMaxCastDistance);
   distance = std::clamp(distance, 0.0f, kMaxCastDistance);
   Vec2 dir = direction.Normalized();
@@ -873,9 +906,11 @@ RaycastHit2D PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction,
     if (f->IsSensor() && !queriesHitTriggers) continue;
     const b2Transform& xf = f->GetBody()->GetTransform();
     Vec2 centre = FromB2(b2Mul(xf, ToB2(c->shape_.center)));
-    sweep::Hit h = c->shape_.box ? sweep::CircleVsBox(origin, dir, distance, radius, centre, c->shape_.half,
-                                                      xf.q.GetAngle() + c->shape_.angle)
-                                 : sweep::CircleVsCircle(origin, dir, distance, radius, centre, c->shape_.radius);
+    sweep::Hit h =
+        c->shape_.box
+            ? sweep::CircleVsBox(origin, dir, distance, radius, centre, c->shape_.half,
+                                 xf.q.GetAngle() + c->shape_.angle)
+            : sweep::CircleVsCircle(origin, dir, distance, radius, centre, c->shape_.radius);
     if (!h.hit || (h.distance == 0 && !queriesStartInColliders)) continue;
     if (!bestCollider || h.distance < best.distance ||
         (h.distance == best.distance && c->serial_ < bestCollider->serial_)) {

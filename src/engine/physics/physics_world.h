@@ -156,7 +156,7 @@ class PhysicsWorld final : public SceneSystem {
     Collider2D* collider;
     Vec2 start, end;  // centre before and after the step
     float angle;
-    Vec2 lo, hi;      // bounds over the whole step
+    Vec2 lo, hi;  // bounds over the whole step
     uint32_t stamp;
   };
   void ChooseSweptBodies();
@@ -171,12 +171,12 @@ class PhysicsWorld final : public SceneSystem {
   void EndSweptContactsWith(const Collider2D& other, bool suspend);
   /// An end or a trigger between a shape and a swept body's circle.
   void RecordSwept(Event::Kind kind, Collider2D* other, ObjectId otherId, Collider2D* ball);
-  void AddSweptBegin(Rigidbody2D& rb, Collider2D& ball, Collider2D& other, bool trigger, Vec2 point, Vec2 normal,
-                     Vec2 relative);
+  void AddSweptBegin(Rigidbody2D& rb, Collider2D& ball, Collider2D& other, bool trigger, Vec2 point,
+                     Vec2 normal, Vec2 relative);
   /// Casts and point queries over the swept bodies, which Box2D's queries do not see: they
   /// improve on the best found so far.
-  void CastSweptBodies(Vec2 origin, float radius, Vec2 dir, float distance, uint32_t layerMask, sweep::Hit* best,
-                       Collider2D** bestCollider);
+  void CastSweptBodies(Vec2 origin, float radius, Vec2 dir, float distance, uint32_t layerMask,
+                       sweep::Hit* best, Collider2D** bestCollider);
   void FindSweptAt(Vec2 point, uint32_t layerMask, Collider2D** best, float* bestZ);
 
   // Keeping Box2D in step with the objects.
@@ -241,12 +241,13 @@ class PhysicsWorld final : public SceneSystem {
     Vec2 lo, hi;  // its bounding box
   };
   std::vector<Solid> solids_;
-  std::vector<Rigidbody2D*> swept_;    // the swept bodies stepped this step
+  std::vector<Rigidbody2D*> swept_;  // the swept bodies stepped this step
   std::vector<SweptShape> sweptShapes_;
   std::vector<Collider2D*> sweptMarked_;  // colliders whose sweptShape_ is set
   uint32_t sweptLayers_ = 0;              // layers the swept bodies collide with
   int sweptTouches_ = 0;                  // contacts held by swept bodies
-  // The grid of the step's shapes: cell (x, y) lists cellItems_[cellStart_[i] .. cellStart_[i + 1]).
+  // The grid of the step's shapes: cell (x, y) lists cellItems_[cellStart_[i] .. cellStart_[i +
+  // 1]).
   Vec2 gridOrigin_;
   float gridCell_ = 1;
   int gridWidth_ = 0, gridHeight_ = 0;

@@ -88,7 +88,9 @@ class Rigidbody2D final : public Component {
   friend class PhysicsWorld;
   friend class Collider2D;
 
-  bool frozen() const { return type_ == RigidbodyType2D::Dynamic && constraints_ == RigidbodyConstraints2D::FreezeAll; }
+  bool frozen() const {
+    return type_ == RigidbodyType2D::Dynamic && constraints_ == RigidbodyConstraints2D::FreezeAll;
+  }
 
   PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
@@ -107,13 +109,13 @@ class Rigidbody2D final : public Component {
   float worldZ_ = 0;          // depth of the object, kept through write-backs
   Vec2 writtenPosition_;      // last pose written to (or read from) the object
   float writtenAngle_ = 0;
-  Vec2 target_;               // where an object-driven body goes
+  Vec2 target_;  // where an object-driven body goes
   float targetAngle_ = 0;
-  bool driven_ = false;       // swept towards target_ in the current step
-  Vec2 savedVelocity_;        // its own velocity, restored after a swept step
+  bool driven_ = false;  // swept towards target_ in the current step
+  Vec2 savedVelocity_;   // its own velocity, restored after a swept step
   float savedAngular_ = 0;
-  Vec2 stepStart_;             // a continuous body's position before the step
-  bool guarded_ = false;       // stepStart_ holds for the current step
+  Vec2 stepStart_;        // a continuous body's position before the step
+  bool guarded_ = false;  // stepStart_ holds for the current step
   bool badPoseLogged_ = false;
 
   // The swept stepper (swept_step.cpp): the body is out of Box2D's simulation (its b2Body kept,
@@ -125,7 +127,7 @@ class Rigidbody2D final : public Component {
     bool reported = true;  // a trigger entered in the last step is reported at the next one's start
   };
   bool swept_ = false;
-  Vec2 stepForce_;             // the force of the current step
+  Vec2 stepForce_;               // the force of the current step
   std::vector<Touch> touching_;  // what its collider touches now
 
   std::vector<Collider2D*> attached_;

@@ -7,7 +7,9 @@ namespace kubrelo::sweep {
 
 namespace {
 
-Vec2 Rotate(Vec2 v, float c, float s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+Vec2 Rotate(Vec2 v, float c, float s) {
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 
 // Smallest t >= 0 with |p + d t - c| = R (d unit), if the point is outside and moving in.
 bool RayCircle(Vec2 p, Vec2 d, Vec2 c, float R, float* t) {
@@ -100,7 +102,8 @@ Hit CircleVsBox(Vec2 origin, Vec2 dir, float maxDistance, float r, Vec2 centre, 
       if (std::abs(along) > extent) continue;  // beyond the face: a corner's business
       best = t;
       found = true;
-      bestNormal = axis == 0 ? Vec2{static_cast<float>(side), 0} : Vec2{0, static_cast<float>(side)};
+      bestNormal =
+          axis == 0 ? Vec2{static_cast<float>(side), 0} : Vec2{0, static_cast<float>(side)};
       bestLocal = axis == 0 ? Vec2{side * half.x, at.y} : Vec2{at.x, side * half.y};
     }
   }

@@ -39,8 +39,12 @@ constexpr float kPenetrationSlop = b2_linearSlop;
 constexpr int kMaxHits = 16;
 constexpr int kMaxGridSide = 128;
 
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(b2Vec2 v) {
+  return {v.x, v.y};
+}
+b2Vec2 ToB2(Vec2 v) {
+  return {v.x, v.y};
+}
 
 Vec2 Rotate(Vec2 v, float radians) {
   float c = std::cos(radians), s = std::sin(radians);
@@ -48,7 +52,8 @@ Vec2 Rotate(Vec2 v, float radians) {
 }
 
 // A circle of radius r at p moving by `motion` against the shape placed at `centre`.
-sweep::Hit SweepShape(const ColliderShape& shape, Vec2 centre, float angle, Vec2 p, float r, Vec2 motion) {
+sweep::Hit SweepShape(const ColliderShape& shape, Vec2 centre, float angle, Vec2 p, float r,
+                      Vec2 motion) {
   float length = motion.Length();
   Vec2 dir = length > 0 ? motion * (1.0f / length) : Vec2{};
   return shape.box ? sweep::CircleVsBox(p, dir, length, r, centre, shape.half, angle)
@@ -57,7 +62,8 @@ sweep::Hit SweepShape(const ColliderShape& shape, Vec2 centre, float angle, Vec2
 
 }  // namespace
 
-void PhysicsWorld::RecordSwept(Event::Kind kind, Collider2D* other, ObjectId otherId, Collider2D* ball) {
+void PhysicsWorld::RecordSwept(Event::Kind kind, Collider2D* other, ObjectId otherId,
+                               Collider2D* ball) {
   Event e;
   e.kind = kind;
   e.a = other;
@@ -72,7 +78,9 @@ void PhysicsWorld::ChooseSweptBodies() {
   // The layers of everything Box2D moves: a swept body must meet none of them.
   uint32_t dynamicLayers = 0;
   for (Collider2D* c : colliders_) {
-    if (!c->fixture_ || !c->body_ || c->body_->type_ != RigidbodyType2D::Dynamic || c->body_->frozen()) continue;
+    if (!c->fixture_ || !c->body_ || c->body_->type_ != RigidbodyType2D::Dynamic ||
+        c->body_->frozen())
+      continue;
     dynamicLayers |= 1u << c->layer_;
   }
   swept_.clear();
@@ -80,10 +88,12 @@ void PhysicsWorld::ChooseSweptBodies() {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody2D& rb = *bodies_[i];
     if (!rb.body_ || !rb.isActiveAndEnabled() || rb.object().removalPending()) continue;
-    bool want = on && rb.type_ == RigidbodyType2D::Dynamic && !rb.frozen() && rb.attached_.size() == 1;
+    bool want =
+        on && rb.type_ == RigidbodyType2D::Dynamic && !rb.frozen() && rb.attached_.size() == 1;
     if (want) {
       const Collider2D& c = *rb.attached_[0];
-      want = c.fixture_ && !c.isTrigger_ && !c.shape_.box && (layers_.GetLayerCollisionMask(c.layer_) & dynamicLayers) == 0;
+      want = c.fixture_ && !c.isTrigger_ && !c.shape_.box &&
+             (layers_.GetLayerCollisionMask(c.layer_) & dynamicLayers) == 0;
     }
     if (want != rb.swept_) SwitchPath(rb, want);
     if (!rb.swept_) continue;
@@ -113,7 +123,8 @@ void PhysicsWorld::EndSweptContacts(Rigidbody2D& rb, bool suspend) {
     --sweptTouches_;
     if (!ball) continue;
     if (suspend) {
-      suspended_[PairKey(t.other, ball)] = {t.other, ball, t.otherId, ball->object().id(), t.trigger, steps_};
+      suspended_[PairKey(t.other, ball)] = {t.other,   ball,  t.otherId, ball->object().id(),
+                                            t.trigger, steps_};
     } else if (!t.trigger && object_table::Get(t.otherId)) {
       RecordSwept(Event::Kind::End, t.other, t.otherId, ball);
     }
@@ -141,7 +152,8 @@ void PhysicsWorld::EndSweptContactsWith(const Collider2D& other, bool suspend) {
       --sweptTouches_;
       if (!ball) continue;
       if (suspend) {
-        suspended_[PairKey(t.other, ball)] = {t.other, ball, t.otherId, ball->object().id(), t.trigger, steps_};
+        suspended_[PairKey(t.other, ball)] = {t.other,   ball,  t.otherId, ball->object().id(),
+                                              t.trigger, steps_};
       } else if (!t.trigger) {
         RecordSwept(Event::Kind::End, t.other, t.otherId, ball);
       }
@@ -180,7 +192,8 @@ void PhysicsWorld::BuildSweptGrid() {
     Vec2 extent;
     if (c.shape_.box) {
       float co = std::abs(std::cos(s.angle)), si = std::abs(std::sin(s.angle));
-      extent = {co * c.shape_.half.x + si * c.shape_.half.y, si * c.shape_.half.x + co * c.shape_.half.y};
+      extent = {co * c.shape_.half.x + si * c.shape_.half.y,
+                si * c.shape_.half.x + co * c.shape_.half.y};
     } else {
       extent = {c.shape_.radius, c.shape_.radius};
     }
@@ -219,7 +232,8 @@ void PhysicsWorld::BuildSweptGrid() {
   for (uint32_t k = 0; k < sweptShapes_.size(); ++k) {
     range(sweptShapes_[k], &x0, &y0, &x1, &y1);
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) cellItems_[fill[static_cast<size_t>(y * gridWidth_ + x)]++] = k;
+      for (int x = x0; x <= x1; ++x)
+        cellItems_[fill[static_cast<size_t>(y * gridWidth_ + x)]++] = k;
   }
 }
 
@@ -228,8 +242,8 @@ void PhysicsWorld::StepSwept(float dt) {
   for (Rigidbody2D* rb : swept_) SweepBody(*rb, dt);
 }
 
-void PhysicsWorld::AddSweptBegin(Rigidbody2D& rb, Collider2D& ball, Collider2D& other, bool trigger, Vec2 point,
-                                 Vec2 normal, Vec2 relative) {
+void PhysicsWorld::AddSweptBegin(Rigidbody2D& rb, Collider2D& ball, Collider2D& other, bool trigger,
+                                 Vec2 point, Vec2 normal, Vec2 relative) {
   rb.touching_.push_back({&other, other.object().id(), trigger, !trigger});
   ++sweptTouches_;
   if (trigger) return;  // reported at the next step's start, as Box2D finds a sensor's overlap
@@ -268,7 +282,9 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
   v += (gravity() * rb.gravityScale_ + rb.stepForce_ * (1.0f / rb.mass_)) * dt;
   v = v * (1.0f / (1.0f + dt * rb.drag_));
 
-  auto shapeAt = [&](const SweptShape& s, float t) { return s.start + (s.end - s.start) * (t / dt); };
+  auto shapeAt = [&](const SweptShape& s, float t) {
+    return s.start + (s.end - s.start) * (t / dt);
+  };
   auto touches = [&](const Rigidbody2D::Touch& t) {
     for (const Rigidbody2D::Touch& k : rb.touching_)
       if (k.other == t.other) return true;
@@ -295,7 +311,8 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
     bool keep = false;
     if (t.other->sweptShape_ >= 0) {
       const SweptShape& s = sweptShapes_[static_cast<size_t>(t.other->sweptShape_)];
-      sweep::Hit h = SweepShape(t.other->shape_, s.start, s.angle, p, r + (t.trigger ? 0 : kTouchSlop), {});
+      sweep::Hit h =
+          SweepShape(t.other->shape_, s.start, s.angle, p, r + (t.trigger ? 0 : kTouchSlop), {});
       keep = h.hit;
     }
     if (keep) {
@@ -319,10 +336,14 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
     // The cells the circle's path crosses.
     Vec2 lo = Vec2{std::min(p.x, to.x), std::min(p.y, to.y)} - Vec2{r + kTouchSlop, r + kTouchSlop};
     Vec2 hi = Vec2{std::max(p.x, to.x), std::max(p.y, to.y)} + Vec2{r + kTouchSlop, r + kTouchSlop};
-    int x0 = std::clamp(static_cast<int>(std::floor((lo.x - gridOrigin_.x) / gridCell_)), 0, gridWidth_ - 1);
-    int y0 = std::clamp(static_cast<int>(std::floor((lo.y - gridOrigin_.y) / gridCell_)), 0, gridHeight_ - 1);
-    int x1 = std::clamp(static_cast<int>(std::floor((hi.x - gridOrigin_.x) / gridCell_)), 0, gridWidth_ - 1);
-    int y1 = std::clamp(static_cast<int>(std::floor((hi.y - gridOrigin_.y) / gridCell_)), 0, gridHeight_ - 1);
+    int x0 = std::clamp(static_cast<int>(std::floor((lo.x - gridOrigin_.x) / gridCell_)), 0,
+                        gridWidth_ - 1);
+    int y0 = std::clamp(static_cast<int>(std::floor((lo.y - gridOrigin_.y) / gridCell_)), 0,
+                        gridHeight_ - 1);
+    int x1 = std::clamp(static_cast<int>(std::floor((hi.x - gridOrigin_.x) / gridCell_)), 0,
+                        gridWidth_ - 1);
+    int y1 = std::clamp(static_cast<int>(std::floor((hi.y - gridOrigin_.y) / gridCell_)), 0,
+                        gridHeight_ - 1);
     ++sweptStamp_;
     // The first solid hit along the rest of the step, and the triggers on the way to it.
     float best = remaining;
@@ -345,12 +366,14 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
             // begins at the start of the step, before any hit of the step.
             sweep::Hit touch = SweepShape(c.shape_, s.start, s.angle, p, r + kTouchSlop, {});
             if (touch.hit && !touches({&c, {}, false}))
-              AddSweptBegin(rb, ball, c, false, touch.point, touch.normal, v - (s.end - s.start) * (1.0f / dt));
+              AddSweptBegin(rb, ball, c, false, touch.point, touch.normal,
+                            v - (s.end - s.start) * (1.0f / dt));
           }
           Vec2 shapeVelocity = (s.end - s.start) * (1.0f / dt);
           Vec2 relative = v - shapeVelocity;
           float reach = c.isTrigger_ ? r : r - kImpactDepth;
-          sweep::Hit h = SweepShape(c.shape_, shapeAt(s, t), s.angle, p, reach, relative * remaining);
+          sweep::Hit h =
+              SweepShape(c.shape_, shapeAt(s, t), s.angle, p, reach, relative * remaining);
           if (!h.hit) continue;
           float speed = relative.Length();
           float when = h.distance > 0 && speed > 0 ? h.distance / speed : 0;
@@ -360,8 +383,9 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
           }
           // Touching at the start and moving apart (or along): no hit.
           if (when == 0 && Dot(relative, h.normal) >= 0) continue;
-          bool better = !hitShape ? when <= best
-                                  : when < best || (when == best && c.serial_ < hitShape->collider->serial_);
+          bool better =
+              !hitShape ? when <= best
+                        : when < best || (when == best && c.serial_ < hitShape->collider->serial_);
           if (!better) continue;
           best = when;
           hitShape = &s;
@@ -411,13 +435,15 @@ void PhysicsWorld::SweepBody(Rigidbody2D& rb, float dt) {
   rb.stepForce_ = {};
 }
 
-void PhysicsWorld::CastSweptBodies(Vec2 origin, float radius, Vec2 dir, float distance, uint32_t layerMask,
-                                   sweep::Hit* best, Collider2D** bestCollider) {
+void PhysicsWorld::CastSweptBodies(Vec2 origin, float radius, Vec2 dir, float distance,
+                                   uint32_t layerMask, sweep::Hit* best,
+                                   Collider2D** bestCollider) {
   for (Rigidbody2D* rb : bodies_) {
     if (!rb->swept_ || !rb->body_ || !rb->isActiveAndEnabled() || rb->attached_.empty()) continue;
     Collider2D* c = rb->attached_[0];
     if (!c->fixture_ || !((layerMask >> c->layer_) & 1u)) continue;
-    Vec2 centre = FromB2(rb->body_->GetPosition()) + Rotate(c->shape_.center, rb->body_->GetAngle());
+    Vec2 centre =
+        FromB2(rb->body_->GetPosition()) + Rotate(c->shape_.center, rb->body_->GetAngle());
     sweep::Hit h = sweep::CircleVsCircle(origin, dir, distance, radius, centre, c->shape_.radius);
     if (!h.hit || (h.distance == 0 && !queriesStartInColliders)) continue;
     if (!*bestCollider || h.distance < best->distance ||

@@ -226,6 +226,8 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
   return removed;
 }
 
-void SetFileChangeListener(std::function<void()> listener) { ChangeListener() = std::move(listener); }
+void SetFileChangeListener(std::function<void()> listener) {
+  ChangeListener() = std::move(listener);
+}
 
 }  // namespace kubrelo

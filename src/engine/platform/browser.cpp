@@ -26,8 +26,8 @@ bool IsWebAddress(const std::string& address) {
 
 bool SystemBrowser::Open(const std::string& address) {
   if (!IsWebAddress(address)) return false;
-  // argv is passed as it is: no shell parses the address. "--" is not used because xdg-open
-  // does not take it; the address cannot start with '-' (it starts with the scheme).
+    // argv is passed as it is: no shell parses the address. "--" is not used because xdg-open
+    // does not take it; the address cannot start with '-' (it starts with the scheme).
 #ifdef __EMSCRIPTEN__
   return false;  // a page starts no programs: the browser front end installs its own Browser
 #else

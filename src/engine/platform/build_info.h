@@ -12,6 +12,8 @@ const char* BuildVersion();
 /// The commit the game was built from (12 hex digits), "unknown", or either with "-modified".
 const char* BuildCommit();
 /// "VERSION+COMMIT": what a recording names as the build it needs.
-inline std::string BuildId() { return std::string(BuildVersion()) + "+" + BuildCommit(); }
+inline std::string BuildId() {
+  return std::string(BuildVersion()) + "+" + BuildCommit();
+}
 
 }  // namespace kubrelo

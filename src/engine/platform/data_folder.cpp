@@ -15,7 +15,9 @@ std::string& ProgramName() {
 }
 }  // namespace
 
-void RememberProgramName(std::string argv0) { ProgramName() = std::move(argv0); }
+void RememberProgramName(std::string argv0) {
+  ProgramName() = std::move(argv0);
+}
 
 std::string ProgramFile(const std::string& argv0, const std::string& path) {
   namespace fs = std::filesystem;
@@ -27,12 +29,15 @@ std::string ProgramFile(const std::string& argv0, const std::string& path) {
   while (std::getline(folders, folder, ':')) {
     if (folder.empty()) continue;  // an empty entry would mean the working folder: not searched
     fs::path file = fs::path(folder) / argv0;
-    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0) return fs::absolute(file, ec).string();
+    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0)
+      return fs::absolute(file, ec).string();
   }
   return {};
 }
 
-std::string InstalledDataDir() { return KUBRELO_INSTALLED_DATA_DIR; }
+std::string InstalledDataDir() {
+  return KUBRELO_INSTALLED_DATA_DIR;
+}
 
 std::string DataDirBeside(const std::string& executable, const std::string& installed) {
   namespace fs = std::filesystem;

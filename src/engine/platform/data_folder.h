@@ -27,6 +27,7 @@ std::string InstalledDataDir();
 
 /// The data folder beside an executable file: <dir>/data or <dir>/`installed` (relative to
 /// <dir> unless absolute), the first that exists; <dir>/data when neither does.
-std::string DataDirBeside(const std::string& executable, const std::string& installed = InstalledDataDir());
+std::string DataDirBeside(const std::string& executable,
+                          const std::string& installed = InstalledDataDir());
 
 }  // namespace kubrelo

@@ -17,16 +17,20 @@ namespace {
 
 const char* StateName(ScheduledNotifications::State state) {
   switch (state) {
-    case ScheduledNotifications::State::Pending: return "pending";
-    case ScheduledNotifications::State::Cancelled: return "cancelled";
-    case ScheduledNotifications::State::Delivered: return "delivered";
+    case ScheduledNotifications::State::Pending:
+      return "pending";
+    case ScheduledNotifications::State::Cancelled:
+      return "cancelled";
+    case ScheduledNotifications::State::Delivered:
+      return "delivered";
   }
   return "pending";
 }
 
 // Whether a session bus can be reached at all: without one there is no notification server.
 bool HasSessionBus() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+    return true;
   if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR"); runtimeDir && *runtimeDir) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::path(runtimeDir) / "bus", ec);
@@ -64,7 +68,8 @@ nlohmann::ordered_json ScheduledNotifications::ToJson() const {
     item["title"] = n.title;
     item["text"] = n.text;
     item["iconKind"] = static_cast<int>(n.smallIcon);
-    item["iconColor"] = {n.smallIconColor.r, n.smallIconColor.g, n.smallIconColor.b, n.smallIconColor.a};
+    item["iconColor"] = {n.smallIconColor.r, n.smallIconColor.g, n.smallIconColor.b,
+                         n.smallIconColor.a};
     item["state"] = StateName(entry.state);
     item["cancelled"] = entry.state == State::Cancelled;
     item["delivered"] = entry.state == State::Delivered;

@@ -26,10 +26,10 @@ enum class LeaderboardTimeSpan { Daily, Weekly, AllTime };
 
 /// How a leaderboard screen request ended; LeaderboardStatusName gives the name the log prints.
 enum class LeaderboardStatus {
-  Closed,           // the screen was shown and the player closed it
-  NotSignedIn,      // nobody is signed in: no screen was shown
-  NotActivated,     // the provider was not initialised and activated
-  AlreadyShowing,   // a leaderboard screen is already up: this request was dropped
+  Closed,              // the screen was shown and the player closed it
+  NotSignedIn,         // nobody is signed in: no screen was shown
+  NotActivated,        // the provider was not initialised and activated
+  AlreadyShowing,      // a leaderboard screen is already up: this request was dropped
   UnknownLeaderboard,  // the identifier is empty
 };
 const char* LeaderboardStatusName(LeaderboardStatus status);

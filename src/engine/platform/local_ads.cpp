@@ -106,12 +106,15 @@ class LocalAds::LocalBanner final : public BannerView {
   std::shared_ptr<Banner> banner_;
 };
 
-
 LocalAds::LocalAds(Script script)
-    : script_(script), video_(std::make_unique<Video>(*this)), self_(std::make_shared<LocalAds*>(this)) {}
+    : script_(script),
+      video_(std::make_unique<Video>(*this)),
+      self_(std::make_shared<LocalAds*>(this)) {}
 
 // A banner handle that outlives its network (a test's order of teardown) then does nothing.
-LocalAds::~LocalAds() { *self_ = nullptr; }
+LocalAds::~LocalAds() {
+  *self_ = nullptr;
+}
 
 void LocalAds::Initialize(const std::string& appId) {
   if (appId.empty()) return;  // no app, no ads
@@ -128,9 +131,13 @@ std::unique_ptr<BannerView> LocalAds::CreateBanner(const std::string& unitId, Ad
   return std::make_unique<LocalBanner>(self_, banner);
 }
 
-RewardBasedVideoAd& LocalAds::RewardBasedVideo() { return *video_; }
+RewardBasedVideoAd& LocalAds::RewardBasedVideo() {
+  return *video_;
+}
 
-void LocalAds::BeginFrame(Runtime&) { AdvanceFrame(); }
+void LocalAds::BeginFrame(Runtime&) {
+  AdvanceFrame();
+}
 
 void LocalAds::AdvanceFrame() {
   ++frame_;
@@ -158,13 +165,27 @@ bool LocalAds::bannerShown() const {
   return false;
 }
 
-bool LocalAds::videoShowing() const { return video_->showing(); }
-bool LocalAds::videoCompleted() const { return video_->completed(); }
-int LocalAds::countdownFramesLeft() const { return video_->framesLeft(); }
-int LocalAds::countdownSeconds() const { return (video_->framesLeft() + 59) / 60; }
+bool LocalAds::videoShowing() const {
+  return video_->showing();
+}
+bool LocalAds::videoCompleted() const {
+  return video_->completed();
+}
+int LocalAds::countdownFramesLeft() const {
+  return video_->framesLeft();
+}
+int LocalAds::countdownSeconds() const {
+  return (video_->framesLeft() + 59) / 60;
+}
 
-void LocalAds::PressClose() { video_->Close(false); }
-void LocalAds::PressSkip() { video_->Close(true); }
-void LocalAds::PressLearnMore() { video_->LearnMore(); }
+void LocalAds::PressClose() {
+  video_->Close(false);
+}
+void LocalAds::PressSkip() {
+  video_->Close(true);
+}
+void LocalAds::PressLearnMore() {
+  video_->LearnMore();
+}
 
 }  // namespace kubrelo

@@ -14,11 +14,16 @@ namespace kubrelo {
 
 const char* LeaderboardStatusName(LeaderboardStatus status) {
   switch (status) {
-    case LeaderboardStatus::Closed: return "Closed";
-    case LeaderboardStatus::NotSignedIn: return "NotSignedIn";
-    case LeaderboardStatus::NotActivated: return "NotActivated";
-    case LeaderboardStatus::AlreadyShowing: return "AlreadyShowing";
-    case LeaderboardStatus::UnknownLeaderboard: return "UnknownLeaderboard";
+    case LeaderboardStatus::Closed:
+      return "Closed";
+    case LeaderboardStatus::NotSignedIn:
+      return "NotSignedIn";
+    case LeaderboardStatus::NotActivated:
+      return "NotActivated";
+    case LeaderboardStatus::AlreadyShowing:
+      return "AlreadyShowing";
+    case LeaderboardStatus::UnknownLeaderboard:
+      return "UnknownLeaderboard";
   }
   return "Unknown";
 }
@@ -64,8 +69,8 @@ void LocalGameServices::LoadFiles() {
   } else if (files_.exists && files_.exists(kLeaderboardFile)) {
     boardHeld_ = true;
     log_.Warn(std::string(kDebugPrefix) +
-               "the leaderboard file is there but cannot be read; it is left as it is and scores "
-               "are not stored");
+              "the leaderboard file is there but cannot be read; it is left as it is and scores "
+              "are not stored");
   }
 }
 
@@ -106,8 +111,8 @@ void LocalGameServices::KeepDamagedBoard(const std::string& why) {
       files_.keepAside ? files_.keepAside(kLeaderboardFile) : std::nullopt;
   if (!kept) boardHeld_ = true;  // saving over it would destroy it
   log_.Warn(std::string(kDebugPrefix) + "the leaderboard file is damaged (" + why + "); " +
-             (kept ? "it is kept as " + *kept + ", starting empty"
-                   : "it could not be kept aside, scores are not stored"));
+            (kept ? "it is kept as " + *kept + ", starting empty"
+                  : "it could not be kept aside, scores are not stored"));
 }
 
 void LocalGameServices::RebuildBoards(bool sayWhatIsRefused) {
@@ -216,8 +221,8 @@ void LocalGameServices::SignOut() {
 void LocalGameServices::ShowLeaderboard(const std::string& leaderboardId, LeaderboardTimeSpan,
                                         StatusCallback callback) {
   // The local board keeps best scores only, so every span shows the same all-time list.
-  pending_.push_back({frame_ + static_cast<uint64_t>(script_.answerFrames), false, 0,
-                      leaderboardId, nullptr, std::move(callback)});
+  pending_.push_back({frame_ + static_cast<uint64_t>(script_.answerFrames), false, 0, leaderboardId,
+                      nullptr, std::move(callback)});
 }
 
 void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
@@ -229,7 +234,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
 bool LocalGameServices::StoreScore(const std::string& id, const std::string& name, int64_t score) {
   if (boardHeld_) {
     log_.Warn(std::string(kDebugPrefix) +
-               "the score is not stored: the leaderboard file is held as it is");
+              "the score is not stored: the leaderboard file is held as it is");
     return false;
   }
   auto& board = boards_[id];
@@ -270,10 +275,14 @@ void LocalGameServices::Carry(Pending& p) {
     return;
   }
   std::optional<LeaderboardStatus> refusal;
-  if (!active_) refusal = LeaderboardStatus::NotActivated;
-  else if (!signedIn_) refusal = LeaderboardStatus::NotSignedIn;
-  else if (p.id.empty()) refusal = LeaderboardStatus::UnknownLeaderboard;
-  else if (shown_) refusal = LeaderboardStatus::AlreadyShowing;
+  if (!active_)
+    refusal = LeaderboardStatus::NotActivated;
+  else if (!signedIn_)
+    refusal = LeaderboardStatus::NotSignedIn;
+  else if (p.id.empty())
+    refusal = LeaderboardStatus::UnknownLeaderboard;
+  else if (shown_)
+    refusal = LeaderboardStatus::AlreadyShowing;
   if (refusal) {
     Deliver(frame_, [cb = std::move(p.status), status = *refusal] {
       if (cb) cb(status);
@@ -293,13 +302,17 @@ void LocalGameServices::CloseLeaderboard() {
   });
 }
 
-void LocalGameServices::BeginFrame(Runtime&) { AdvanceFrame(); }
+void LocalGameServices::BeginFrame(Runtime&) {
+  AdvanceFrame();
+}
 
 void LocalGameServices::AdvanceFrame() {
   ++frame_;
   if (signInInProgress_ && script_.autoAnswer && frame_ >= signInDue_) {
-    if (script_.signInAnswer == SignInAnswer::Ok) EndSignIn(true, rememberedName_);
-    else EndSignIn(false, "");
+    if (script_.signInAnswer == SignInAnswer::Ok)
+      EndSignIn(true, rememberedName_);
+    else
+      EndSignIn(false, "");
   }
   // Requests wait for a sign-in under way; they are carried out in the order they were made.
   if (!signInInProgress_) {

@@ -54,7 +54,9 @@ LocalDataFiles StorageFiles(const Storage& storage);
 /// How the sign-in screen answers when nobody is there to answer it.
 enum class SignInAnswer { Ok, Fail, Cancel };
 
-class LocalGameServices final : public GameServices, public RuntimeSystem, public ServicesScreenModel {
+class LocalGameServices final : public GameServices,
+                                public RuntimeSystem,
+                                public ServicesScreenModel {
  public:
   struct Script {
     /// True headless: the sign-in screen answers by itself, as signInAnswer says.
@@ -99,7 +101,9 @@ class LocalGameServices final : public GameServices, public RuntimeSystem, publi
   const std::string& rememberedName() const { return rememberedName_; }
   std::string offeredName() const override { return rememberedName_; }
   bool leaderboardShown() const override { return shown_.has_value(); }
-  std::vector<LeaderboardEntry> shownEntries() const override { return Entries(shownLeaderboardId()); }
+  std::vector<LeaderboardEntry> shownEntries() const override {
+    return Entries(shownLeaderboardId());
+  }
   /// The identifier of the leaderboard on screen ("" when none).
   std::string shownLeaderboardId() const { return shown_ ? shown_->id : std::string(); }
   /// The stored entries of a leaderboard: one per player, best score first (ties: the score

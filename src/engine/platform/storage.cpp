@@ -30,7 +30,8 @@ FileResult Storage::Read(std::string_view fileName, size_t maxBytes,
   return ReadWholeFile(PathOf(fileName), maxBytes, out);
 }
 
-FileResult Storage::WriteAtomically(std::string_view fileName, std::span<const uint8_t> bytes) const {
+FileResult Storage::WriteAtomically(std::string_view fileName,
+                                    std::span<const uint8_t> bytes) const {
   if (FileResult made = MakeDirectories(dataDirectory_); !made) return made;
   return WriteFileAtomically(PathOf(fileName), bytes);
 }

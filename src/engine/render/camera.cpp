@@ -19,9 +19,13 @@ Camera* Camera::Main(const Scene& scene) {
   return list && !list->cameras.empty() ? list->cameras.front() : nullptr;
 }
 
-void Camera::Awake() { scene().GetSystem<CameraList>().cameras.push_back(this); }
+void Camera::Awake() {
+  scene().GetSystem<CameraList>().cameras.push_back(this);
+}
 
-void Camera::OnDestroy() { std::erase(scene().GetSystem<CameraList>().cameras, this); }
+void Camera::OnDestroy() {
+  std::erase(scene().GetSystem<CameraList>().cameras, this);
+}
 
 PixelRect Camera::Viewport(float aspect, int screenWidth, int screenHeight) {
   float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
@@ -39,11 +43,13 @@ float Camera::PixelsPerUnit(int screenWidth, int screenHeight) const {
 }
 
 Vec3 Camera::ScreenToWorld(Vec2 screen, int screenWidth, int screenHeight) const {
-  return ScreenToWorld(screen, object().position(), orthographicSize, aspect, screenWidth, screenHeight);
+  return ScreenToWorld(screen, object().position(), orthographicSize, aspect, screenWidth,
+                       screenHeight);
 }
 
 Vec2 Camera::WorldToScreen(Vec3 world, int screenWidth, int screenHeight) const {
-  return WorldToScreen(world, object().position(), orthographicSize, aspect, screenWidth, screenHeight);
+  return WorldToScreen(world, object().position(), orthographicSize, aspect, screenWidth,
+                       screenHeight);
 }
 
 Vec3 Camera::ScreenToWorld(Vec2 screen, Vec3 c, float orthographicSize, float aspect,

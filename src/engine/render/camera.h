@@ -35,7 +35,9 @@ class Camera : public Component {
   static Camera* Main(const Scene& scene);
 
   /// The letterboxed viewport inside a screen of that size.
-  PixelRect Viewport(int screenWidth, int screenHeight) const { return Viewport(aspect, screenWidth, screenHeight); }
+  PixelRect Viewport(int screenWidth, int screenHeight) const {
+    return Viewport(aspect, screenWidth, screenHeight);
+  }
   static PixelRect Viewport(float aspect, int screenWidth, int screenHeight);
   Vec3 ScreenToWorld(Vec2 screen, int screenWidth, int screenHeight) const;
   Vec2 WorldToScreen(Vec3 world, int screenWidth, int screenHeight) const;

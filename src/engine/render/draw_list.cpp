@@ -12,7 +12,9 @@
 
 namespace kubrelo {
 
-int DrawContext::LayerIndex(const std::string& name) const { return layers ? layers->IndexOf(name) : 0; }
+int DrawContext::LayerIndex(const std::string& name) const {
+  return layers ? layers->IndexOf(name) : 0;
+}
 
 DrawKey Renderer::WorldKey(const DrawContext& context) const {
   return {context.LayerIndex(sortingLayerName), sortingOrder, object().position().z};
@@ -30,8 +32,8 @@ DrawItem& DrawList::Add(DrawItem::Kind kind, DrawKey key) {
   return item;
 }
 
-void DrawList::AddMeshQuad(DrawItem& mesh, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
-                           const DrawVertex& d) {
+void DrawList::AddMeshQuad(DrawItem& mesh, const DrawVertex& a, const DrawVertex& b,
+                           const DrawVertex& c, const DrawVertex& d) {
   auto base = static_cast<uint32_t>(vertices.size()) - mesh.firstVertex;
   vertices.push_back(a);
   vertices.push_back(b);
@@ -91,7 +93,8 @@ void Visit(const Object& object, DrawList& list, const DrawContext& context) {
   }
   // A skeleton without a renderer of its own still shows, in the default layer.
   if (skeleton && !skeletonRenderer && skeleton->enabled())
-    DrawSkeleton(*skeleton, list, context, {context.LayerIndex("Default"), 0, object.position().z}, Color{});
+    DrawSkeleton(*skeleton, list, context, {context.LayerIndex("Default"), 0, object.position().z},
+                 Color{});
   for (const auto& child : object.children()) Visit(*child, list, context);
 }
 

@@ -24,9 +24,15 @@ class SortingLayers;
 
 /// Where a text sits in its rectangle.
 enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 /// The sort key of a drawn item.
@@ -128,6 +134,7 @@ DrawContext MakeDrawContext(const Scene* scene, int width, int height);
 
 /// Builds the sorted list of the scene for a surface of that size (scene may be null: an empty
 /// list with a black background).
-void BuildDrawList(const Scene* scene, int width, int height, DrawList* out, bool raycastOnly = false);
+void BuildDrawList(const Scene* scene, int width, int height, DrawList* out,
+                   bool raycastOnly = false);
 
 }  // namespace kubrelo

@@ -10,7 +10,8 @@ namespace kubrelo {
 std::string FindFontFile() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (const char* env = std::getenv("KUBRELO_FONT"); env && *env && fs::is_regular_file(env, ec)) return env;
+  if (const char* env = std::getenv("KUBRELO_FONT"); env && *env && fs::is_regular_file(env, ec))
+    return env;
   fs::path installed = fs::path(FindGameDataDir()) / "fonts" / "DejaVuSans.ttf";
   if (fs::is_regular_file(installed, ec)) return installed.string();
 #ifdef KUBRELO_FONT_FILE

@@ -13,7 +13,8 @@ raster::Image ImageOf(SDL_Surface* surface) {
                           ? surface
                           : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) return {};
-  raster::Image image = raster::Image::FromRgba(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+  raster::Image image = raster::Image::FromRgba(static_cast<const uint8_t*>(rgba->pixels), rgba->w,
+                                                rgba->h, rgba->pitch);
   if (rgba != surface) SDL_FreeSurface(rgba);
   return image;
 }
@@ -28,6 +29,8 @@ Result<raster::Image> DecodePictureFile(const std::string& file) {
   return image;
 }
 
-raster::Image GlyphsToImage(GlyphSurface& glyphs) { return ImageOf(&glyphs); }
+raster::Image GlyphsToImage(GlyphSurface& glyphs) {
+  return ImageOf(&glyphs);
+}
 
 }  // namespace kubrelo

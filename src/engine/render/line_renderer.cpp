@@ -5,7 +5,9 @@
 
 namespace kubrelo {
 
-void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(count, 0))); }
+void LineRenderer::SetPositionCount(int count) {
+  positions_.resize(static_cast<size_t>(std::max(count, 0)));
+}
 
 void LineRenderer::SetPosition(int index, Vec3 position) {
   if (index >= 0 && index < positionCount()) positions_[static_cast<size_t>(index)] = position;
@@ -38,7 +40,8 @@ std::vector<float> LineRenderer::TextureCoordinates() const {
   float total = distance.empty() ? 0 : distance.back();
   std::vector<float> u(distance.size());
   for (size_t i = 0; i < distance.size(); ++i) {
-    float along = textureMode == LineTextureMode::Tile ? distance[i] : (total > 0 ? distance[i] / total : 0);
+    float along =
+        textureMode == LineTextureMode::Tile ? distance[i] : (total > 0 ? distance[i] / total : 0);
     u[i] = along * material.mainTextureScale.x + material.mainTextureOffset.x;
   }
   return u;
@@ -56,7 +59,8 @@ void LineRenderer::Draw(DrawList& list, const DrawContext& context) const {
   for (size_t i = 0; i < points.size(); ++i) {
     float t = total > 0 ? distance[i] / total : 0;
     Color c = Lerp(startColor, endColor, t);
-    c = {c.r * material.color.r, c.g * material.color.g, c.b * material.color.b, c.a * material.color.a};
+    c = {c.r * material.color.r, c.g * material.color.g, c.b * material.color.b,
+         c.a * material.color.a};
     float width = (startWidth + (endWidth - startWidth) * t) * context.pixelsPerUnit;
     strip.push_back({context.WorldToScreen(points[i]), width, c, u[i]});
   }

@@ -40,7 +40,9 @@ Vec2 Rotate(Vec2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
@@ -92,7 +94,9 @@ void ParticleSystem::Stop(bool clear) {
   if (particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
   Vec2 here = object().position().xy();
@@ -160,7 +164,8 @@ void ParticleSystem::Advance(Particle& p, float dt) {
   }
   float reach = trails.lifetime * p.lifetime;
   size_t drop = 0;
-  while (drop + 1 < p.trail.size() && (p.age - p.trailAge[drop] > reach || p.trail.size() - drop > kMaxTrailPoints))
+  while (drop + 1 < p.trail.size() &&
+         (p.age - p.trailAge[drop] > reach || p.trail.size() - drop > kMaxTrailPoints))
     ++drop;
   if (drop) {
     p.trail.erase(p.trail.begin(), p.trail.begin() + static_cast<long>(drop));
@@ -216,9 +221,14 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Finish() {
   playing_ = false;
   switch (main.stopAction) {
-    case ParticleStopAction::Disable: object().SetActive(false); break;
-    case ParticleStopAction::Destroy: scene().Destroy(&object()); break;
-    case ParticleStopAction::None: break;
+    case ParticleStopAction::Disable:
+      object().SetActive(false);
+      break;
+    case ParticleStopAction::Destroy:
+      scene().Destroy(&object());
+      break;
+    case ParticleStopAction::None:
+      break;
   }
 }
 
@@ -227,18 +237,21 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
   DrawKey key = WorldKey(context);
   auto colorOf = [&](const Particle& p) {
     Color c = p.color;
-    if (colorOverLifetime.enabled) c = Multiply(c, colorOverLifetime.color.Evaluate(p.age / p.lifetime));
+    if (colorOverLifetime.enabled)
+      c = Multiply(c, colorOverLifetime.color.Evaluate(p.age / p.lifetime));
     return c;
   };
   auto sizeOf = [&](const Particle& p) {
-    return sizeOverLifetime.enabled ? p.size * sizeOverLifetime.size.Evaluate(p.age / p.lifetime) : p.size;
+    return sizeOverLifetime.enabled ? p.size * sizeOverLifetime.size.Evaluate(p.age / p.lifetime)
+                                    : p.size;
   };
 
   if (trails.enabled) {
     DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, key);
     mesh.source = this;
     auto trailColor = [&](const Particle& p) {
-      return trails.inheritParticleColor ? Multiply(trails.colorOverTrail, colorOf(p)) : trails.colorOverTrail;
+      return trails.inheritParticleColor ? Multiply(trails.colorOverTrail, colorOf(p))
+                                         : trails.colorOverTrail;
     };
     thread_local std::vector<StripPoint> strip;  // scratch: one ribbon a ball, every frame
     strip.clear();
@@ -246,7 +259,9 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
       // Particles are kept in birth order: the ribbon runs from the oldest to the newest.
       for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
-        float along = particles_.size() > 1 ? 1 - static_cast<float>(i) / static_cast<float>(particles_.size() - 1) : 0;
+        float along = particles_.size() > 1
+                          ? 1 - static_cast<float>(i) / static_cast<float>(particles_.size() - 1)
+                          : 0;
         float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
         Color color = trailColor(p);
         color.a *= trails.alphaOverTrail.Evaluate(along);

@@ -68,8 +68,8 @@ class ParticleSystem : public Renderer {
     bool looping = true;
     bool playOnAwake = true;
     FloatRange startLifetime{1};
-    FloatRange startSpeed{5};   // world units per second
-    FloatRange startSize{0.2f};  // world units
+    FloatRange startSpeed{5};     // world units per second
+    FloatRange startSize{0.2f};   // world units
     FloatRange startRotation{0};  // degrees
     Color startColor;
     float gravityModifier = 0;  // times 9.81 units/s² downward
@@ -80,8 +80,8 @@ class ParticleSystem : public Renderer {
 
   struct EmissionModule {
     bool enabled = true;
-    float rateOverTime = 10;      // per second
-    float rateOverDistance = 0;   // per world unit the object moves
+    float rateOverTime = 10;     // per second
+    float rateOverDistance = 0;  // per world unit the object moves
     std::vector<ParticleBurst> bursts;
   } emission;
 
@@ -89,7 +89,7 @@ class ParticleSystem : public Renderer {
     ParticleShape shape = ParticleShape::Cone;
     float angle = 25;  // half the spread of a cone, degrees
     float radius = 0;
-    float arc = 360;   // degrees of a circle or point emitter
+    float arc = 360;  // degrees of a circle or point emitter
   } shape;
 
   struct ColorOverLifetimeModule {
@@ -126,8 +126,8 @@ class ParticleSystem : public Renderer {
     Vec2 position, velocity;  // in the simulation space
     float age = 0, lifetime = 1, size = 1, rotation = 0;
     Color color;
-    uint32_t birth = 0;  // emission order
-    std::vector<Vec2> trail;  // recorded path, oldest first (per-particle trails)
+    uint32_t birth = 0;           // emission order
+    std::vector<Vec2> trail;      // recorded path, oldest first (per-particle trails)
     std::vector<float> trailAge;  // the particle's age when each point was recorded
   };
 

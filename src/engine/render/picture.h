@@ -31,7 +31,8 @@ class Picture {
   static std::shared_ptr<Picture> FromPixels(std::string name, int width, int height,
                                              std::vector<uint8_t> rgba);
   /// A picture backed by an image file of a known size, decoded when first drawn.
-  static std::shared_ptr<Picture> FromFile(std::string name, std::string file, int width, int height);
+  static std::shared_ptr<Picture> FromFile(std::string name, std::string file, int width,
+                                           int height);
   /// The plain white square shown wherever a picture is missing (shared, never changes).
   static const std::shared_ptr<Picture>& White();
   /// A soft round dot, white with a smooth edge: the default look of particles.

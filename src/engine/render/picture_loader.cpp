@@ -47,7 +47,8 @@ bool ApplySettings(Picture& picture, const fs::path& file, std::string* problem)
   auto numbers = [&](const char* key, size_t count, std::vector<float>* out) {
     const auto& v = j[key];
     if (!v.is_array() || v.size() != count || !std::all_of(v.begin(), v.end(), number)) {
-      *problem = file.string() + ": " + key + " must be an array of " + std::to_string(count) + " numbers";
+      *problem =
+          file.string() + ": " + key + " must be an array of " + std::to_string(count) + " numbers";
       return false;
     }
     for (const auto& e : v) out->push_back(e.get<float>());
@@ -70,7 +71,8 @@ bool ApplySettings(Picture& picture, const fs::path& file, std::string* problem)
 
 bool ReadPngSize(const std::string& file, int* width, int* height) {
   // Signature (8 bytes), then the IHDR chunk: length, "IHDR", width, height.
-  static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P',  'N',  'G',
+                                                           '\r', '\n', 0x1a, '\n'};
   std::array<unsigned char, 24> head{};
   if (!IsRegularFile(file)) return false;
   std::ifstream in(file, std::ios::binary);
@@ -91,8 +93,8 @@ int RegisterPictures(Resources& resources, const std::string& dir, std::string* 
     return 0;
   }
   std::vector<fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(dir, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_regular_file(ec) && it->path().extension() == ".png") files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());

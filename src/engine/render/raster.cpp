@@ -39,9 +39,12 @@ inline uint32_t AddPixel(uint32_t d, uint32_t s) {
 
 inline uint32_t BlendPixel(uint32_t d, uint32_t s, Blend blend) {
   switch (blend) {
-    case Blend::Copy: return s;
-    case Blend::Over: return OverPixel(d, s);
-    case Blend::Add: return AddPixel(d, s);
+    case Blend::Copy:
+      return s;
+    case Blend::Over:
+      return OverPixel(d, s);
+    case Blend::Add:
+      return AddPixel(d, s);
   }
   return s;
 }
@@ -53,8 +56,10 @@ inline __m128i Over4(__m128i d, __m128i s) {
   __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
   __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff);
   __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff);
-  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)), c128);
-  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)), c128);
+  __m128i lo =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)), c128);
+  __m128i hi =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)), c128);
   lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
   hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
   return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
@@ -62,9 +67,12 @@ inline __m128i Over4(__m128i d, __m128i s) {
 
 inline __m128i Combine(__m128i d, __m128i s, Blend blend) {
   switch (blend) {
-    case Blend::Copy: return s;
-    case Blend::Over: return Over4(d, s);
-    case Blend::Add: return _mm_adds_epu8(d, s);
+    case Blend::Copy:
+      return s;
+    case Blend::Over:
+      return Over4(d, s);
+    case Blend::Add:
+      return _mm_adds_epu8(d, s);
   }
   return s;
 }
@@ -72,7 +80,8 @@ inline __m128i Combine(__m128i d, __m128i s, Blend blend) {
 /// The last one to three pixels of a row, one at a time in the low lane.
 inline void Tail(uint32_t* d, const uint32_t* s, int n, Blend blend) {
   for (int i = 0; i < n; ++i) {
-    __m128i out = Combine(_mm_cvtsi32_si128(static_cast<int>(d[i])), _mm_cvtsi32_si128(static_cast<int>(s[i])), blend);
+    __m128i out = Combine(_mm_cvtsi32_si128(static_cast<int>(d[i])),
+                          _mm_cvtsi32_si128(static_cast<int>(s[i])), blend);
     d[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
   }
 }
@@ -83,7 +92,8 @@ inline void CombineFirst(uint32_t* d, __m128i s, int count, Blend blend) {
   auto* dp = reinterpret_cast<__m128i*>(d);
   __m128i dv = _mm_loadu_si128(dp);
   __m128i keep = _mm_cmpgt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count - 1));
-  _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Combine(dv, s, blend))));
+  _mm_storeu_si128(
+      dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Combine(dv, s, blend))));
 }
 
 /// A row of source pixels onto a row of destination pixels.
@@ -163,7 +173,8 @@ void RowOf(uint32_t* d, uint32_t s, int n, int /*room*/, Blend blend) {
   for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s, blend);
 }
 
-void RowGradient(uint32_t* d, const int32_t start[4], const int32_t step[4], int n, int /*room*/, Blend blend) {
+void RowGradient(uint32_t* d, const int32_t start[4], const int32_t step[4], int n, int /*room*/,
+                 Blend blend) {
   for (int i = 0; i < n; ++i) {
     uint32_t s = 0;
     for (int ch = 0; ch < 4; ++ch)
@@ -190,7 +201,9 @@ inline int CeilToInt(float v) {
   return i + (v > static_cast<float>(i));
 }
 
-uint32_t Channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint32_t Channel(float v) {
+  return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
@@ -254,12 +267,14 @@ void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
     if (blend == Blend::Copy) first = 0, last = image.width;
     int x0 = std::max(r.x0, x + first), x1 = std::min(r.x1, x + last);
     if (x1 <= x0) continue;
-    const uint32_t* src = image.pixels.data() + static_cast<size_t>(iy) * static_cast<size_t>(image.width) + (x0 - x);
+    const uint32_t* src =
+        image.pixels.data() + static_cast<size_t>(iy) * static_cast<size_t>(image.width) + (x0 - x);
     Row(canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0, src, x1 - x0, blend);
   }
 }
 
-Image Transform(const Image& source, Rect part, int w, int h, Color tint, float degrees, bool flipX, bool flipY) {
+Image Transform(const Image& source, Rect part, int w, int h, Color tint, float degrees, bool flipX,
+                bool flipY) {
   Image out;
   if (w <= 0 || h <= 0 || source.width <= 0 || source.height <= 0) return out;
   part = part.Intersect({0, 0, source.width, source.height});
@@ -268,21 +283,26 @@ Image Transform(const Image& source, Rect part, int w, int h, Color tint, float 
   double c = std::cos(rad), s = std::sin(rad);
   if (std::abs(c) < 1e-9) c = 0;
   if (std::abs(s) < 1e-9) s = 0;
-  out.width = degrees == 0 ? w : static_cast<int>(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-6));
-  out.height = degrees == 0 ? h : static_cast<int>(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-6));
+  out.width =
+      degrees == 0 ? w : static_cast<int>(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-6));
+  out.height =
+      degrees == 0 ? h : static_cast<int>(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-6));
   out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
 
   // The tint as factors in 1/256: premultiplied, so alpha scales the colour too.
   float ta = std::clamp(tint.a, 0.0f, 1.0f);
-  const uint32_t factor[4] = {static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * ta * 256 + 0.5f),
-                              static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * ta * 256 + 0.5f),
-                              static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * ta * 256 + 0.5f),
-                              static_cast<uint32_t>(ta * 256 + 0.5f)};
-  const double scaleX = static_cast<double>(part.x1 - part.x0) / w, scaleY = static_cast<double>(part.y1 - part.y0) / h;
+  const uint32_t factor[4] = {
+      static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * ta * 256 + 0.5f),
+      static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * ta * 256 + 0.5f),
+      static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * ta * 256 + 0.5f),
+      static_cast<uint32_t>(ta * 256 + 0.5f)};
+  const double scaleX = static_cast<double>(part.x1 - part.x0) / w,
+               scaleY = static_cast<double>(part.y1 - part.y0) / h;
   auto texel = [&](int x, int y) -> uint32_t {
     x = std::clamp(x, part.x0, part.x1 - 1);
     y = std::clamp(y, part.y0, part.y1 - 1);
-    return source.pixels[static_cast<size_t>(y) * static_cast<size_t>(source.width) + static_cast<size_t>(x)];
+    return source.pixels[static_cast<size_t>(y) * static_cast<size_t>(source.width) +
+                         static_cast<size_t>(x)];
   };
   const double cx = out.width * 0.5, cy = out.height * 0.5;
   for (int oy = 0; oy < out.height; ++oy) {
@@ -296,8 +316,10 @@ Image Transform(const Image& source, Rect part, int w, int h, Color tint, float 
       // Bilinear between the four nearest texels of the part.
       double sx = part.x0 + lx * scaleX - 0.5, sy = part.y0 + ly * scaleY - 0.5;
       int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-      uint32_t fx = static_cast<uint32_t>((sx - x0) * 256), fy = static_cast<uint32_t>((sy - y0) * 256);
-      uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1), p11 = texel(x0 + 1, y0 + 1);
+      uint32_t fx = static_cast<uint32_t>((sx - x0) * 256),
+               fy = static_cast<uint32_t>((sy - y0) * 256);
+      uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0), p01 = texel(x0, y0 + 1),
+               p11 = texel(x0 + 1, y0 + 1);
       uint32_t pixel = 0;
       for (int ch = 0; ch < 4; ++ch) {
         int shift = ch * 8;
@@ -310,7 +332,8 @@ Image Transform(const Image& source, Rect part, int w, int h, Color tint, float 
       uint32_t a = pixel >> 24;
       for (int shift = 0; shift < 24; shift += 8)
         if (((pixel >> shift) & 0xff) > a) pixel = (pixel & ~(0xffu << shift)) | (a << shift);
-      out.pixels[static_cast<size_t>(oy) * static_cast<size_t>(out.width) + static_cast<size_t>(ox)] = pixel;
+      out.pixels[static_cast<size_t>(oy) * static_cast<size_t>(out.width) +
+                 static_cast<size_t>(ox)] = pixel;
     }
   }
   out.ComputeSpans();
@@ -321,7 +344,8 @@ namespace {
 
 /// Fills a convex polygon of three or four corners given counter-clockwise on screen, its
 /// attributes on the plane through its first three corners.
-void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Image* texture, Blend blend) {
+void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Image* texture,
+                Blend blend) {
   const Vertex& a = *corner[0];
   const Vertex& b = *corner[1];
   const Vertex& c = *corner[2];
@@ -332,7 +356,8 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
     x0 = std::min(x0, corner[k]->x), x1 = std::max(x1, corner[k]->x);
     y0 = std::min(y0, corner[k]->y), y1 = std::max(y1, corner[k]->y);
   }
-  Rect box = Rect{FloorToInt(x0), FloorToInt(y0), CeilToInt(x1) + 1, CeilToInt(y1) + 1}.Intersect(canvas.clip);
+  Rect box = Rect{FloorToInt(x0), FloorToInt(y0), CeilToInt(x1) + 1, CeilToInt(y1) + 1}.Intersect(
+      canvas.clip);
   if (box.empty()) return;
 
   // Every attribute (B, G, R, A, u, v) as a plane f(x, y) = f(a) + fx * (x - a.x) + fy * (y - a.y).
@@ -342,11 +367,12 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
   bool flat = !texture;
   for (int k = 1; k < count && flat; ++k)
     flat = corner[k]->r == a.r && corner[k]->g == a.g && corner[k]->b == a.b && corner[k]->a == a.a;
-  const uint32_t flatColor = flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
-                                        (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
-                                        (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
-                                        static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
-                                  : 0;
+  const uint32_t flatColor =
+      flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
+                 (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
+                 (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
+                 static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
+           : 0;
   if (flat && flatColor == 0 && blend != Blend::Copy) return;
   // Without a texture, u and v are not needed.
   const int attributes = texture ? 6 : 4;
@@ -379,7 +405,8 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
   for (int k = 0; k < attributes; ++k) base[k] = values[k][0] - dfx[k] * a.x - dfy[k] * a.y;
   // The colour's change a pixel along a row, in 16.16 fixed point.
   int32_t step[4];
-  for (int k = 0; k < 4; ++k) step[k] = static_cast<int32_t>(std::clamp(dfx[k], -255.0f, 255.0f) * 65536);
+  for (int k = 0; k < 4; ++k)
+    step[k] = static_cast<int32_t>(std::clamp(dfx[k], -255.0f, 255.0f) * 65536);
 #if defined(__SSE2__)
   const __m128 baseColor = _mm_setr_ps(base[0], base[1], base[2], base[3]);
   const __m128 dfxColor = _mm_setr_ps(dfx[0], dfx[1], dfx[2], dfx[3]);
@@ -422,7 +449,8 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
     uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + x0;
 #if defined(__SSE2__)
     // The rows of a thin triangle lie a whole row of the canvas apart: fetch the next ones early.
-    if (y + 2 < box.y1) _mm_prefetch(reinterpret_cast<const char*>(row + 2 * canvas.pitch), _MM_HINT_T0);
+    if (y + 2 < box.y1)
+      _mm_prefetch(reinterpret_cast<const char*>(row + 2 * canvas.pitch), _MM_HINT_T0);
 #endif
     if (flat) {
       RowOf(row, flatColor, n, canvas.clip.x1 - x0, blend);
@@ -439,7 +467,8 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
 #else
       int32_t start[4];
       for (int k = 0; k < 4; ++k)  // only the colour: no texture to look up
-        start[k] = static_cast<int32_t>(std::clamp(base[k] + dfx[k] * px + dfy[k] * py, 0.0f, 255.0f) * 65536);
+        start[k] = static_cast<int32_t>(
+            std::clamp(base[k] + dfx[k] * px + dfy[k] * py, 0.0f, 255.0f) * 65536);
       RowGradient(row, start, step, n, canvas.clip.x1 - x0, blend);
 #endif
       continue;
@@ -449,7 +478,9 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
     for (int i = 0; i < n; ++i) {
       int tx = std::clamp(static_cast<int>(t[4] * texture->width), 0, texture->width - 1);
       int ty = std::clamp(static_cast<int>(t[5] * texture->height), 0, texture->height - 1);
-      uint32_t texel = texture->pixels[static_cast<size_t>(ty) * static_cast<size_t>(texture->width) + static_cast<size_t>(tx)];
+      uint32_t texel =
+          texture->pixels[static_cast<size_t>(ty) * static_cast<size_t>(texture->width) +
+                          static_cast<size_t>(tx)];
       uint32_t s = 0;
       for (int ch = 0; ch < 4; ++ch) {
         uint32_t f = static_cast<uint32_t>(std::clamp(t[ch], 0.0f, 255.0f) + 0.5f);
@@ -463,8 +494,8 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
 
 }  // namespace
 
-void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Image* texture,
-                  Blend blend) {
+void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c,
+                  const Image* texture, Blend blend) {
   if (texture && (texture->width <= 0 || texture->height <= 0)) return;
   float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   if (!(std::abs(det) > 1e-6f)) return;
@@ -472,8 +503,8 @@ void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex
   FillConvex(canvas, corner, 3, texture, blend);
 }
 
-void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const Image* texture,
-              Blend blend) {
+void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+              const Image* texture, Blend blend) {
   if (texture && (texture->width <= 0 || texture->height <= 0)) return;
   const Vertex* ring[4] = {&a, &b, &c, &d};
   auto turn = [&](int k) {  // the cross product at corner k + 1

@@ -59,7 +59,8 @@ void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend);
 
 /// The part of source scaled to w x h (bilinear), tinted, flipped, then turned counter-clockwise
 /// on screen by degrees about its centre into the smallest box that holds it.
-Image Transform(const Image& source, Rect part, int w, int h, Color tint, float degrees, bool flipX, bool flipY);
+Image Transform(const Image& source, Rect part, int w, int h, Color tint, float degrees, bool flipX,
+                bool flipY);
 
 /// A triangle corner: position in pixels (y down), premultiplied colour (0..255 a channel) and
 /// texture position (0..1 from the top left).
@@ -72,14 +73,14 @@ struct Vertex {
 /// Fills a triangle, its colour interpolated between the corners (times the texture's, when it
 /// has one, sampled at the nearest texel). Triangles that share an edge cover each of its
 /// pixels once, so a strip of them blends without seams.
-void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Image* texture,
-                  Blend blend);
+void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c,
+                  const Image* texture, Blend blend);
 
 /// Fills the quadrilateral a b c d in one pass when it is convex, its colour (and texture
 /// position) on the plane through a, b and c: exact for parallelograms and for the straight
 /// pieces of a ribbon, whose ends each have one colour. Any other shape is drawn as the
 /// triangles a b c and a c d.
-void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const Image* texture,
-              Blend blend);
+void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+              const Image* texture, Blend blend);
 
 }  // namespace kubrelo::raster

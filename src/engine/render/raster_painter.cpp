@@ -30,7 +30,9 @@ namespace {
 constexpr size_t kTextCacheLimit = 2048;
 constexpr size_t kPreparedBudget = size_t{96} << 20;
 
-uint32_t Channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint32_t Channel(float v) {
+  return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 /// A mesh corner for the raster routines: y down, colour premultiplied in 0..255.
 raster::Vertex ToRaster(const DrawVertex& v, float height) {
@@ -49,7 +51,8 @@ raster::Vertex ToRaster(const DrawVertex& v, float height) {
 /// a picture of more memory than there is, or overflow the whole-pixel rounding).
 bool Drawable(float x, float y, float w, float h) {
   constexpr float kLimit = 1e6f;
-  return std::abs(x) < kLimit && std::abs(y) < kLimit && std::abs(w) < kLimit && std::abs(h) < kLimit;
+  return std::abs(x) < kLimit && std::abs(y) < kLimit && std::abs(w) < kLimit &&
+         std::abs(h) < kLimit;
 }
 
 /// Threads that share the bands of a frame with the painting thread.
@@ -140,7 +143,7 @@ struct Op {
   Kind kind = Kind::Fill;
   raster::Blend blend = raster::Blend::Over;
   raster::Rect bounds;
-  uint32_t color = 0;                       // Fill
+  uint32_t color = 0;                    // Fill
   const raster::Image* image = nullptr;  // Image; the texture of a Mesh (may be null)
   int x = 0, y = 0;                      // Image
   uint32_t firstCorner = 0;              // Mesh: its corners, three or four a shape
@@ -178,7 +181,8 @@ int HelperThreads(int threads) {
 }  // namespace
 
 struct RasterPainter::Impl {
-  Impl(std::string fontFile, int threads) : text(std::move(fontFile)), workers(HelperThreads(threads)) {}
+  Impl(std::string fontFile, int threads)
+      : text(std::move(fontFile)), workers(HelperThreads(threads)) {}
 
   TextRasterizer text;
   std::unordered_map<uint64_t, raster::Image> pictures;
@@ -234,7 +238,7 @@ struct RasterPainter::Impl {
   std::vector<Op> ops;          // the background, then one for every item (empty bounds: nothing)
   std::vector<uint32_t> meshCorner, meshShape;  // per item, where a mesh's corners and shapes go
   std::vector<std::vector<uint32_t>> leftOver;  // per job, the items left to the painting thread
-  std::vector<std::vector<uint32_t>> bandOps;  // per band of rows, the ops that reach it
+  std::vector<std::vector<uint32_t>> bandOps;   // per band of rows, the ops that reach it
   Workers workers;
 
   /// The picture's pixels, read the first time it is drawn. Off the painting thread (mayAdd
@@ -268,7 +272,8 @@ struct RasterPainter::Impl {
                                       picture->width() * 4);
     }
     // An unreadable picture shows as the white square, like a missing one.
-    if (image.pixels.empty() && picture != Picture::White().get()) image = PictureImage(Picture::White().get());
+    if (image.pixels.empty() && picture != Picture::White().get())
+      image = PictureImage(Picture::White().get());
     return pictures[picture->id()] = std::move(image);
   }
 
@@ -287,18 +292,23 @@ struct RasterPainter::Impl {
     if (w <= 0 || h <= 0 || part.empty()) return true;
     int turn = static_cast<int>(std::lround(degrees)) % 360;
     if (turn < 0) turn += 360;
-    uint32_t packed = (Channel(tint.r) << 24) | (Channel(tint.g) << 16) | (Channel(tint.b) << 8) | Channel(tint.a);
-    PreparedKey key{id, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, w, h, packed, turn, flip};
+    uint32_t packed = (Channel(tint.r) << 24) | (Channel(tint.g) << 16) | (Channel(tint.b) << 8) |
+                      Channel(tint.a);
+    PreparedKey key{id,     part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, w, h,
+                    packed, turn,    flip};
     auto it = prepared.find(key);
     if (it == prepared.end()) {
-      Color exact{Channel(tint.r) / 255.0f, Channel(tint.g) / 255.0f, Channel(tint.b) / 255.0f, Channel(tint.a) / 255.0f};
+      Color exact{Channel(tint.r) / 255.0f, Channel(tint.g) / 255.0f, Channel(tint.b) / 255.0f,
+                  Channel(tint.a) / 255.0f};
       if (making == Making::Find) {
         // The items of a frame often share a look that is new (a size the balls grow to).
         if (misses && (misses->empty() || !(misses->back().key == key)))
           misses->push_back({key, &source, part, w, h, exact, turn, flip});
         return false;
       }
-      Prepared p{raster::Transform(source, part, w, h, exact, static_cast<float>(turn), flip & 1, flip & 2), 0};
+      Prepared p{raster::Transform(source, part, w, h, exact, static_cast<float>(turn), flip & 1,
+                                   flip & 2),
+                 0};
       preparedBytes += p.image.bytes();
       it = prepared.emplace(key, std::move(p)).first;
     }
@@ -316,19 +326,22 @@ struct RasterPainter::Impl {
       op.x = static_cast<int>(std::lround(dx + dw * 0.5f - p.image.width * 0.5f));
       op.y = static_cast<int>(std::lround(dy + dh * 0.5f - p.image.height * 0.5f));
     }
-    op.bounds = raster::Rect{op.x, op.y, op.x + p.image.width, op.y + p.image.height}.Intersect(view);
+    op.bounds =
+        raster::Rect{op.x, op.y, op.x + p.image.width, op.y + p.image.height}.Intersect(view);
     if (!op.bounds.empty()) out = op;
     return true;
   }
 
   bool DrawQuad(const DrawItem& item, Op& out, Making making, std::vector<PlannedLook>* misses) {
     float w = item.size.x, h = item.size.y;
-    float left = item.center.x - w * 0.5f, top = static_cast<float>(height) - (item.center.y + h * 0.5f);
+    float left = item.center.x - w * 0.5f,
+          top = static_cast<float>(height) - (item.center.y + h * 0.5f);
     bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
     if (!Drawable(left, top, w, h)) return true;
     if (!item.picture && plain && !item.additive) {
       raster::Rect r{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                     static_cast<int>(std::lround(left + w)), static_cast<int>(std::lround(top + h))};
+                     static_cast<int>(std::lround(left + w)),
+                     static_cast<int>(std::lround(top + h))};
       Op op;
       op.kind = Op::Kind::Fill;
       op.color = raster::Premultiply(item.color);
@@ -340,8 +353,10 @@ struct RasterPainter::Impl {
     if (!found) return false;
     const raster::Image& image = *found;
     if (image.pixels.empty()) return true;
-    raster::Rect part{static_cast<int>(std::lround(item.u0 * image.width)), static_cast<int>(std::lround(item.v0 * image.height)),
-                      static_cast<int>(std::lround(item.u1 * image.width)), static_cast<int>(std::lround(item.v1 * image.height))};
+    raster::Rect part{static_cast<int>(std::lround(item.u0 * image.width)),
+                      static_cast<int>(std::lround(item.v0 * image.height)),
+                      static_cast<int>(std::lround(item.u1 * image.width)),
+                      static_cast<int>(std::lround(item.v1 * image.height))};
     int flip = (item.flipX ? 1 : 0) | (item.flipY ? 2 : 0);
     uint64_t id = (item.picture ? item.picture : Picture::White().get())->id();
     return Blit(image, id, part, left, top, w, h, item.rotation, flip, item.color,
@@ -355,7 +370,8 @@ struct RasterPainter::Impl {
       return std::optional<TextEntry>(TextEntry{GlyphsToImage(glyphs), nextTextId++});
     });
     if (!e || e->image.pixels.empty()) return;
-    float width = static_cast<float>(e->image.width), textHeight = static_cast<float>(e->image.height);
+    float width = static_cast<float>(e->image.width),
+          textHeight = static_cast<float>(e->image.height);
     Vec2 at = TextTopLeft(item, width, textHeight);
     Blit(e->image, e->id, {0, 0, e->image.width, e->image.height}, at.x, height - at.y, width,
          textHeight, 0, 0, item.color, raster::Blend::Over, out, Making::Add, nullptr);
@@ -460,8 +476,12 @@ struct RasterPainter::Impl {
       const Op& op = ops[i];
       if (op.bounds.Intersect(band).empty()) continue;
       switch (op.kind) {
-        case Op::Kind::Fill: raster::Fill(canvas, op.bounds, op.color, op.blend); break;
-        case Op::Kind::Image: raster::Draw(canvas, *op.image, op.x, op.y, op.blend); break;
+        case Op::Kind::Fill:
+          raster::Fill(canvas, op.bounds, op.color, op.blend);
+          break;
+        case Op::Kind::Image:
+          raster::Draw(canvas, *op.image, op.x, op.y, op.blend);
+          break;
         case Op::Kind::Mesh: {
           const raster::Vertex* c = corners.data() + op.firstCorner;
           for (uint32_t i = 0; i < op.shapeCount; ++i) {
@@ -499,11 +519,16 @@ RasterPainter::RasterPainter(std::string fontFile, int threads)
 
 RasterPainter::~RasterPainter() = default;
 
-bool RasterPainter::hasFont() const { return impl_->text.hasFont(); }
+bool RasterPainter::hasFont() const {
+  return impl_->text.hasFont();
+}
 
-int RasterPainter::textsRendered() const { return impl_->texts.rendered(); }
+int RasterPainter::textsRendered() const {
+  return impl_->texts.rendered();
+}
 
-void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int height, int pitch) {
+void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int height,
+                          int pitch) {
   Impl& d = *impl_;
   ++d.paintCount;
   d.height = list.height;

@@ -19,9 +19,13 @@ namespace {
 
 constexpr size_t kTextCacheLimit = 2048;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+SDL_Color ToSdl(Color c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 }  // namespace
 
@@ -77,7 +81,8 @@ struct SdlPainter::Impl {
         SDL_FreeSurface(loaded);
       }
       if (!surface && unreadable.insert(picture->file()).second)
-        std::cerr << "kubrelo: cannot read the picture " << picture->file() << ": " << IMG_GetError() << "\n";
+        std::cerr << "kubrelo: cannot read the picture " << picture->file() << ": "
+                  << IMG_GetError() << "\n";
     } else if (!picture->pixels().empty()) {
       surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture->pixels().data()),
                                                    picture->width(), picture->height(), 32,
@@ -102,7 +107,8 @@ struct SdlPainter::Impl {
 
   void DrawQuad(const DrawItem& item) {
     float w = item.size.x, h = item.size.y;
-    SDL_FRect dst{item.center.x - w * 0.5f, static_cast<float>(height) - (item.center.y + h * 0.5f), w, h};
+    SDL_FRect dst{item.center.x - w * 0.5f, static_cast<float>(height) - (item.center.y + h * 0.5f),
+                  w, h};
     bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
     if (!item.picture && plain && !item.additive) {
       SDL_Color c = ToSdl(item.color);
@@ -114,7 +120,8 @@ struct SdlPainter::Impl {
     if (!texture) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    SDL_Rect src{static_cast<int>(std::lround(item.u0 * tw)), static_cast<int>(std::lround(item.v0 * th)),
+    SDL_Rect src{static_cast<int>(std::lround(item.u0 * tw)),
+                 static_cast<int>(std::lround(item.v0 * th)),
                  static_cast<int>(std::lround((item.u1 - item.u0) * tw)),
                  static_cast<int>(std::lround((item.v1 - item.v0) * th))};
     if (src.w <= 0 || src.h <= 0) return;
@@ -124,8 +131,8 @@ struct SdlPainter::Impl {
   }
 
   /// Draws (part of) a texture on dst (y down), turned counter-clockwise by degrees and tinted.
-  void Blit(SDL_Texture* texture, SDL_Rect src, int tw, int th, SDL_FRect dst, float degrees, int flip, Color tint,
-            SDL_BlendMode mode = SDL_BLENDMODE_BLEND) {
+  void Blit(SDL_Texture* texture, SDL_Rect src, int tw, int th, SDL_FRect dst, float degrees,
+            int flip, Color tint, SDL_BlendMode mode = SDL_BLENDMODE_BLEND) {
     bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
     Modulate(texture, tint);
     if (mode == SDL_BLENDMODE_ADD) SDL_SetTextureBlendMode(texture, mode);
@@ -142,11 +149,13 @@ struct SdlPainter::Impl {
 
   void DrawText(const DrawItem& item) {
     if (item.text.empty() || item.color.a <= 0 || item.fontPixels < 1) return;
-    const TextEntry* e = texts.Get(text, item, paintCount, [&](SDL_Surface& glyphs) -> std::optional<TextEntry> {
-      SDL_Texture* texture = FromSurface(&glyphs);
-      if (!texture) return std::nullopt;
-      return TextEntry{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), glyphs.w, glyphs.h};
-    });
+    const TextEntry* e =
+        texts.Get(text, item, paintCount, [&](SDL_Surface& glyphs) -> std::optional<TextEntry> {
+          SDL_Texture* texture = FromSurface(&glyphs);
+          if (!texture) return std::nullopt;
+          return TextEntry{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), glyphs.w,
+                           glyphs.h};
+        });
     if (!e) return;
     Vec2 at = TextTopLeft(item, static_cast<float>(e->width), static_cast<float>(e->height));
     SDL_FRect dst{at.x, height - at.y, static_cast<float>(e->width), static_cast<float>(e->height)};
@@ -163,8 +172,9 @@ struct SdlPainter::Impl {
     } else {
       SDL_SetRenderDrawBlendMode(renderer, mode);
     }
-    SDL_RenderGeometry(renderer, texture, vertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
-                       indices.data() + item.firstIndex, static_cast<int>(item.indexCount));
+    SDL_RenderGeometry(renderer, texture, vertices.data() + item.firstVertex,
+                       static_cast<int>(item.vertexCount), indices.data() + item.firstIndex,
+                       static_cast<int>(item.indexCount));
     if (item.additive) {
       if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -182,9 +192,13 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontFile)
 
 SdlPainter::~SdlPainter() = default;
 
-bool SdlPainter::hasFont() const { return impl_->text.hasFont(); }
+bool SdlPainter::hasFont() const {
+  return impl_->text.hasFont();
+}
 
-int SdlPainter::textsRendered() const { return impl_->texts.rendered(); }
+int SdlPainter::textsRendered() const {
+  return impl_->texts.rendered();
+}
 
 void SdlPainter::Paint(const DrawList& list) {
   Impl& d = *impl_;
@@ -220,9 +234,15 @@ void SdlPainter::Paint(const DrawList& list) {
 
   for (const DrawItem& item : list.items) {
     switch (item.kind) {
-      case DrawItem::Kind::Quad: d.DrawQuad(item); break;
-      case DrawItem::Kind::Text: d.DrawText(item); break;
-      case DrawItem::Kind::Mesh: d.DrawMesh(item); break;
+      case DrawItem::Kind::Quad:
+        d.DrawQuad(item);
+        break;
+      case DrawItem::Kind::Text:
+        d.DrawText(item);
+        break;
+      case DrawItem::Kind::Mesh:
+        d.DrawMesh(item);
+        break;
     }
   }
   SDL_RenderSetClipRect(r, nullptr);

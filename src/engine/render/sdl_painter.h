@@ -1,7 +1,7 @@
 // SdlPainter: draws a draw list with the desktop window's SDL renderer on the graphics card
-// (without one, the window draws with the raster painter). It keeps what it made for earlier frames: one texture per
-// picture, one font per pixel size, and the texture of every recently drawn text, so that a
-// frame of unchanged labels renders no glyphs.
+// (without one, the window draws with the raster painter). It keeps what it made for earlier
+// frames: one texture per picture, one font per pixel size, and the texture of every recently drawn
+// text, so that a frame of unchanged labels renders no glyphs.
 #pragma once
 
 #include <memory>

@@ -10,14 +10,18 @@ namespace kubrelo {
 
 namespace {
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
-void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const DrawContext& context, DrawKey key,
-                  Color tint, const std::vector<PicturePtr>* pictures) {
+void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const DrawContext& context,
+                  DrawKey key, Color tint, const std::vector<PicturePtr>* pictures) {
   const SkeletonData* data = animation.skeletonData().get();
   if (context.raycastOnly || !data || animation.pose().size() != data->parts.size()) return;
   const Resources& resources = animation.runtime().resources();
@@ -26,7 +30,8 @@ void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const Draw
     if (part.picture.empty()) continue;  // a bone
     Color c = Multiply(animation.pose()[i].drawTint, tint);
     if (c.a <= 0) continue;
-    PicturePtr picture = pictures && i < pictures->size() ? (*pictures)[i] : LoadPicture(resources, part.picture);
+    PicturePtr picture =
+        pictures && i < pictures->size() ? (*pictures)[i] : LoadPicture(resources, part.picture);
     std::array<Vec3, 4> world = animation.PartCorners(static_cast<int>(i));
     Vec2 bl = context.WorldToScreen(world[0]), br = context.WorldToScreen(world[1]);
     Vec2 tr = context.WorldToScreen(world[2]), tl = context.WorldToScreen(world[3]);
@@ -68,7 +73,8 @@ void SkeletonRenderer::Draw(DrawList& list, const DrawContext& context) const {
     picturesOf_ = data;
     pictures_.clear();
     for (const SkeletonPart& part : data->parts)
-      pictures_.push_back(part.picture.empty() ? nullptr : LoadPicture(runtime().resources(), part.picture));
+      pictures_.push_back(part.picture.empty() ? nullptr
+                                               : LoadPicture(runtime().resources(), part.picture));
   }
   DrawSkeleton(*animation, list, context, WorldKey(context), color, &pictures_);
 }

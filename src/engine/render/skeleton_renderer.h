@@ -32,7 +32,7 @@ class SkeletonRenderer : public Renderer {
 
 /// Adds the items of an animation's posed parts with that key and tint; pictures, when given,
 /// are the parts' pictures in order (looked up by resource path otherwise).
-void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const DrawContext& context, DrawKey key,
-                  Color tint, const std::vector<PicturePtr>* pictures = nullptr);
+void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const DrawContext& context,
+                  DrawKey key, Color tint, const std::vector<PicturePtr>* pictures = nullptr);
 
 }  // namespace kubrelo

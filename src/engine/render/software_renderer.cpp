@@ -18,8 +18,8 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, std::string fontFile, 
   // ARGB8888: the raster painter's own layout.
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
-    error_ = std::string("cannot make a ") + std::to_string(width) + " x " + std::to_string(height) +
-             " surface: " + SDL_GetError();
+    error_ = std::string("cannot make a ") + std::to_string(width) + " x " +
+             std::to_string(height) + " surface: " + SDL_GetError();
     return;
   }
   painter_ = std::make_unique<RasterPainter>(std::move(fontFile), threads);
@@ -36,12 +36,14 @@ void SoftwareRenderer::Render(const Scene* scene) {
 
 void SoftwareRenderer::Render(const DrawList& list) {
   if (!ok()) return;
-  painter_->Paint(list, static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4);
+  painter_->Paint(list, static_cast<uint32_t*>(surface_->pixels), width_, height_,
+                  surface_->pitch / 4);
 }
 
 Color SoftwareRenderer::PixelAt(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + (height_ - 1 - y) * surface_->pitch;
+  const auto* row =
+      static_cast<const uint8_t*>(surface_->pixels) + (height_ - 1 - y) * surface_->pitch;
   uint32_t pixel;
   std::memcpy(&pixel, row + x * 4, 4);
   Uint8 r, g, b, a;

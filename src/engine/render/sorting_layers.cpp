@@ -8,9 +8,11 @@
 namespace kubrelo {
 
 void SortingLayers::Set(std::vector<std::string> names) {
-  if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+  if (std::find(names.begin(), names.end(), "Default") == names.end())
+    names.insert(names.begin(), "Default");
   names_ = std::move(names);
-  defaultIndex_ = static_cast<int>(std::find(names_.begin(), names_.end(), "Default") - names_.begin());
+  defaultIndex_ =
+      static_cast<int>(std::find(names_.begin(), names_.end(), "Default") - names_.begin());
 }
 
 int SortingLayers::IndexOf(std::string_view name) const {

@@ -26,7 +26,8 @@ void SpriteRenderer::Draw(DrawList& list, const DrawContext& context) const {
     offset = {offset.x * c - offset.y * s, offset.x * s + offset.y * c};
   }
   Vec3 position = object().position();
-  Vec2 center = context.WorldToScreen(Vec3{position.x + offset.x, position.y + offset.y, position.z});
+  Vec2 center =
+      context.WorldToScreen(Vec3{position.x + offset.x, position.y + offset.y, position.z});
   Vec2 pixels{std::abs(world.x) * context.pixelsPerUnit, std::abs(world.y) * context.pixelsPerUnit};
   if (!context.MayShow(center, 0.5f * (pixels.x + pixels.y))) return;
 

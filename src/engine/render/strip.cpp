@@ -7,13 +7,18 @@ namespace kubrelo {
 
 namespace {
 
-Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }
+Vec2 Perp(Vec2 d) {
+  return {-d.y, d.x};
+}
 
-Color Mix(Color a, Color b, float t) { return Lerp(a, b, t); }
+Color Mix(Color a, Color b, float t) {
+  return Lerp(a, b, t);
+}
 
 }  // namespace
 
-void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& input, bool repeat) {
+void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& input,
+                 bool repeat) {
   // Scratch kept from call to call: a frame draws one strip a ball's trail, thousands of them.
   thread_local std::vector<StripPoint> points;
   thread_local std::vector<Vec2> normals, offsets;
@@ -30,7 +35,8 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
 
   const size_t n = points.size();
   normals.resize(n - 1);
-  for (size_t i = 0; i + 1 < n; ++i) normals[i] = Perp((points[i + 1].position - points[i].position).Normalized());
+  for (size_t i = 0; i + 1 < n; ++i)
+    normals[i] = Perp((points[i + 1].position - points[i].position).Normalized());
   // Offsets from each point to the band's left edge: mitred joints, the mitre kept within
   // twice the half width so that sharp turns do not spike.
   offsets.resize(n);

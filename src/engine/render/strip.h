@@ -19,6 +19,7 @@ struct StripPoint {
 
 /// Appends the band to a mesh item: v runs across it, 0 on the left of the direction of travel.
 /// With repeat false the texture is not tiled (u is clamped into 0..1: plain colour bands).
-void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& points, bool repeat);
+void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& points,
+                 bool repeat);
 
 }  // namespace kubrelo

@@ -21,17 +21,17 @@ std::string TextRasterizer::Key(const DrawItem& item) {
   int column = static_cast<int>(item.anchor) % 3;
   std::string key = item.text;
   key += '\x1f';
-  key += std::to_string(TextPixelSize(item)) + ':' + std::to_string(TextWrapWidth(item)) + ':' + std::to_string(column) +
-         (item.bold ? "b" : "");
+  key += std::to_string(TextPixelSize(item)) + ':' + std::to_string(TextWrapWidth(item)) + ':' +
+         std::to_string(column) + (item.bold ? "b" : "");
   return key;
 }
 
 Vec2 TextTopLeft(const DrawItem& item, float width, float height) {
   int column = static_cast<int>(item.anchor) % 3, row = static_cast<int>(item.anchor) / 3;
-  float x = column == 0 ? item.rect.x
+  float x = column == 0   ? item.rect.x
             : column == 1 ? item.rect.x + (item.rect.width - width) * 0.5f
                           : item.rect.x + item.rect.width - width;
-  float top = row == 0 ? item.rect.y + item.rect.height
+  float top = row == 0   ? item.rect.y + item.rect.height
               : row == 1 ? item.rect.y + (item.rect.height + height) * 0.5f
                          : item.rect.y + height;
   return {std::round(x), std::round(top)};

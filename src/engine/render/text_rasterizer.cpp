@@ -51,18 +51,22 @@ TextRasterizer::TextRasterizer(std::string fontFile) : fonts_(std::make_unique<F
 
 TextRasterizer::~TextRasterizer() = default;
 
-bool TextRasterizer::hasFont() { return fonts_->Get(16, false) != nullptr; }
+bool TextRasterizer::hasFont() {
+  return fonts_->Get(16, false) != nullptr;
+}
 
 Glyphs TextRasterizer::Render(const DrawItem& item) {
   TTF_Font* font = fonts_->Get(TextPixelSize(item), item.bold);
   if (!font) return nullptr;
   int column = static_cast<int>(item.anchor) % 3;
-  TTF_SetFontWrappedAlign(font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+  TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                 : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                               : TTF_WRAPPED_ALIGN_RIGHT);
   return Glyphs(TTF_RenderUTF8_Blended_Wrapped(font, item.text.c_str(), {255, 255, 255, 255},
                                                static_cast<Uint32>(TextWrapWidth(item))));
 }
 
-void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void SurfaceDeleter::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
 }  // namespace kubrelo

@@ -91,7 +91,8 @@ class TextCache {
 
   /// Drops the texts not drawn in this frame once there are more than the limit.
   void Evict(uint64_t frame) {
-    if (slots_.size() > limit_) std::erase_if(slots_, [&](const auto& s) { return s.second.lastUsed != frame; });
+    if (slots_.size() > limit_)
+      std::erase_if(slots_, [&](const auto& s) { return s.second.lastUsed != frame; });
   }
 
   /// Texts rendered into glyphs so far (the rest came from the cache).

@@ -54,7 +54,8 @@ struct TextRasterizer::Fonts {
     if (failed || file.empty()) return false;
     std::ifstream in(file, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.empty() || !stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
+    if (bytes.empty() ||
+        !stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
       std::cerr << "kubrelo: cannot open the font " << file << "\n";
       failed = true;
       return false;
@@ -70,7 +71,9 @@ TextRasterizer::TextRasterizer(std::string fontFile) : fonts_(std::make_unique<F
 
 TextRasterizer::~TextRasterizer() = default;
 
-bool TextRasterizer::hasFont() { return fonts_->Ready(); }
+bool TextRasterizer::hasFont() {
+  return fonts_->Ready();
+}
 
 Glyphs TextRasterizer::Render(const DrawItem& item) {
   if (!fonts_->Ready()) return nullptr;
@@ -82,19 +85,24 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
   int ascent = static_cast<int>(std::ceil(static_cast<float>(ascentUnits) * scale));
   int descent = static_cast<int>(std::floor(static_cast<float>(descentUnits) * scale));
   int lineHeight = ascent - descent;
-  int lineSkip = std::max(lineHeight, static_cast<int>(std::lround(static_cast<float>(ascentUnits - descentUnits + gapUnits) * scale)));
+  int lineSkip =
+      std::max(lineHeight, static_cast<int>(std::lround(
+                               static_cast<float>(ascentUnits - descentUnits + gapUnits) * scale)));
   int boldExtra = item.bold ? std::max(1, pixels / 14) : 0;
 
   auto advance = [&](uint32_t cp, uint32_t next) {
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&font, static_cast<int>(cp), &adv, &lsb);
     float a = static_cast<float>(adv);
-    if (next) a += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, static_cast<int>(cp), static_cast<int>(next)));
+    if (next)
+      a += static_cast<float>(
+          stbtt_GetCodepointKernAdvance(&font, static_cast<int>(cp), static_cast<int>(next)));
     return a * scale;
   };
   auto widthOf = [&](const std::vector<uint32_t>& line) {
     float w = 0;
-    for (size_t i = 0; i < line.size(); ++i) w += advance(line[i], i + 1 < line.size() ? line[i + 1] : 0);
+    for (size_t i = 0; i < line.size(); ++i)
+      w += advance(line[i], i + 1 < line.size() ? line[i + 1] : 0);
     return w;
   };
 
@@ -110,7 +118,8 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
     }
     size_t end = i;
     while (end < text.size() && text[end] != '\n' && text[end] != ' ') ++end;
-    std::vector<uint32_t> word(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<uint32_t> word(text.begin() + static_cast<std::ptrdiff_t>(i),
+                               text.begin() + static_cast<std::ptrdiff_t>(end));
     bool space = end < text.size() && text[end] == ' ';
     std::vector<uint32_t>& line = lines.back();
     std::vector<uint32_t> joined = line;
@@ -142,7 +151,8 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
   int height = lineHeight + lineSkip * static_cast<int>(lines.size() - 1) + boldExtra;
   if (lines.size() == 1 && lines[0].empty()) return nullptr;
 
-  std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(std::max(height, 1)), 0);
+  std::vector<uint8_t> coverage(
+      static_cast<size_t>(width) * static_cast<size_t>(std::max(height, 1)), 0);
   int column = static_cast<int>(item.anchor) % 3;
   for (size_t l = 0; l < lines.size(); ++l) {
     const auto& line = lines[l];
@@ -156,7 +166,8 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
       int gw = x1 - x0, gh = y1 - y0;
       if (gw > 0 && gh > 0) {
         std::vector<uint8_t> glyph(static_cast<size_t>(gw) * static_cast<size_t>(gh));
-        stbtt_MakeCodepointBitmapSubpixel(&font, glyph.data(), gw, gh, gw, scale, scale, shift, 0, cp);
+        stbtt_MakeCodepointBitmapSubpixel(&font, glyph.data(), gw, gh, gw, scale, scale, shift, 0,
+                                          cp);
         int left = static_cast<int>(std::floor(x)) + x0, top = baseline + y0;
         for (int gy = 0; gy < gh; ++gy) {
           int py = top + gy;
@@ -194,6 +205,8 @@ Glyphs TextRasterizer::Render(const DrawItem& item) {
   return Glyphs(glyphs.release());
 }
 
-void SurfaceDeleter::operator()(GlyphSurface* surface) const { delete surface; }
+void SurfaceDeleter::operator()(GlyphSurface* surface) const {
+  delete surface;
+}
 
 }  // namespace kubrelo

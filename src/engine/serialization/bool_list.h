@@ -35,7 +35,8 @@ class BoolList {
   /// The list with this backing array (its length is the capacity), whose first `count` elements
   /// are the entries, and this change counter. Nullopt when count is negative or exceeds the
   /// array, an element past the entries is true, or the array is longer than the largest list.
-  static std::optional<BoolList> FromStorage(std::vector<bool> items, int32_t count, int32_t version);
+  static std::optional<BoolList> FromStorage(std::vector<bool> items, int32_t count,
+                                             int32_t version);
 
   /// The list built by appending these entries one by one (as a reset builds the skin list).
   static BoolList Appended(const std::vector<bool>& entries);

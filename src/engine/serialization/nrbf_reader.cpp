@@ -17,9 +17,15 @@ struct Refusal {
   std::string message;
 };
 
-bool IsKnown(RecordType t) { return Describe(t).rfind("unknown", 0) != 0; }
-bool IsKnown(BinaryType t) { return static_cast<uint8_t>(t) <= 7; }
-bool IsKnown(PrimitiveType t) { return Describe(t).rfind("unknown", 0) != 0; }
+bool IsKnown(RecordType t) {
+  return Describe(t).rfind("unknown", 0) != 0;
+}
+bool IsKnown(BinaryType t) {
+  return static_cast<uint8_t>(t) <= 7;
+}
+bool IsKnown(PrimitiveType t) {
+  return Describe(t).rfind("unknown", 0) != 0;
+}
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsUtf8(std::span<const uint8_t> s) {
@@ -137,12 +143,17 @@ class Parser {
       size_t at = in_.pos();
       auto type = static_cast<RecordType>(in_.U8("the next record's type"));
       switch (type) {
-        case RecordType::BinaryLibrary: out->records.emplace_back(ReadLibrary(at)); break;
+        case RecordType::BinaryLibrary:
+          out->records.emplace_back(ReadLibrary(at));
+          break;
         case RecordType::ClassWithMembersAndTypes:
         case RecordType::SystemClassWithMembersAndTypes:
-          out->records.emplace_back(ReadClass(at, type == RecordType::SystemClassWithMembersAndTypes));
+          out->records.emplace_back(
+              ReadClass(at, type == RecordType::SystemClassWithMembersAndTypes));
           break;
-        case RecordType::ArraySinglePrimitive: out->records.emplace_back(ReadBoolArray(at)); break;
+        case RecordType::ArraySinglePrimitive:
+          out->records.emplace_back(ReadBoolArray(at));
+          break;
         case RecordType::MessageEnd:
           if (in_.remaining() != 0)
             in_.Refuse(in_.pos(), std::to_string(in_.remaining()) +
@@ -164,12 +175,13 @@ class Parser {
   void ReadHeader(Stream* out) {
     auto type = static_cast<RecordType>(in_.U8("the serialization header"));
     if (type != RecordType::SerializedStreamHeader)
-      in_.Refuse(0, "expected the serialization header, " + Describe(RecordType::SerializedStreamHeader) +
-                        ", found " + Describe(type));
+      in_.Refuse(0, "expected the serialization header, " +
+                        Describe(RecordType::SerializedStreamHeader) + ", found " + Describe(type));
     size_t rootAt = in_.pos();
     out->rootId = in_.I32("the header's root id");
     if (out->rootId <= 0)
-      in_.Refuse(rootAt, "the root id is " + std::to_string(out->rootId) + "; object ids are positive");
+      in_.Refuse(rootAt,
+                 "the root id is " + std::to_string(out->rootId) + "; object ids are positive");
     out->headerId = in_.I32("the header's header id");
     size_t versionAt = in_.pos();
     out->majorVersion = in_.I32("the header's major version");
@@ -246,7 +258,8 @@ class Parser {
       member.type.primitive = primitive;
       bool supported = member.type.binaryType == BinaryType::Primitive
                            ? primitive == PrimitiveType::Boolean ||
-                                 primitive == PrimitiveType::Int32 || primitive == PrimitiveType::Single
+                                 primitive == PrimitiveType::Int32 ||
+                                 primitive == PrimitiveType::Single
                            : primitive == PrimitiveType::Boolean;
       if (!supported)
         in_.Refuse(infoAt, "member " + Quoted(member.name) + ofClass + " is typed " +
@@ -259,16 +272,23 @@ class Parser {
       auto library = ids_.find(object.libraryId);
       if (library == ids_.end() || library->second != Kind::Library)
         in_.Refuse(libAt, "class " + Quoted(object.name) + " names library " +
-                              std::to_string(object.libraryId) + ", which no earlier record defines");
+                              std::to_string(object.libraryId) +
+                              ", which no earlier record defines");
     }
     for (Member& member : object.members) {
       member.valueOffset = in_.pos();
       std::string what = "the value of " + Quoted(member.name) + ofClass;
       if (member.type.binaryType == BinaryType::Primitive) {
         switch (member.type.primitive) {
-          case PrimitiveType::Boolean: member.value = in_.Bool(what); break;
-          case PrimitiveType::Int32: member.value = in_.I32(what); break;
-          default: member.value = in_.F32(what); break;
+          case PrimitiveType::Boolean:
+            member.value = in_.Bool(what);
+            break;
+          case PrimitiveType::Int32:
+            member.value = in_.I32(what);
+            break;
+          default:
+            member.value = in_.F32(what);
+            break;
         }
         continue;
       }
@@ -278,12 +298,13 @@ class Parser {
       } else if (type == RecordType::MemberReference) {
         size_t idAt = in_.pos();
         int32_t id = in_.I32("the reference id of " + what);
-        if (id <= 0) in_.Refuse(idAt, what + " refers to id " + std::to_string(id) + "; ids are positive");
+        if (id <= 0)
+          in_.Refuse(idAt, what + " refers to id " + std::to_string(id) + "; ids are positive");
         member.value = ObjectRef{id};
       } else {
-        in_.Refuse(member.valueOffset, "expected " + Describe(RecordType::MemberReference) + " or " +
-                                           Describe(RecordType::ObjectNull) + " for " + what +
-                                           ", found " + Describe(type));
+        in_.Refuse(member.valueOffset, "expected " + Describe(RecordType::MemberReference) +
+                                           " or " + Describe(RecordType::ObjectNull) + " for " +
+                                           what + ", found " + Describe(type));
       }
     }
     return object;
@@ -298,8 +319,8 @@ class Parser {
     size_t typeAt = in_.pos();
     auto primitive = static_cast<PrimitiveType>(in_.U8("the array's element type"));
     if (primitive != PrimitiveType::Boolean)
-      in_.Refuse(typeAt, "array " + std::to_string(array.objectId) + " holds " + Describe(primitive) +
-                             "; only arrays of Boolean are supported");
+      in_.Refuse(typeAt, "array " + std::to_string(array.objectId) + " holds " +
+                             Describe(primitive) + "; only arrays of Boolean are supported");
     if (length < 0 || static_cast<size_t>(length) > in_.remaining())
       in_.Refuse(lengthAt, "array length " + std::to_string(length) + " is not possible with " +
                                std::to_string(in_.remaining()) + " bytes left");

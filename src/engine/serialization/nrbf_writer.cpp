@@ -53,7 +53,8 @@ void WriteValue(Out& out, const Member& member, const std::string& className) {
           if (!std::holds_alternative<float>(member.value)) throw mismatch();
           out.F32(std::get<float>(member.value));
           return;
-        default: throw std::logic_error("unsupported primitive type " + member.type.ToString());
+        default:
+          throw std::logic_error("unsupported primitive type " + member.type.ToString());
       }
     case BinaryType::SystemClass:
     case BinaryType::PrimitiveArray: {
@@ -67,7 +68,8 @@ void WriteValue(Out& out, const Member& member, const std::string& className) {
       }
       return;
     }
-    default: throw std::logic_error("unsupported member type " + member.type.ToString());
+    default:
+      throw std::logic_error("unsupported member type " + member.type.ToString());
   }
 }
 
@@ -82,9 +84,14 @@ void WriteClass(Out& out, const ClassObject& object) {
   for (const Member& member : object.members) {
     switch (member.type.binaryType) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: out.U8(static_cast<uint8_t>(member.type.primitive)); break;
-      case BinaryType::SystemClass: out.String(member.type.className); break;
-      default: throw std::logic_error("unsupported member type " + member.type.ToString());
+      case BinaryType::PrimitiveArray:
+        out.U8(static_cast<uint8_t>(member.type.primitive));
+        break;
+      case BinaryType::SystemClass:
+        out.String(member.type.className);
+        break;
+      default:
+        throw std::logic_error("unsupported member type " + member.type.ToString());
     }
   }
   if (!object.isSystemClass()) out.I32(object.libraryId);

@@ -32,7 +32,6 @@ const Color kField{0.93f, 0.94f, 1, 1};
 // The progress bar's margin inside the video poster's rim.
 constexpr float kProgressInset = 30;
 
-
 // The game's picture when it has one (nine-sliced), else a flat colour.
 ImageDef Face(Scene& scene, std::string name, Place place, const std::string& picture,
               Color fallback) {
@@ -54,7 +53,7 @@ TextDef Label(std::string name, Place place, std::string text, float size, TextA
 
 // A button on the game's button picture (a flat blue without one) with a bold label.
 Button& ScreenButton(Object& parent, const std::string& name, const std::string& text, Place place,
-                   const std::string& picture, Color ink, std::function<void()> onClick) {
+                     const std::string& picture, Color ink, std::function<void()> onClick) {
   ImageDef face = Face(parent.scene(), name, place, picture, kButton);
   Button& button = CreateButton(
       parent, {.name = name,
@@ -115,8 +114,8 @@ std::string LocalServicesScreens::LeaderboardSummary(const std::vector<Leaderboa
   bool marked = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.own; });
   for (size_t i = 0; i < entries.size(); ++i)
     if (marked ? entries[i].own : entries[i].name == player)
-      return "You: rank " + std::to_string(i + 1) + " of " + std::to_string(entries.size()) + ",  best stage " +
-             std::to_string(entries[i].score);
+      return "You: rank " + std::to_string(i + 1) + " of " + std::to_string(entries.size()) +
+             ",  best stage " + std::to_string(entries[i].score);
   return "You have no score here yet";
 }
 
@@ -126,10 +125,10 @@ void LocalServicesScreens::Build(Scene& scene) {
   root_ = &root;
 
   // The house banner, at the bottom (or the top) of the screen.
-  Image& banner = CreateImage(
-      root, {.name = "AdBannerView",
-             .place = PinnedAt(anchor::kBottom, {0, 0}, {320 * kUnitsPerPoint, 50 * kUnitsPerPoint}),
-             .color = kHouse});
+  Image& banner = CreateImage(root, {.name = "AdBannerView",
+                                     .place = PinnedAt(anchor::kBottom, {0, 0},
+                                                       {320 * kUnitsPerPoint, 50 * kUnitsPerPoint}),
+                                     .color = kHouse});
   bannerText_ = &CreateText(
       banner.object(), Label("AdBannerText", Stretched(), "HOUSE AD  -  Kubrelo  -  play more!", 48,
                              TextAnchor::MiddleCenter, kDark));
@@ -137,12 +136,13 @@ void LocalServicesScreens::Build(Scene& scene) {
 
   // The sign-in screen: the game's panel, a title, the name and two buttons.
   const LocalServicesLook& look = look_;
-  PanelParts signIn = ScreenPanel(
-      root, "SignInScreen", kScreenVeil,
-      Face(scene, "SignInPanel", PinnedAt(anchor::kCenter, {0, 0}, {900, 760}), look.panel, kPanel));
+  PanelParts signIn =
+      ScreenPanel(root, "SignInScreen", kScreenVeil,
+                  Face(scene, "SignInPanel", PinnedAt(anchor::kCenter, {0, 0}, {900, 760}),
+                       look.panel, kPanel));
   Object& signPanel = signIn.window.object();
-  CreateText(signPanel, Label("SignInTitle", PinnedAt(anchor::kTop, {0, -50}, {820, 110}), "SIGN IN", 76,
-                              TextAnchor::MiddleCenter, look.title, true));
+  CreateText(signPanel, Label("SignInTitle", PinnedAt(anchor::kTop, {0, -50}, {820, 110}),
+                              "SIGN IN", 76, TextAnchor::MiddleCenter, look.title, true));
   CreateText(signPanel,
              Label("SignInHint", PinnedAt(anchor::kTop, {0, -165}, {820, 70}),
                    "Pick a name for the leaderboard", 40, TextAnchor::MiddleCenter, look.soft));
@@ -154,78 +154,82 @@ void LocalServicesScreens::Build(Scene& scene) {
                                 TextAnchor::MiddleLeft, kDark, true),
                   .characterLimit = static_cast<int>(LocalGameServices::kMaxNameBytes)});
   nameField_ = &input;
-  ScreenButton(signPanel, "SignInOkButton", "Sign in", PinnedAt(anchor::kBottomLeft, {60, 60}, {360, 130}),
-             look.button, look.buttonInk, [this] {
-               if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
-             });
+  ScreenButton(signPanel, "SignInOkButton", "Sign in",
+               PinnedAt(anchor::kBottomLeft, {60, 60}, {360, 130}), look.button, look.buttonInk,
+               [this] {
+                 if (gs_ && nameField_) gs_->SubmitSignIn(nameField_->text());
+               });
   ScreenButton(signPanel, "SignInCancelButton", "Cancel",
-             PinnedAt(anchor::kBottomRight, {-60, 60}, {360, 130}), look.quietButton, look.quietButtonInk,
-             [this] {
-               if (gs_) gs_->CancelSignIn();
-             });
+               PinnedAt(anchor::kBottomRight, {-60, 60}, {360, 130}), look.quietButton,
+               look.quietButtonInk, [this] {
+                 if (gs_) gs_->CancelSignIn();
+               });
   signIn_ = &signIn.root;
 
   // The leaderboard screen: the player's rank and best over the ranked rows; the panel fits
   // the rows it shows.
-  PanelParts board = ScreenPanel(root, "LeaderboardScreen", kScreenVeil,
-                                Face(scene, "LeaderboardPanel",
-                                     PinnedAt(anchor::kCenter, {0, 0}, {960, 1400}), look.panel, kPanel));
+  PanelParts board =
+      ScreenPanel(root, "LeaderboardScreen", kScreenVeil,
+                  Face(scene, "LeaderboardPanel", PinnedAt(anchor::kCenter, {0, 0}, {960, 1400}),
+                       look.panel, kPanel));
   Object& boardPanel = board.window.object();
   CreateText(boardPanel, Label("LeaderboardTitle", PinnedAt(anchor::kTop, {0, -50}, {880, 110}),
                                "LEADERBOARD", 76, TextAnchor::MiddleCenter, look.title, true));
-  summary_ =
-      &CreateText(boardPanel, Label("LeaderboardRankText", PinnedAt(anchor::kTop, {0, -165}, {880, 70}),
-                                    "", 44, TextAnchor::MiddleCenter, look.text, true));
-  rows_ =
-      &CreateText(boardPanel, Label("LeaderboardRowsText", PinnedAt(anchor::kTop, {0, -260}, {820, 1000}),
-                                    "", 46, TextAnchor::UpperLeft, look.soft));
+  summary_ = &CreateText(
+      boardPanel, Label("LeaderboardRankText", PinnedAt(anchor::kTop, {0, -165}, {880, 70}), "", 44,
+                        TextAnchor::MiddleCenter, look.text, true));
+  rows_ = &CreateText(
+      boardPanel, Label("LeaderboardRowsText", PinnedAt(anchor::kTop, {0, -260}, {820, 1000}), "",
+                        46, TextAnchor::UpperLeft, look.soft));
   ScreenButton(boardPanel, "LeaderboardCloseButton", "Close",
-             PinnedAt(anchor::kBottom, {0, 60}, {400, 130}), look.button, look.buttonInk, [this] {
-               if (gs_) gs_->CloseLeaderboard();
-             });
+               PinnedAt(anchor::kBottom, {0, 60}, {400, 130}), look.button, look.buttonInk, [this] {
+                 if (gs_) gs_->CloseLeaderboard();
+               });
   boardPanel_ = &boardPanel;
   board_ = &board.root;
 
   // The rewarded-video overlay: the whole screen, the house ad on the game's panel, a
   // countdown, skip before it ends, close after.
-  PanelParts video = ScreenPanel(
-      root, "AdVideoOverlay", kDark,
-      Face(scene, "AdVideoPoster", PinnedAt(anchor::kCenter, {0, 0}, {900, 900}), look.panel, kPanel));
+  PanelParts video =
+      ScreenPanel(root, "AdVideoOverlay", kDark,
+                  Face(scene, "AdVideoPoster", PinnedAt(anchor::kCenter, {0, 0}, {900, 900}),
+                       look.panel, kPanel));
   Object& poster = video.window.object();
   CreateText(poster, Label("AdVideoPosterTitle", PinnedAt(anchor::kTop, {0, -120}, {820, 120}),
                            "HOUSE AD", 84, TextAnchor::MiddleCenter, look.title, true));
   CreateText(poster,
              Label("AdVideoPosterText", PinnedAt(anchor::kCenter, {0, -40}, {820, 400}),
                    "Kubrelo\n\nBreak every block!", 72, TextAnchor::MiddleCenter, look.text, true));
-  countdown_ =
-      &CreateText(video.root, Label("AdCountdownText", PinnedAt(anchor::kTop, {0, -190}, {900, 100}), "",
-                                    60, TextAnchor::MiddleCenter, look.text, true));
+  countdown_ = &CreateText(
+      video.root, Label("AdCountdownText", PinnedAt(anchor::kTop, {0, -190}, {900, 100}), "", 60,
+                        TextAnchor::MiddleCenter, look.text, true));
   // The video's progress, along the bottom of the poster inside its rim.
   Image& progress = CreateImage(
       poster, {.name = "AdProgressBar",
                .place = PinnedAt(anchor::kBottomLeft, {kProgressInset, kProgressInset}, {0, 20}),
                .color = look.title});
   progress_ = &progress.object();
-  skip_ =
-      &ScreenButton(video.root, "AdSkipButton", "Skip", PinnedAt(anchor::kTopLeft, {40, -40}, {260, 120}),
-                  look.quietButton, look.quietButtonInk,
-                  [this] {
-                    if (ads_) ads_->PressSkip();
-                  })
-           .object();
+  skip_ = &ScreenButton(video.root, "AdSkipButton", "Skip",
+                        PinnedAt(anchor::kTopLeft, {40, -40}, {260, 120}), look.quietButton,
+                        look.quietButtonInk,
+                        [this] {
+                          if (ads_) ads_->PressSkip();
+                        })
+               .object();
   close_ = &ScreenButton(video.root, "AdCloseButton", "X  Close",
-                       PinnedAt(anchor::kTopRight, {-40, -40}, {300, 120}), look.button, look.buttonInk,
-                       [this] {
-                         if (ads_) ads_->PressClose();
-                       })
+                         PinnedAt(anchor::kTopRight, {-40, -40}, {300, 120}), look.button,
+                         look.buttonInk,
+                         [this] {
+                           if (ads_) ads_->PressClose();
+                         })
                 .object();
-  learnMore_ =
-      &ScreenButton(video.root, "AdLearnMoreButton", "Learn more",
-                  PinnedAt(anchor::kBottom, {0, 120}, {460, 130}), look.quietButton, look.quietButtonInk,
-                  [this] {
-                    if (ads_) ads_->PressLearnMore();
-                  })
-           .object();
+  learnMore_ = &ScreenButton(video.root, "AdLearnMoreButton", "Learn more",
+                             PinnedAt(anchor::kBottom, {0, 120}, {460, 130}), look.quietButton,
+                             look.quietButtonInk,
+                             [this] {
+                               if (ads_) ads_->PressLearnMore();
+                             })
+                    .object();
   video_ = &video.root;
 
   for (Object* o : {&banner.object(), &signIn.root, &board.root, &video.root}) o->SetActive(false);
@@ -251,7 +255,8 @@ void LocalServicesScreens::Sync() {
   Show(banner_, bannerOn);
 
   bool signInOn = gs_ && gs_->signInScreenShown();
-  if (signInOn && !signInWasShown_ && nameField_) nameField_->SetTextWithoutNotify(gs_->offeredName());
+  if (signInOn && !signInWasShown_ && nameField_)
+    nameField_->SetTextWithoutNotify(gs_->offeredName());
   signInWasShown_ = signInOn;
   Show(signIn_, signInOn);
 
@@ -281,10 +286,13 @@ void LocalServicesScreens::Sync() {
     Show(close_, done);
     if (auto* r = progress_ ? progress_->GetComponent<RectTransform>() : nullptr) {
       int total = std::max(ads_->videoFrames(), 1);
-      r->sizeDelta.x = (900.0f - 2 * kProgressInset) * static_cast<float>(total - ads_->countdownFramesLeft()) / static_cast<float>(total);
+      r->sizeDelta.x = (900.0f - 2 * kProgressInset) *
+                       static_cast<float>(total - ads_->countdownFramesLeft()) /
+                       static_cast<float>(total);
     }
     if (countdown_)
-      countdown_->text = done ? "Reward earned!" : "Reward in " + std::to_string(ads_->countdownSeconds()) + " s";
+      countdown_->text =
+          done ? "Reward earned!" : "Reward in " + std::to_string(ads_->countdownSeconds()) + " s";
   }
 }
 
@@ -298,18 +306,20 @@ std::optional<SignInAnswer> ParseSignInAnswer(const std::string& text) {
 void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script) {
   const Storage* storage = runtime.Find<Storage>();
   LocalGameServices::Script gsScript{script.headless, script.signIn, 20};
-  auto gs = std::make_unique<LocalGameServices>(runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{},
-                                                gsScript);
+  auto gs = std::make_unique<LocalGameServices>(
+      runtime.log(), storage ? StorageFiles(*storage) : LocalDataFiles{}, gsScript);
   LocalGameServices* local = gs.get();
   InstallServicesWith(runtime, script, std::move(gs), local, local);
 }
 
-void InstallServicesWith(Runtime& runtime, const LocalServicesScript& script, std::unique_ptr<GameServices> provider,
-                         ServicesScreenModel* screensModel, RuntimeSystem* system) {
+void InstallServicesWith(Runtime& runtime, const LocalServicesScript& script,
+                         std::unique_ptr<GameServices> provider, ServicesScreenModel* screensModel,
+                         RuntimeSystem* system) {
   runtime.Install<GameServices>(std::move(provider));
-  auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(
-      std::make_unique<LocalAds>(LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
-  auto& screens = runtime.Install(std::make_unique<LocalServicesScreens>(screensModel, &ads, script.look));
+  auto& ads = static_cast<LocalAds&>(runtime.Install<Ads>(std::make_unique<LocalAds>(
+      LocalAds::Script{script.fill, script.adLoadFrames, script.adVideoFrames})));
+  auto& screens =
+      runtime.Install(std::make_unique<LocalServicesScreens>(screensModel, &ads, script.look));
   runtime.AddRuntimeSystem(system);
   runtime.AddRuntimeSystem(&ads);
   runtime.AddRuntimeSystem(&screens);

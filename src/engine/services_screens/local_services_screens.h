@@ -65,8 +65,9 @@ void InstallLocalServices(Runtime& runtime, const LocalServicesScript& script);
 /// The same with another game-services provider, which carries the same screens, in place of
 /// the local one.
 /// `screens` and `system` are the provider itself (its screens, its per-frame step).
-void InstallServicesWith(Runtime& runtime, const LocalServicesScript& script, std::unique_ptr<GameServices> provider,
-                         ServicesScreenModel* screens, RuntimeSystem* system);
+void InstallServicesWith(Runtime& runtime, const LocalServicesScript& script,
+                         std::unique_ptr<GameServices> provider, ServicesScreenModel* screens,
+                         RuntimeSystem* system);
 
 class LocalServicesScreens final : public RuntimeSystem {
  public:
@@ -78,7 +79,8 @@ class LocalServicesScreens final : public RuntimeSystem {
   static constexpr int kShownRows = 10;
 
   /// Either provider may be null (not installed, or not one with these screens).
-  LocalServicesScreens(ServicesScreenModel* gameServices, LocalAds* ads, LocalServicesLook look = {})
+  LocalServicesScreens(ServicesScreenModel* gameServices, LocalAds* ads,
+                       LocalServicesLook look = {})
       : gs_(gameServices), ads_(ads), look_(std::move(look)) {}
 
   void BeginFrame(Runtime& runtime) override;
@@ -87,12 +89,15 @@ class LocalServicesScreens final : public RuntimeSystem {
   /// added below the top rows when it is further down).
   static std::string LeaderboardRows(const LocalGameServices& gs, const std::string& leaderboardId,
                                      const std::string& player);
-  static std::string LeaderboardRows(const std::vector<LeaderboardEntry>& entries, const std::string& player);
+  static std::string LeaderboardRows(const std::vector<LeaderboardEntry>& entries,
+                                     const std::string& player);
   /// The line over the rows: the player's rank and best score (the best stage), or what is
   /// missing for them.
-  static std::string LeaderboardSummary(const LocalGameServices& gs, const std::string& leaderboardId,
+  static std::string LeaderboardSummary(const LocalGameServices& gs,
+                                        const std::string& leaderboardId,
                                         const std::string& player);
-  static std::string LeaderboardSummary(const std::vector<LeaderboardEntry>& entries, const std::string& player);
+  static std::string LeaderboardSummary(const std::vector<LeaderboardEntry>& entries,
+                                        const std::string& player);
 
  private:
   void Build(Scene& scene);

@@ -6,7 +6,9 @@
 
 namespace kubrelo {
 
-void Graphic::Awake() { UiRect(object()); }
+void Graphic::Awake() {
+  UiRect(object());
+}
 
 Selectable* Graphic::OwningControl() const {
   for (const Object* o = &object(); o; o = o->parent()) {
@@ -29,7 +31,8 @@ Color Graphic::DrawnColor() const {
 }
 
 DrawKey Graphic::Key(const UiFrame& frame, const DrawContext& context) const {
-  if (frame.canvas) return {context.LayerIndex(frame.canvas->sortingLayerName), frame.canvas->sortingOrder, 0};
+  if (frame.canvas)
+    return {context.LayerIndex(frame.canvas->sortingLayerName), frame.canvas->sortingOrder, 0};
   return WorldKey(context);
 }
 

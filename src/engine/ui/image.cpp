@@ -7,13 +7,15 @@
 namespace kubrelo {
 
 void Image::SetNativeSize() {
-  if (sprite) UiRect(object()).sizeDelta = {static_cast<float>(sprite->width()), static_cast<float>(sprite->height())};
+  if (sprite)
+    UiRect(object()).sizeDelta = {static_cast<float>(sprite->width()),
+                                  static_cast<float>(sprite->height())};
 }
 
 namespace {
 
-void AddQuad(DrawList& list, DrawKey key, const Picture* picture, Color c, PixelRect r, float u0, float v0,
-             float u1, float v1, const Component* source) {
+void AddQuad(DrawList& list, DrawKey key, const Picture* picture, Color c, PixelRect r, float u0,
+             float v0, float u1, float v1, const Component* source) {
   if (r.width <= 0 || r.height <= 0) return;
   DrawItem& item = list.Add(DrawItem::Kind::Quad, key);
   item.picture = picture;

@@ -7,7 +7,9 @@ namespace kubrelo {
 
 namespace {
 
-bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 size_t PreviousBoundary(const std::string& s, size_t at) {
   if (at == 0) return 0;
@@ -74,7 +76,8 @@ std::string InputField::Accept(const std::string& typed, size_t at) const {
       bool point = contentType == InputContentType::DecimalNumber && c == '.' &&
                    current.find('.') == std::string::npos;
       if (!digit && !minus && !point) continue;
-      if (at == 0 && !current.empty() && current[0] == '-' && !minus) continue;  // nothing before the sign
+      if (at == 0 && !current.empty() && current[0] == '-' && !minus)
+        continue;  // nothing before the sign
     }
     current.insert(at, ch);
     at += ch.size();
@@ -116,7 +119,9 @@ void InputField::DeactivateInputField() {
   onEndEdit.Invoke(text_);
 }
 
-void InputField::OnPointerDown(Vec2, const DrawContext&) { ActivateInputField(); }
+void InputField::OnPointerDown(Vec2, const DrawContext&) {
+  ActivateInputField();
+}
 
 void InputField::ProcessKey(const KeyEvent& key) {
   if (!focused_) return;
@@ -143,11 +148,21 @@ void InputField::ProcessKey(const KeyEvent& key) {
       Changed(true);
       return;
     }
-    case Key::Left: caret_ = PreviousBoundary(text_, caret_); break;
-    case Key::Right: caret_ = NextBoundary(text_, caret_); break;
-    case Key::Home: caret_ = 0; break;
-    case Key::End: caret_ = text_.size(); break;
-    case Key::Return: DeactivateInputField(); return;
+    case Key::Left:
+      caret_ = PreviousBoundary(text_, caret_);
+      break;
+    case Key::Right:
+      caret_ = NextBoundary(text_, caret_);
+      break;
+    case Key::Home:
+      caret_ = 0;
+      break;
+    case Key::End:
+      caret_ = text_.size();
+      break;
+    case Key::Return:
+      DeactivateInputField();
+      return;
     case Key::Escape:
       if (text_ != textAtFocus_) {
         text_ = textAtFocus_;
@@ -156,7 +171,8 @@ void InputField::ProcessKey(const KeyEvent& key) {
       }
       DeactivateInputField();
       return;
-    case Key::F3: return;  // not an editing key
+    case Key::F3:
+      return;  // not an editing key
   }
   ShowText();
 }

@@ -31,7 +31,8 @@ std::string Grouped(double value, int decimals) {
   // so rounding on it sees true ties only.
   static constexpr int kExact = 1074;
   std::string buf(400 + kExact, '\0');
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed, kExact);
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                 std::chars_format::fixed, kExact);
   buf.resize(ec == std::errc() ? static_cast<size_t>(end - buf.data()) : 0);
   size_t point = buf.find('.');
   std::string whole = buf.substr(0, point);
@@ -73,9 +74,17 @@ std::string FormatGroupedInteger(int64_t value) {
   return (value < 0 ? "-" : "") + Group(std::to_string(magnitude));
 }
 
-std::string FormatN0(double value) { return Grouped(value, 0); }
-std::string FormatN1(double value) { return Grouped(value, 1); }
-std::string FormatDecimal(double value) { return Shortest(value); }
-std::string FormatDecimal(float value) { return Shortest(value); }
+std::string FormatN0(double value) {
+  return Grouped(value, 0);
+}
+std::string FormatN1(double value) {
+  return Grouped(value, 1);
+}
+std::string FormatDecimal(double value) {
+  return Shortest(value);
+}
+std::string FormatDecimal(float value) {
+  return Shortest(value);
+}
 
 }  // namespace kubrelo

@@ -7,7 +7,9 @@
 
 namespace kubrelo {
 
-Vec2 RectTransform::anchoredPosition() const { return object().localPosition().xy(); }
+Vec2 RectTransform::anchoredPosition() const {
+  return object().localPosition().xy();
+}
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {
   object().SetLocalPosition({position.x, position.y, object().localPosition().z});
@@ -19,7 +21,8 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
   // Offsets from the anchored span: the size grows by what the margins leave, the pivot's
   // place shifts by the difference of opposite margins.
   sizeDelta = {-(left + right), -(bottom + top)};
-  SetAnchoredPosition({left * (1 - pivot.x) - right * pivot.x, bottom * (1 - pivot.y) - top * pivot.y});
+  SetAnchoredPosition(
+      {left * (1 - pivot.x) - right * pivot.x, bottom * (1 - pivot.y) - top * pivot.y});
 }
 
 RectTransform& UiRect(Object& object) {
@@ -66,7 +69,8 @@ UiFrame ComputeUiFrame(const Object& object, const DrawContext& context) {
     f = parent;
     f.size = {a1.x - a0.x + r.sizeDelta.x, a1.y - a0.y + r.sizeDelta.y};
     f.pivot = r.pivot;
-    f.pivotPosition = {parent.pivotPosition.x + q.x * parent.scale.x, parent.pivotPosition.y + q.y * parent.scale.y};
+    f.pivotPosition = {parent.pivotPosition.x + q.x * parent.scale.x,
+                       parent.pivotPosition.y + q.y * parent.scale.y};
     f.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
     return f;
   }

@@ -50,9 +50,13 @@ struct UiFrame {
   Vec2 size;                       // in units of the element
   Vec2 pivot{0.5f, 0.5f};
 
-  Vec2 Min() const { return {pivotPosition.x - pivot.x * size.x * scale.x, pivotPosition.y - pivot.y * size.y * scale.y}; }
+  Vec2 Min() const {
+    return {pivotPosition.x - pivot.x * size.x * scale.x,
+            pivotPosition.y - pivot.y * size.y * scale.y};
+  }
   Vec2 Max() const {
-    return {pivotPosition.x + (1 - pivot.x) * size.x * scale.x, pivotPosition.y + (1 - pivot.y) * size.y * scale.y};
+    return {pivotPosition.x + (1 - pivot.x) * size.x * scale.x,
+            pivotPosition.y + (1 - pivot.y) * size.y * scale.y};
   }
 };
 

@@ -4,7 +4,9 @@
 
 namespace kubrelo {
 
-void Selectable::Awake() { scene().GetSystem<UiSystem>(); }
+void Selectable::Awake() {
+  scene().GetSystem<UiSystem>();
+}
 
 Color Selectable::StateColor() const {
   if (!IsInteractable()) return colors.disabledColor;

@@ -38,7 +38,9 @@ void Slider::ShowValue() {
   if (RectTransform* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = t;
 }
 
-void Slider::OnPointerDown(Vec2 screen, const DrawContext& context) { OnDrag(screen, context); }
+void Slider::OnPointerDown(Vec2 screen, const DrawContext& context) {
+  OnDrag(screen, context);
+}
 
 void Slider::OnDrag(Vec2 screen, const DrawContext& context) {
   PixelRect r = ScreenRect(ComputeUiFrame(object(), context), context);

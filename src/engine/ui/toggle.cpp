@@ -44,7 +44,9 @@ void Toggle::OnPointerClick() {
   SetIsOn(g && !g->allowSwitchOff ? true : !isOn_);
 }
 
-bool ToggleGroup::AnyTogglesOn() const { return FirstActiveToggle() != nullptr; }
+bool ToggleGroup::AnyTogglesOn() const {
+  return FirstActiveToggle() != nullptr;
+}
 
 Toggle* ToggleGroup::FirstActiveToggle() const {
   for (const auto& t : toggles_)

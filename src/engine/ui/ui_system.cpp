@@ -20,7 +20,9 @@ bool Contains(const DrawItem& item, Vec2 p) {
 }
 }  // namespace
 
-void UiSystem::QueuePress(Selectable& control) { scripted_.push_back({Scripted::Kind::Press, &control, 0, {}}); }
+void UiSystem::QueuePress(Selectable& control) {
+  scripted_.push_back({Scripted::Kind::Press, &control, 0, {}});
+}
 
 void UiSystem::QueueSetValue(Selectable& slider, float value) {
   scripted_.push_back({Scripted::Kind::Value, &slider, value, {}});
@@ -39,7 +41,9 @@ DrawContext UiSystem::Context() const {
 Selectable* UiSystem::ControlAt(Vec2 screen) const {
   DrawContext context = Context();
   const PixelRect& vp = context.viewport;
-  if (screen.x < vp.x || screen.y < vp.y || screen.x > vp.x + vp.width || screen.y > vp.y + vp.height) return nullptr;
+  if (screen.x < vp.x || screen.y < vp.y || screen.x > vp.x + vp.width ||
+      screen.y > vp.y + vp.height)
+    return nullptr;
   DrawList list;
   BuildDrawList(&scene_, context.width, context.height, &list, true);
   for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
@@ -65,7 +69,9 @@ void UiSystem::ApplyScripted(const Scripted& s) {
   // A hidden or switched-off control does nothing, as for a player.
   if (!control || !control->IsInteractable()) return;
   switch (s.kind) {
-    case Scripted::Kind::Press: control->OnPointerClick(); break;
+    case Scripted::Kind::Press:
+      control->OnPointerClick();
+      break;
     case Scripted::Kind::Value:
       if (auto* slider = dynamic_cast<Slider*>(control)) slider->SetValue(s.value);
       break;
@@ -96,15 +102,18 @@ void UiSystem::PointerDrag(int id, Vec2 screen, const DrawContext& context) {
 }
 
 void UiSystem::PointerUp(int id, Vec2 screen, bool cancelled) {
-  auto it = std::find_if(pointers_.begin(), pointers_.end(), [id](const Pointer& p) { return p.id == id; });
+  auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                         [id](const Pointer& p) { return p.id == id; });
   if (it == pointers_.end()) return;
   Ref<Selectable> pressed = it->control;
   pointers_.erase(it);
   Selectable* control = pressed.get();
   if (!control) return;
-  bool stillHeld = std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.control == pressed; });
+  bool stillHeld = std::any_of(pointers_.begin(), pointers_.end(),
+                               [&](const Pointer& p) { return p.control == pressed; });
   if (!stillHeld) control->pressed_ = false;
-  if (!cancelled && control->IsInteractable() && ControlAt(screen) == control) control->OnPointerClick();
+  if (!cancelled && control->IsInteractable() && ControlAt(screen) == control)
+    control->OnPointerClick();
 }
 
 void UiSystem::AfterInput() {
@@ -119,11 +128,20 @@ void UiSystem::AfterInput() {
     if (input->touchCount() > 0) {
       for (const Touch& t : input->touches()) {
         switch (t.phase) {
-          case TouchPhase::Began: PointerDown(t.fingerId, t.position, context); break;
-          case TouchPhase::Moved: PointerDrag(t.fingerId, t.position, context); break;
-          case TouchPhase::Ended: PointerUp(t.fingerId, t.position, false); break;
-          case TouchPhase::Canceled: PointerUp(t.fingerId, t.position, true); break;
-          case TouchPhase::Stationary: break;
+          case TouchPhase::Began:
+            PointerDown(t.fingerId, t.position, context);
+            break;
+          case TouchPhase::Moved:
+            PointerDrag(t.fingerId, t.position, context);
+            break;
+          case TouchPhase::Ended:
+            PointerUp(t.fingerId, t.position, false);
+            break;
+          case TouchPhase::Canceled:
+            PointerUp(t.fingerId, t.position, true);
+            break;
+          case TouchPhase::Stationary:
+            break;
         }
       }
     } else {

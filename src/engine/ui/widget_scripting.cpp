@@ -44,7 +44,8 @@ bool ParseNumber(const std::string& text, float* value) {
 double Rounded(float v) {
   char buf[32];
   auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::strtod(std::string(buf, ptr).c_str(), nullptr) : static_cast<double>(v);
+  return ec == std::errc() ? std::strtod(std::string(buf, ptr).c_str(), nullptr)
+                           : static_cast<double>(v);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace kubrelo::testing {
 
-/// An animation that moves the first part along x from 0 to `duration` (x equals the animation time).
+/// An animation that moves the first part along x from 0 to `duration` (x equals the animation
+/// time).
 inline Animation Clock(std::string name, float duration) {
   Animation a{std::move(name), duration, {}};
   PartTimeline t;

@@ -86,7 +86,10 @@ TEST(SkeletonAnimation, PartsComposeThroughTheirParentsAndMoveNamedChildren) {
   auto data = std::make_shared<SkeletonData>();
   data->parts.push_back(
       {.name = "arm", .position = {1, 0}, .rotation = 90, .tint = {1, 0.5f, 1, 0.5f}});
-  data->parts.push_back({.name = "hand", .parent = 0, .position = {2, 0}, .scale = {0.5f, 0.5f},
+  data->parts.push_back({.name = "hand",
+                         .parent = 0,
+                         .position = {2, 0},
+                         .scale = {0.5f, 0.5f},
                          .tint = {0.5f, 1, 1, 1}});
   Animation wave{"Wave", 1.0f, {}};
   PartTimeline t;
@@ -133,8 +136,12 @@ TEST(SkeletonAnimation, PartsComposeThroughTheirParentsAndMoveNamedChildren) {
 
 TEST(SkeletonAnimation, PartCornersPlaceThePictureInTheWorld) {
   auto data = std::make_shared<SkeletonData>();
-  data->parts.push_back({.name = "bar", .picture = "x", .pivot = {0.25f, 0}, .size = {2, 1},
-                         .position = {1, 0}, .rotation = 90});
+  data->parts.push_back({.name = "bar",
+                         .picture = "x",
+                         .pivot = {0.25f, 0},
+                         .size = {2, 1},
+                         .position = {1, 0},
+                         .rotation = 90});
   Runtime runtime;
   runtime.log().SetEchoToStderr(false);
   runtime.RegisterScene("S", [data](Scene& scene) {

@@ -9,11 +9,11 @@ namespace {
 
 TEST(SkeletonData, SamplesKeysByTheirCurves) {
   std::vector<Keyframe<float>> keys = {{1.0f, 10.0f, Curve::Linear},
-                                  {2.0f, 20.0f, Curve::Stepped},
-                                  {3.0f, 30.0f, Curve::Smooth},
-                                  {4.0f, 40.0f},
-                                  {4.0f, 400.0f},  // a jump at 4 s
-                                  {5.0f, 760.0f}};
+                                       {2.0f, 20.0f, Curve::Stepped},
+                                       {3.0f, 30.0f, Curve::Smooth},
+                                       {4.0f, 40.0f},
+                                       {4.0f, 400.0f},  // a jump at 4 s
+                                       {5.0f, 760.0f}};
   struct Case {
     float t, value;
   };
@@ -41,7 +41,8 @@ TEST(SkeletonData, ValidateFindsInconsistentData) {
       {"twice", [](SkeletonData& d) { d.parts.push_back(d.parts[0]); }},
       {"after its parent", [](SkeletonData& d) { d.parts[0].parent = 0; }},
       {"does not exist", [](SkeletonData& d) { d.animations[0].timelines[0].part = 3; }},
-      {"out of order", [](SkeletonData& d) { d.animations[0].timelines[0].position[0].time = 0.7f; }},
+      {"out of order",
+       [](SkeletonData& d) { d.animations[0].timelines[0].position[0].time = 0.7f; }},
       {"negative", [](SkeletonData& d) { d.animations[0].timelines[0].position[0].time = -1; }},
       {"duration", [](SkeletonData& d) { d.animations[1].duration = -1; }},
       {"appears twice", [](SkeletonData& d) { d.animations[1].name = "Ball_off"; }},

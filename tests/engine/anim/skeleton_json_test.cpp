@@ -126,7 +126,8 @@ TEST(SkeletonJson, LoadsEveryRigUnderAFolderByPath) {
   fs::remove_all(root);
   fs::create_directories(root / "Balls");
   std::ofstream(root / "Balls/Ball_1.json") << kBall;
-  std::ofstream(root / "Balls/Broken.json") << R"({"format": "kubrelo-rig", "version": 1, "parts": 3})";
+  std::ofstream(root / "Balls/Broken.json")
+      << R"({"format": "kubrelo-rig", "version": 1, "parts": 3})";
   std::ofstream(root / "Balls/Garbled.json") << "{";
   std::ofstream(root / "manifest.json") << R"({"files": []})";  // other data: passed over
   std::ofstream(root / "Balls/notes.txt") << "ignored";

@@ -10,8 +10,8 @@ TEST(AudioClip, LengthIsSamplesOverRate) {
     int channels, frequency, frames;
     double seconds;
   };
-  for (Case c : {Case{1, 44100, 44100, 1.0}, Case{2, 44100, 22050, 0.5},
-                 Case{1, 22050, 66150, 3.0}, Case{2, 48000, 1, 1.0 / 48000}, Case{1, 8000, 0, 0}}) {
+  for (Case c : {Case{1, 44100, 44100, 1.0}, Case{2, 44100, 22050, 0.5}, Case{1, 22050, 66150, 3.0},
+                 Case{2, 48000, 1, 1.0 / 48000}, Case{1, 8000, 0, 0}}) {
     auto clip = AudioClip::Create("c", c.channels, c.frequency,
                                   std::vector<float>(static_cast<size_t>(c.frames * c.channels)));
     ASSERT_NE(clip, nullptr);

@@ -8,8 +8,8 @@
 #include "audio_test_util.h"
 #include "engine/audio/audio_dump.h"
 #include "engine/audio/sdl_audio_device.h"
-#include "engine/core/state_dump.h"
 #include "engine/audio/wav.h"
+#include "engine/core/state_dump.h"
 
 namespace kubrelo {
 namespace {

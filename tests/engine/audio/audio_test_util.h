@@ -26,17 +26,22 @@ class CaptureDevice final : public AudioDevice {
   }
   int64_t frames() const { return static_cast<int64_t>(samples.size() / kMixChannels); }
   float Left(int64_t frame) const { return samples[static_cast<size_t>(frame) * kMixChannels]; }
-  float Right(int64_t frame) const { return samples[static_cast<size_t>(frame) * kMixChannels + 1]; }
+  float Right(int64_t frame) const {
+    return samples[static_cast<size_t>(frame) * kMixChannels + 1];
+  }
   std::vector<float> samples;
 };
 
 /// A mono clip at the mix rate whose every sample is `value`.
 inline std::shared_ptr<AudioClip> ConstantClip(float value, int frames, int rate = kMixRate) {
-  return AudioClip::Create("constant", 1, rate, std::vector<float>(static_cast<size_t>(frames), value));
+  return AudioClip::Create("constant", 1, rate,
+                           std::vector<float>(static_cast<size_t>(frames), value));
 }
 
 /// Sample i of RampClip(frames).
-inline float Ramp(double i, int frames) { return static_cast<float>(0.5 * i / frames); }
+inline float Ramp(double i, int frames) {
+  return static_cast<float>(0.5 * i / frames);
+}
 
 /// A mono clip whose sample i is Ramp(i, frames): a rising ramp from 0 to 0.5, so that every
 /// position is recognisable in the mix.

@@ -82,8 +82,9 @@ TEST(Wav, DecodesEverySampleFormatToTheSameFloats) {
   cases.push_back({"pcm32", {.bits = 32, .data = Raw<int32_t>({0, 1 << 30, INT32_MIN})}});
   cases.push_back({"float32", {.tag = 3, .bits = 32, .data = Raw<float>({0.f, .5f, -1.f})}});
   cases.push_back({"float64", {.tag = 3, .bits = 64, .data = Raw<double>({0., .5, -1.})}});
-  cases.push_back({"extensible pcm16",
-                   {.bits = 16, .extensibleSubformat = 1, .data = Raw<int16_t>({0, 16384, -32768})}});
+  cases.push_back(
+      {"extensible pcm16",
+       {.bits = 16, .extensibleSubformat = 1, .data = Raw<int16_t>({0, 16384, -32768})}});
   for (const Case& c : cases) {
     Result<std::shared_ptr<AudioClip>> decoded = DecodeWav(c.wav.Build(), "x");
     ASSERT_TRUE(decoded) << c.what << ": " << decoded.error();
@@ -146,7 +147,8 @@ TEST(Wav, DamagedFilesNeverReadOutOfBounds) {
     Result<std::shared_ptr<AudioClip>> decoded = DecodeWav(std::vector<uint8_t>(bad), "x");
     if (!decoded) continue;
     const std::shared_ptr<AudioClip>& clip = *decoded;
-    EXPECT_LE(static_cast<size_t>(clip->samples()) * static_cast<size_t>(clip->channels()), bad.size());
+    EXPECT_LE(static_cast<size_t>(clip->samples()) * static_cast<size_t>(clip->channels()),
+              bad.size());
   }
 }
 
@@ -186,7 +188,9 @@ TEST(Wav, DeferredClipsMatchLoadedOnesAndSurviveALostFile) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   };
-  write(WavBytes{.channels = 2, .rate = 22050, .data = Raw<int16_t>({100, -200, 300, -400, 16384, -32768})}.Build());
+  write(WavBytes{
+      .channels = 2, .rate = 22050, .data = Raw<int16_t>({100, -200, 300, -400, 16384, -32768})}
+            .Build());
   Result<std::shared_ptr<AudioClip>> read = LoadWav(path);
   Result<std::shared_ptr<AudioClip>> opened = OpenWav(path);
   ASSERT_TRUE(read) << read.error();

@@ -101,7 +101,9 @@ TEST_F(LifecycleTest, PhysicsStepsRunFiveEverySixFrames) {
 TEST_F(LifecycleTest, RemovalTakesEffectAtTheEndOfTheFrame) {
   rt.RegisterScene("S", [](Scene& s) {
     Object& group = s.CreateObject("group");
-    for (int i = 0; i < 3; ++i) s.CreateObject("ball" + std::to_string(i), &group).AddComponent<Probe>("b" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+      s.CreateObject("ball" + std::to_string(i), &group)
+          .AddComponent<Probe>("b" + std::to_string(i));
     s.CreateObject("grandchild", group.GetChild(1)).AddComponent<Probe>("g");
     s.CreateObject("driver").AddComponent<Probe>("d");
   });

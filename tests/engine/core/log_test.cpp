@@ -29,8 +29,10 @@ std::string Echoed(Log::Echo echo) {
 
 TEST(LogTest, TheEchoShowsEverythingOnlyWarningsOnceOrNothing) {
   EXPECT_EQ(Echoed(Log::Echo::All),
-            "Enter Mouse\nThe save file is damaged\nExit Mouse\nThe save file is damaged\nSound output unavailable\n");
-  EXPECT_EQ(Echoed(Log::Echo::WarningsOnce), "The save file is damaged\nSound output unavailable\n");
+            "Enter Mouse\nThe save file is damaged\nExit Mouse\nThe save file is damaged\nSound "
+            "output unavailable\n");
+  EXPECT_EQ(Echoed(Log::Echo::WarningsOnce),
+            "The save file is damaged\nSound output unavailable\n");
   EXPECT_EQ(Echoed(Log::Echo::None), "");
 }
 

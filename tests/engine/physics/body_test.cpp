@@ -53,7 +53,8 @@ TEST_F(BodyTest, OnlyFreeDynamicBodiesTakeForcesAndFall) {
   };
   const Case cases[] = {
       {"dynamic", RigidbodyType2D::Dynamic, RigidbodyConstraints2D::None, true},
-      {"dynamic, rotation frozen", RigidbodyType2D::Dynamic, RigidbodyConstraints2D::FreezeRotation, true},
+      {"dynamic, rotation frozen", RigidbodyType2D::Dynamic, RigidbodyConstraints2D::FreezeRotation,
+       true},
       {"dynamic, all frozen", RigidbodyType2D::Dynamic, RigidbodyConstraints2D::FreezeAll, false},
       {"kinematic", RigidbodyType2D::Kinematic, RigidbodyConstraints2D::None, false},
       {"static", RigidbodyType2D::Static, RigidbodyConstraints2D::None, false},

@@ -31,7 +31,12 @@ TEST_F(ColliderTest, SizeFollowsTheWorldScale) {
       // Non-uniform scale: the larger axis sizes the circle.
       {"circle, x and y differ", false, {1, 1, 1}, {0.2f, 0.4f, 1}, {0.19f, 0}, {0.21f, 0}},
       // Scales multiply down the tree; a depth scale of 0 does not matter in 2D.
-      {"box under a scaled parent", true, {2, 0.5f, 0}, {0.5f, 1.5f, 1}, {0.49f, 0.37f}, {0.49f, 0.38f}},
+      {"box under a scaled parent",
+       true,
+       {2, 0.5f, 0},
+       {0.5f, 1.5f, 1},
+       {0.49f, 0.37f},
+       {0.49f, 0.38f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,9 +280,10 @@ TEST_F(ColliderTest, ShapesThatBox2dWouldAbortOnStayOutOfTheWorld) {
   far->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Dynamic);
   Steps(2);
   const auto& lines = rt.log().lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "Collider on Speck is too small for its distance from its body; it takes no part"),
-            1);
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(),
+                 "Collider on Speck is too small for its distance from its body; it takes no part"),
+      1);
   // Back in reach, it takes part.
   speck->object().SetLocalPosition({1, 0});
   Steps(1);

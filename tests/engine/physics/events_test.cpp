@@ -32,8 +32,8 @@ TEST_F(EventsTest, CircleThatLandsOnAWallAndLeavesGivesOneBeginAndOneEndOnBothSi
     };
   });
   Steps(60);
-  EXPECT_EQ(journal, (std::vector<std::string>{"Floor enter Ball", "Ball enter Floor", "Floor exit Ball",
-                                               "Ball exit Floor"}) );
+  EXPECT_EQ(journal, (std::vector<std::string>{"Floor enter Ball", "Ball enter Floor",
+                                               "Floor exit Ball", "Ball exit Floor"}));
   // One world point, on the floor's top face (y = -0.9), under the ball; normals point away
   // from the other collider.
   ASSERT_EQ(ball->enters[0].points, 1);
@@ -154,7 +154,9 @@ TEST_F(EventsTest, WorldChangesInsideCallbacksAreSafe) {
   };
   const Case cases[] = {
       {"disable the block's collider",
-       [](Object&, Object& block, const Collision2D&) { block.GetComponent<Collider2D>()->SetEnabled(false); },
+       [](Object&, Object& block, const Collision2D&) {
+         block.GetComponent<Collider2D>()->SetEnabled(false);
+       },
        [](Object*, Object* block, Recorder& r) {
          EXPECT_EQ(r.enters.size(), 1u);
          EXPECT_EQ(r.exits.size(), 1u);

@@ -37,7 +37,8 @@ class Recorder : public Component {
   void OnCollisionEnter2D(const Collision2D& c) override {
     eventsAfterDestroy += destroyed;
     Note("enter " + c.gameObject->name());
-    enters.push_back({c.gameObject->name(), c.contactCount, c.contactCount ? c.GetContact(0).point : Vec2{},
+    enters.push_back({c.gameObject->name(), c.contactCount,
+                      c.contactCount ? c.GetContact(0).point : Vec2{},
                       c.contactCount ? c.GetContact(0).normal : Vec2{}});
     if (onEnter) onEnter(*this, c);
   }
@@ -96,7 +97,8 @@ class PhysicsTest : public ::testing::Test {
 };
 
 // Builders for the usual objects.
-inline Object& MakeBall(Scene& s, std::string name, Vec2 at, float radius = 0.15f, Vec2 velocity = {}) {
+inline Object& MakeBall(Scene& s, std::string name, Vec2 at, float radius = 0.15f,
+                        Vec2 velocity = {}) {
   Object& o = s.CreateObject(std::move(name));
   o.SetPosition(at);
   auto& rb = o.AddComponent<Rigidbody2D>();

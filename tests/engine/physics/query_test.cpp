@@ -14,7 +14,7 @@ TEST(PhysicsLayersTest, NamesMasksAndMatrix) {
   EXPECT_EQ(layers.NameToLayer("Default"), 0);
   EXPECT_TRUE(layers.SetName(8, "Block"));
   EXPECT_TRUE(layers.SetName(31, "Wall"));
-  EXPECT_TRUE(layers.SetName(8, "Block"));  // the same name again: fine
+  EXPECT_TRUE(layers.SetName(8, "Block"));   // the same name again: fine
   EXPECT_FALSE(layers.SetName(9, "Block"));  // another layer has it
   EXPECT_FALSE(layers.SetName(32, "Ball"));
   EXPECT_FALSE(layers.SetName(-1, "Ball"));
@@ -181,7 +181,8 @@ TEST_F(QueryTest, CircleCastSeesOnlyTheMaskedLayersAndHitsTheBoxSurface) {
   RaycastHit2D hit = world().CircleCast({0, -4}, 0.21f, {0, 1}, 100, mask);
   ASSERT_TRUE(hit);
   EXPECT_EQ(&hit.collider->object(), box);
-  EXPECT_NEAR(DistanceToBoxBoundary(hit.point, {0.3f, 2}, {0.5f, 0.375f}, 20 * kDegToRad), 0, 1e-4f);
+  EXPECT_NEAR(DistanceToBoxBoundary(hit.point, {0.3f, 2}, {0.5f, 0.375f}, 20 * kDegToRad), 0,
+              1e-4f);
   EXPECT_NEAR((hit.centroid - hit.point).Length(), 0.21f, 1e-4f);
   EXPECT_NEAR(hit.distance, hit.centroid.y + 4, 1e-4f);
   EXPECT_NEAR(hit.fraction, hit.distance / 100, 1e-6f);

@@ -42,8 +42,8 @@ class Shuttle : public Component {
 struct Tally {
   int fired = 0;
   int escaped = 0;
-  int inside = 0;      // a centre found inside a block after a step
-  int tunnelled = 0;   // a centre's path of one step crossing a block
+  int inside = 0;     // a centre found inside a block after a step
+  int tunnelled = 0;  // a centre's path of one step crossing a block
   std::vector<std::string> faults;
 };
 
@@ -71,7 +71,8 @@ class Launcher : public Component {
       float speed = i == 0 ? 40.0f : r.Range(10, 40);
       float angle = r.Range(10, 170) * kDegToRad;
       Vec2 at{r.Range(-kHalfWidth + radius + 0.05f, kHalfWidth - radius - 0.05f), -4.2f};
-      Object& ball = MakeBall(scene(), "Ball", at, radius, Vec2{std::cos(angle), std::sin(angle)} * speed);
+      Object& ball =
+          MakeBall(scene(), "Ball", at, radius, Vec2{std::cos(angle), std::sin(angle)} * speed);
       ball.SetLayer(layer);
       flying.push_back({Ref<Object>(ball), step, at});
     }
@@ -116,7 +117,8 @@ Tally RunField(Runtime& rt, int total, int perStep, int life, bool swept) {
     // between two shapes that both refuse to move, which no solver can resolve (the game's
     // field has none: its cells are 1.0 wide, its balls at most 0.3 in radius).
     // A row of static blocks, two of them flush with the walls.
-    for (float x : {-2.5f, -0.4f, 2.5f}) add(MakeWall(s, "Block", {x, 1.5f}, {1, 0.75f}), {1, 0.75f});
+    for (float x : {-2.5f, -0.4f, 2.5f})
+      add(MakeWall(s, "Block", {x, 1.5f}, {1, 0.75f}), {1, 0.75f});
     // A thin static post and a turned block below the row.
     add(MakeWall(s, "Post", {-1.75f, -0.525f}, {0.2f, 1.2f}), {0.2f, 1.2f});
     Object& turned = MakeWall(s, "Turned", {0.3f, -0.3f}, {0.6f, 0.4f});
@@ -166,10 +168,10 @@ Tally RunField(Runtime& rt, int total, int perStep, int life, bool swept) {
         if (tally.faults.size() >= 5) return;
         Vec2 v = ball->GetComponent<Rigidbody2D>()->velocity();
         tally.faults.push_back(what + " at step " + std::to_string(lastStep) + ": radius " +
-                               std::to_string(ball->GetComponent<CircleCollider2D>()->radius()) + " from (" +
-                               std::to_string(f.last.x) + ", " + std::to_string(f.last.y) + ") to (" +
-                               std::to_string(p.x) + ", " + std::to_string(p.y) + "), speed " +
-                               std::to_string(v.Length()));
+                               std::to_string(ball->GetComponent<CircleCollider2D>()->radius()) +
+                               " from (" + std::to_string(f.last.x) + ", " +
+                               std::to_string(f.last.y) + ") to (" + std::to_string(p.x) + ", " +
+                               std::to_string(p.y) + "), speed " + std::to_string(v.Length()));
       };
       if (std::abs(p.x) > kHalfWidth || std::abs(p.y) > kHalfHeight) note(tally.escaped, "escaped");
       for (const Block& b : blocks) {
@@ -197,8 +199,12 @@ void ExpectNoneLost(uint64_t seed, int total, int perStep, int life, bool swept 
 }
 
 // The circles on the runtime's swept stepper, and all in Box2D's world.
-TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocks) { ExpectNoneLost(7, 3000, 6, 50); }
-TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocksInBox2d) { ExpectNoneLost(7, 3000, 6, 50, false); }
+TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocks) {
+  ExpectNoneLost(7, 3000, 6, 50);
+}
+TEST(PhysicsRobustnessTest, FastCirclesNeverEscapeOrPassThroughBlocksInBox2d) {
+  ExpectNoneLost(7, 3000, 6, 50, false);
+}
 
 TEST(PhysicsSoakTest, TwentyThousandFastCircles) {
   if (!std::getenv("KUBRELO_SOAK")) GTEST_SKIP() << "set KUBRELO_SOAK=1 to run";

@@ -29,10 +29,15 @@ class Notes : public Component {
  public:
   std::vector<Happening> seen;
   void OnCollisionEnter2D(const Collision2D& c) override {
-    seen.push_back({"enter " + c.gameObject->name(), Step(), c.GetContact(0).point, c.GetContact(0).normal});
+    seen.push_back(
+        {"enter " + c.gameObject->name(), Step(), c.GetContact(0).point, c.GetContact(0).normal});
   }
-  void OnCollisionExit2D(const Collision2D& c) override { seen.push_back({"exit " + c.gameObject->name(), Step(), {}, {}}); }
-  void OnTriggerEnter2D(Collider2D& other) override { seen.push_back({"trigger " + other.object().name(), Step(), {}, {}}); }
+  void OnCollisionExit2D(const Collision2D& c) override {
+    seen.push_back({"exit " + c.gameObject->name(), Step(), {}, {}});
+  }
+  void OnTriggerEnter2D(Collider2D& other) override {
+    seen.push_back({"trigger " + other.object().name(), Step(), {}, {}});
+  }
 
  private:
   uint64_t Step() { return runtime().time().physicsStepCount; }
@@ -108,9 +113,17 @@ TEST(SweptPathTest, TellsTheGameWhatBox2dTellsIt) {
       {"into a corner", {2.0f, -3.75f}, {10, -10}, 30, [](Scene&) {}},
       {"along a wall", {kHalfWidth - 0.15f, -3.0f}, {0, 10}, 40, [](Scene&) {}},
       {"onto a wall at a shallow angle", {0, -4.0f}, {20, -1.3f}, 40, [](Scene&) {}},
-      {"grazing a block's corner", {-2.0f, 0.55f}, {15, 0}, 20,
-       [](Scene& s) { MakeBlock(s, "Block", {0, 0}, {1.0f, 0.75f}); }},
-      {"into a block growing in", {0, -2.0f}, {0, 8}, 30,
+      {"grazing a block's corner",
+       {-2.0f, 0.55f},
+       {15, 0},
+       20,
+       [](Scene& s) {
+         MakeBlock(s, "Block", {0, 0}, {1.0f, 0.75f});
+       }},
+      {"into a block growing in",
+       {0, -2.0f},
+       {0, 8},
+       30,
        [](Scene& s) {
          Object& block = MakeBlock(s, "Block", {0, 0}, {1.0f, 0.75f});
          block.SetLocalScale({0, 0, 1});
@@ -119,19 +132,28 @@ TEST(SweptPathTest, TellsTheGameWhatBox2dTellsIt) {
            o.SetLocalScale({grown, grown, 1});
          };
        }},
-      {"a block moving up under it", {0, 1.0f}, {0, -2}, 40,
+      {"a block moving up under it",
+       {0, 1.0f},
+       {0, -2},
+       40,
        [](Scene& s) {
          Object& block = MakeBlock(s, "Block", {0, -1.0f}, {1.0f, 0.75f});
          block.AddComponent<EachStep>().hook = [](Object& o, int) {
            o.SetPosition({0, o.position().y + 0.06f, 0});
          };
        }},
-      {"through a trigger", {-2.0f, -2.0f}, {12, 12}, 30,
+      {"through a trigger",
+       {-2.0f, -2.0f},
+       {12, 12},
+       30,
        [](Scene& s) {
          Object& gate = MakeWall(s, "Gate", {0, 0}, {0.5f, 0.5f});
          gate.GetComponent<BoxCollider2D>()->SetIsTrigger(true);
        }},
-      {"pierce on and off", {0, -3.0f}, {0, 12}, 50,
+      {"pierce on and off",
+       {0, -3.0f},
+       {0, 12},
+       50,
        [](Scene& s) {
          Object& block = MakeBlock(s, "Block", {0, 0}, {1.0f, 0.75f});
          Object& core = s.CreateObject("Core", &block);
@@ -147,7 +169,8 @@ TEST(SweptPathTest, TellsTheGameWhatBox2dTellsIt) {
     SCOPED_TRACE(c.name);
     Outcome box2d = Play(c, false), swept = Play(c, true);
     ASSERT_FALSE(box2d.seen.empty()) << "the case shows nothing";
-    ASSERT_EQ(swept.seen.size(), box2d.seen.size()) << "Box2D:" << Listed(box2d) << "\nswept:" << Listed(swept);
+    ASSERT_EQ(swept.seen.size(), box2d.seen.size())
+        << "Box2D:" << Listed(box2d) << "\nswept:" << Listed(swept);
     for (size_t i = 0; i < box2d.seen.size(); ++i) {
       const Happening &b = box2d.seen[i], &w = swept.seen[i];
       SCOPED_TRACE(b.what + " at step " + std::to_string(b.step));

@@ -13,7 +13,7 @@ TEST(BrowserTest, OnlyWebAddressesAreOpened) {
                           "https://-x", "https://a b", "https://a\nb", "--help", "", "ftp://a"})
     EXPECT_FALSE(browser.Open(bad)) << bad;
   EXPECT_EQ(browser.opened(), (std::vector<std::string>{"https://kubrelo.example/terms",
-                                                         "http://kubrelo.example/push?lang=en"}));
+                                                        "http://kubrelo.example/push?lang=en"}));
   SystemBrowser system;
   EXPECT_FALSE(system.Open("file:///etc/passwd"));  // refused before any program starts
 }

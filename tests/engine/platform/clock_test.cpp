@@ -17,7 +17,8 @@ TEST(ClockTest, ParsesRealDatesOnly) {
 }
 
 TEST(ClockTest, UnixRoundTripAcrossMonthsYearsAndBefore1970) {
-  for (int64_t s : {int64_t{0}, int64_t{951782400} /* 2000-02-29 */, int64_t{1798070399}, int64_t{-1}})
+  for (int64_t s :
+       {int64_t{0}, int64_t{951782400} /* 2000-02-29 */, int64_t{1798070399}, int64_t{-1}})
     EXPECT_EQ(UtcTime::FromUnix(s).ToUnix(), s);
   EXPECT_EQ(UtcTime::FromUnix(-1).ToString(), "1969-12-31 23:59:59");
 }

@@ -25,7 +25,8 @@ TEST(DataFolderTest, TheInstalledGameFindsItsDataFromTheNameItWasStartedAs) {
 
   std::string exe = ProgramFile("kubrelo", path);
   EXPECT_EQ(exe, (root / "games" / "kubrelo").string());
-  EXPECT_EQ(DataDirBeside(exe, "../share/games/kubrelo"), fs::weakly_canonical(root / "share" / "games" / "kubrelo").string());
+  EXPECT_EQ(DataDirBeside(exe, "../share/games/kubrelo"),
+            fs::weakly_canonical(root / "share" / "games" / "kubrelo").string());
   EXPECT_EQ(DataDirBeside(exe, (root / "share" / "games" / "kubrelo").string()),
             fs::weakly_canonical(root / "share" / "games" / "kubrelo").string());
   EXPECT_EQ(ProgramFile("kubrelo", "/nonexistent"), "");
@@ -33,8 +34,10 @@ TEST(DataFolderTest, TheInstalledGameFindsItsDataFromTheNameItWasStartedAs) {
   EXPECT_EQ(ProgramFile("./kubrelo", ""), (fs::current_path() / "./kubrelo").string());
   // Beside a build's binary the data folder comes first; with neither, <dir>/data.
   fs::create_directories(root / "games" / "data");
-  EXPECT_EQ(DataDirBeside(exe, "../share/games/kubrelo"), fs::weakly_canonical(root / "games" / "data").string());
-  EXPECT_EQ(DataDirBeside((root / "lone" / "bin" / "kubrelo").string()), (root / "lone" / "bin" / "data").string());
+  EXPECT_EQ(DataDirBeside(exe, "../share/games/kubrelo"),
+            fs::weakly_canonical(root / "games" / "data").string());
+  EXPECT_EQ(DataDirBeside((root / "lone" / "bin" / "kubrelo").string()),
+            (root / "lone" / "bin" / "data").string());
   fs::remove_all(root);
 }
 

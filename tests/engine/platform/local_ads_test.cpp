@@ -10,7 +10,8 @@ struct LocalAdsTest : ::testing::Test {
 
   void Subscribe(RewardBasedVideoAd& v) {
     v.OnAdLoaded.Subscribe([this] { events.push_back("loaded"); });
-    v.OnAdFailedToLoad.Subscribe([this](const AdFailedToLoadArgs& a) { events.push_back("failed " + a.message); });
+    v.OnAdFailedToLoad.Subscribe(
+        [this](const AdFailedToLoadArgs& a) { events.push_back("failed " + a.message); });
     v.OnAdOpening.Subscribe([this] { events.push_back("opening"); });
     v.OnAdStarted.Subscribe([this] { events.push_back("started"); });
     v.OnAdRewarded.Subscribe([this](const AdReward&) { events.push_back("rewarded"); });
@@ -53,7 +54,8 @@ TEST_F(LocalAdsTest, AVideoWatchedToTheEndIsRewardedOnceThenClosed) {
   ads.PressClose();
   EXPECT_FALSE(ads.videoShowing());
   Frames(ads, 3);
-  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "started", "rewarded", "closed"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"loaded", "opening", "started", "rewarded", "closed"}));
 }
 
 TEST_F(LocalAdsTest, ASkippedVideoEarnsNothing) {
@@ -68,7 +70,8 @@ TEST_F(LocalAdsTest, ASkippedVideoEarnsNothing) {
   ads.PressLearnMore();
   ads.PressSkip();
   Frames(ads, 400);
-  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "started", "leaving", "closed"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"loaded", "opening", "started", "leaving", "closed"}));
 }
 
 TEST_F(LocalAdsTest, NoFillAndMissingInitialisationFailTheLoad) {

@@ -55,7 +55,9 @@ struct Fixture : ::testing::Test {
     return [this, what](bool ok) { events.push_back(what + (ok ? " ok" : " fail")); };
   }
   GameServices::StatusCallback RecordStatus() {
-    return [this](LeaderboardStatus s) { events.push_back(std::string("board ") + LeaderboardStatusName(s)); };
+    return [this](LeaderboardStatus s) {
+      events.push_back(std::string("board ") + LeaderboardStatusName(s));
+    };
   }
   static void Frames(LocalGameServices& gs, int n) {
     for (int i = 0; i < n; ++i) gs.AdvanceFrame();
@@ -65,7 +67,8 @@ struct Fixture : ::testing::Test {
 using LocalGameServicesTest = Fixture;
 
 TEST_F(LocalGameServicesTest, SignInAnswersAfterTwentyFramesAsScripted) {
-  for (auto [answer, signedIn] : {std::pair{SignInAnswer::Ok, true}, {SignInAnswer::Fail, false},
+  for (auto [answer, signedIn] : {std::pair{SignInAnswer::Ok, true},
+                                  {SignInAnswer::Fail, false},
                                   {SignInAnswer::Cancel, false}}) {
     events.clear();
     auto gs = Make({true, answer, 20});
@@ -126,7 +129,8 @@ TEST_F(LocalGameServicesTest, TheBoardKeepsEachPlayersBestScoreIn64Bits) {
   EXPECT_EQ(gs->UserName(), "Ann");
 
   const int64_t big = 2147483647;
-  for (int64_t s : {int64_t{-2147483648LL}, big, int64_t{12}}) gs->ReportScore(s, "BOARD", Record("r"));
+  for (int64_t s : {int64_t{-2147483648LL}, big, int64_t{12}})
+    gs->ReportScore(s, "BOARD", Record("r"));
   Frames(*gs, 20);
   gs->SignOut();
   EXPECT_FALSE(gs->IsSignedIn());

@@ -39,7 +39,10 @@ TEST(StorageTest, TheDefaultDirectoryFollowsTheUsersDataHome) {
   EXPECT_EQ(Storage::DefaultDataDirectory(), "/home/p/.local/share/kubrelo");
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(Storage::DefaultDataDirectory(), "/home/p/.local/share/kubrelo");
-  if (oldXdg.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+  if (oldXdg.empty())
+    unsetenv("XDG_DATA_HOME");
+  else
+    setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
   setenv("HOME", oldHome.c_str(), 1);
 }
 

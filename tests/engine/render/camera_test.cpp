@@ -16,10 +16,10 @@ TEST(CameraTest, TheViewIsLetterboxedForAnyWindow) {
     PixelRect expected;
   };
   const Case cases[] = {
-      {1080, 1920, {0, 0, 1080, 1920}},            // exactly 9:16
+      {1080, 1920, {0, 0, 1080, 1920}},  // exactly 9:16
       {540, 960, {0, 0, 540, 960}},
-      {1920, 1080, {656.25f, 0, 607.5f, 1080}},    // landscape: bars left and right
-      {900, 1000, {168.75f, 0, 562.5f, 1000}},     // a little wider than 9:16
+      {1920, 1080, {656.25f, 0, 607.5f, 1080}},        // landscape: bars left and right
+      {900, 1000, {168.75f, 0, 562.5f, 1000}},         // a little wider than 9:16
       {1000, 3000, {0, 611.1111f, 1000, 1777.7778f}},  // taller: bars above and below
       {0, 1920, {0, 0, 0, 0}},
       {-5, 100, {0, 0, 0, 0}},

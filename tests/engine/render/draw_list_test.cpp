@@ -18,8 +18,8 @@ std::vector<std::string> Names(const DrawList& list) {
   return names;
 }
 
-SpriteRenderer& Sprite(Scene& s, const std::string& name, const std::string& layer, int order, float z = 0,
-                       Object* parent = nullptr) {
+SpriteRenderer& Sprite(Scene& s, const std::string& name, const std::string& layer, int order,
+                       float z = 0, Object* parent = nullptr) {
   Object& o = s.CreateObject(name, parent);
   o.SetPosition({0, 0, z});
   auto& r = o.AddComponent<SpriteRenderer>();
@@ -35,7 +35,8 @@ TEST(SortingLayersTest, NamesKeepTheirOrderAndUnknownOnesAreDefault) {
   EXPECT_EQ(layers.IndexOf("UI"), 2);
   EXPECT_EQ(layers.IndexOf("Nowhere"), 0);
   layers.Set({"Background", "Foreground", "UI"});
-  EXPECT_EQ(layers.names(), (std::vector<std::string>{"Default", "Background", "Foreground", "UI"}));
+  EXPECT_EQ(layers.names(),
+            (std::vector<std::string>{"Default", "Background", "Foreground", "UI"}));
   layers.Set({"Background", "Default", "Foreground"});
   EXPECT_EQ(layers.IndexOf("Nowhere"), 1);
 }
@@ -53,8 +54,8 @@ TEST_F(DrawListTest, ItemsSortByLayerThenOrderThenDepthThenTreeOrder) {
     Object& parent = Sprite(s, "parent", "Default", 0).object();
     Sprite(s, "child", "Default", 0, 0, &parent);
   });
-  EXPECT_EQ(Names(Build()), (std::vector<std::string>{"def0far", "unknown", "def0", "parent", "child", "def5",
-                                                      "fgMinus", "fg0"}));
+  EXPECT_EQ(Names(Build()), (std::vector<std::string>{"def0far", "unknown", "def0", "parent",
+                                                      "child", "def5", "fgMinus", "fg0"}));
 }
 
 TEST_F(DrawListTest, HiddenObjectsDisabledRenderersAndInvisibleTintsDrawNothing) {
@@ -94,8 +95,8 @@ TEST_F(DrawListTest, CanvasesSortByTheirLayerAndTheirElementsByTreeOrder) {
     back.GetComponent<Canvas>()->sortingOrder = -1;
     image("backdrop", back);
   });
-  EXPECT_EQ(Names(Build()),
-            (std::vector<std::string>{"backdrop", "effect", "panel", "panelChild", "afterPanel", "topImage"}));
+  EXPECT_EQ(Names(Build()), (std::vector<std::string>{"backdrop", "effect", "panel", "panelChild",
+                                                      "afterPanel", "topImage"}));
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_F(LineRendererTest, ScrollingByHalfATileSwapsThePatternOnScreen) {
   std::vector<uint8_t> px;
   for (int x = 0; x < 8; ++x) {
     bool red = x < 4;
-    px.insert(px.end(), {static_cast<uint8_t>(red ? 255 : 0), 0, static_cast<uint8_t>(red ? 0 : 255), 255});
+    px.insert(px.end(),
+              {static_cast<uint8_t>(red ? 255 : 0), 0, static_cast<uint8_t>(red ? 0 : 255), 255});
   }
   line->material.mainTexture = Picture::FromPixels("halves", 8, 1, px);
   line->textureMode = LineTextureMode::Tile;

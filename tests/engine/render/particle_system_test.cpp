@@ -31,7 +31,8 @@ TEST_F(ParticleSystemTest, BurstsFireAtTheirTimesInEveryCycle) {
   std::vector<int> counts;
   for (int f = 1; f <= 90; ++f) {
     Frame();
-    if (f == 1 || f == 30 || f == 31 || f == 36 || f == 37 || f == 60 || f == 61) counts.push_back(ps->particleCount());
+    if (f == 1 || f == 30 || f == 31 || f == 36 || f == 37 || f == 60 || f == 61)
+      counts.push_back(ps->particleCount());
   }
   // Frame f covers game time [(f-1)/60, f/60): 0.51 s falls in frame 31, 0.61 s in 37, the next
   // cycle's 0.01 s in frame 61.

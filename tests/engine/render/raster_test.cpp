@@ -14,14 +14,17 @@ namespace {
 constexpr uint32_t kBlue = 0xff0000ffu, kCanary = 0x12345678u;
 
 struct Pixels {
-  Pixels(int w, int h, uint32_t fill) : width(w), height(h), data(static_cast<size_t>(w) * h, fill) {}
+  Pixels(int w, int h, uint32_t fill)
+      : width(w), height(h), data(static_cast<size_t>(w) * h, fill) {}
   Canvas canvas() { return {data.data(), width, height, width, {0, 0, width, height}}; }
   uint32_t at(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
   int width, height;
   std::vector<uint32_t> data;
 };
 
-int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xff); }
+int Channel(uint32_t pixel, int shift) {
+  return static_cast<int>((pixel >> shift) & 0xff);
+}
 
 Vertex Corner(float x, float y, Color c) {
   return {x, y, c.r * c.a * 255, c.g * c.a * 255, c.b * c.a * 255, c.a * 255, 0, 0};
@@ -33,7 +36,7 @@ TEST(RasterTest, BlendsOverAddAndCopy) {
   Fill(c, {0, 0, 2, 1}, Premultiply({1, 0, 0, 0.5f}), Blend::Over);  // half red over blue
   Fill(c, {2, 0, 4, 1}, Premultiply({1, 0, 0.5f, 1}), Blend::Add);   // blue saturates
   Fill(c, {4, 0, 6, 1}, Premultiply({0, 1, 0, 0.5f}), Blend::Copy);  // replaces, alpha too
-  Fill(c, {6, 0, 8, 1}, 0, Blend::Over);                              // clear: nothing
+  Fill(c, {6, 0, 8, 1}, 0, Blend::Over);                             // clear: nothing
   EXPECT_NEAR(Channel(p.at(0, 0), 16), 128, 1);
   EXPECT_NEAR(Channel(p.at(0, 0), 0), 128, 1);
   EXPECT_EQ(p.at(1, 0) >> 24, 255u);
@@ -45,8 +48,9 @@ TEST(RasterTest, BlendsOverAddAndCopy) {
 TEST(RasterTest, ImagesDrawTheirPremultipliedPixelsAndSkipClearOnes) {
   // 5 x 2 straight-alpha RGBA: a clear pixel, half white, and solid green, at odd widths so that
   // the four-pixel groups and the last pixels of a row both run.
-  const uint8_t rgba[] = {0, 0, 0, 0, 255, 255, 255, 128, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255,
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 128};
+  const uint8_t rgba[] = {0, 0,   0, 0,   255, 255, 255, 128, 0,   255, 0,   255, 0, 255,
+                          0, 255, 0, 255, 0,   255, 0,   0,   0,   0,   0,   0,   0, 0,
+                          0, 0,   0, 0,   0,   0,   0,   0,   255, 255, 255, 128};
   Image image = Image::FromRgba(rgba, 5, 2, 20);
   EXPECT_EQ(image.spans[0], (std::pair<int, int>{1, 5}));
   EXPECT_EQ(image.spans[1], (std::pair<int, int>{4, 5}));
@@ -77,7 +81,8 @@ TEST(RasterTest, AStripOfHalfClearShapesCoversEachPixelOnce) {
   for (int i = 0; i < 12; ++i) {
     float a0 = i * 0.5236f, a1 = (i + 1) * 0.5236f;
     DrawTriangle(c, centre, Corner(32 + 15 * std::cos(a0), 46 + 15 * std::sin(a0), half),
-                 Corner(32 + 15 * std::cos(a1), 46 + 15 * std::sin(a1), half), nullptr, Blend::Over);
+                 Corner(32 + 15 * std::cos(a1), 46 + 15 * std::sin(a1), half), nullptr,
+                 Blend::Over);
   }
   int covered = 0;
   for (uint32_t pixel : p.data) {
@@ -121,14 +126,16 @@ TEST(RasterTest, NothingIsWrittenOutsideTheClipWhateverThePositions) {
   c.clip = {8, 8, 24, 24};
   const float nan = std::numeric_limits<float>::quiet_NaN(), huge = 1e30f;
   Color white{1, 1, 1, 1};
-  Image solid = Transform(Image::FromRgba(std::vector<uint8_t>(4, 255).data(), 1, 1, 4), {0, 0, 1, 1}, 40, 40, white,
-                          0, false, false);
+  Image solid = Transform(Image::FromRgba(std::vector<uint8_t>(4, 255).data(), 1, 1, 4),
+                          {0, 0, 1, 1}, 40, 40, white, 0, false, false);
   Draw(c, solid, -4, -4, Blend::Over);
   Fill(c, {-100, -100, 100, 100}, 0xffffffffu, Blend::Add);
-  DrawTriangle(c, Corner(-huge, -huge, white), Corner(huge, 0, white), Corner(0, huge, white), nullptr, Blend::Over);
-  DrawTriangle(c, Corner(nan, 1, white), Corner(30, 2, white), Corner(2, 30, white), nullptr, Blend::Over);
-  DrawQuad(c, Corner(-50, -50, white), Corner(80, -50, white), Corner(80, 80, white), Corner(-50, 80, white),
-           nullptr, Blend::Over);
+  DrawTriangle(c, Corner(-huge, -huge, white), Corner(huge, 0, white), Corner(0, huge, white),
+               nullptr, Blend::Over);
+  DrawTriangle(c, Corner(nan, 1, white), Corner(30, 2, white), Corner(2, 30, white), nullptr,
+               Blend::Over);
+  DrawQuad(c, Corner(-50, -50, white), Corner(80, -50, white), Corner(80, 80, white),
+           Corner(-50, 80, white), nullptr, Blend::Over);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
       bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;

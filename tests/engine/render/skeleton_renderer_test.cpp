@@ -11,7 +11,8 @@ namespace kubrelo {
 namespace {
 
 bool Near(Color a, Color b, float tolerance = 0.03f) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 PicturePtr Plain(const char* name, uint8_t r, uint8_t g, uint8_t b) {
@@ -28,8 +29,11 @@ class SkeletonRendererTest : public RenderFixture {
     auto data = std::make_shared<SkeletonData>();
     // A red body 2 x 0.5 units; a blue glow of 1 x 1, added at half strength, on top of it.
     data->parts.push_back(SkeletonPart{.name = "body", .picture = "Test/red", .size = {2, 0.5f}});
-    data->parts.push_back(SkeletonPart{
-        .name = "glow", .picture = "Test/blue", .size = {1, 1}, .additive = true, .tint = {1, 1, 1, 0.5f}});
+    data->parts.push_back(SkeletonPart{.name = "glow",
+                                       .picture = "Test/blue",
+                                       .size = {1, 1},
+                                       .additive = true,
+                                       .tint = {1, 1, 1, 0.5f}});
     data->parts.push_back(SkeletonPart{.name = "bone"});
     skeleton = data;
   }
@@ -46,9 +50,10 @@ TEST_F(SkeletonRendererTest, PartsDrawWhereThePosePutsThemAndGlowsAdd) {
   });
   r.Render(&scene());
   int cx = 54 + 18, cy = 96 + 36;
-  EXPECT_TRUE(Near(r.PixelAt(cx, cy), {1, 0, 0.5f, 1}));       // body and glow
-  EXPECT_TRUE(Near(r.PixelAt(cx + 14, cy), {1, 0, 0, 1}));     // body only
-  EXPECT_TRUE(Near(r.PixelAt(cx, cy + 7), {kBackground.r, kBackground.g, kBackground.b + 0.5f, 1}));  // glow only
+  EXPECT_TRUE(Near(r.PixelAt(cx, cy), {1, 0, 0.5f, 1}));    // body and glow
+  EXPECT_TRUE(Near(r.PixelAt(cx + 14, cy), {1, 0, 0, 1}));  // body only
+  EXPECT_TRUE(Near(r.PixelAt(cx, cy + 7),
+                   {kBackground.r, kBackground.g, kBackground.b + 0.5f, 1}));  // glow only
   EXPECT_TRUE(Near(r.PixelAt(cx, cy + 12), kBackground));
   EXPECT_EQ(r.drawList().items.size(), 2u);  // the bone draws nothing
 }

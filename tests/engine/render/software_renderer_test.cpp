@@ -29,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Near(Color a, Color b, float tolerance = 0.02f) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 class SoftwareRendererTest : public RenderFixture {
@@ -110,7 +111,8 @@ TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) 
       o.SetRotation(i % 3 == 0 ? random.Range(0.0f, 90.0f) : 0);
       auto& sprite = o.AddComponent<SpriteRenderer>();
       sprite.size = {random.Range(0.2f, 2.0f), random.Range(0.2f, 2.0f)};
-      sprite.color = {random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f), 0.5f};
+      sprite.color = {random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f),
+                      0.5f};
     }
     for (int i = 0; i < 700; ++i) {
       Object& o = s.CreateObject("ball");
@@ -123,12 +125,14 @@ TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) 
   SoftwareRenderer one(540, 960, FindFontFile(), 1), several(540, 960, FindFontFile(), 4);
   auto pixels = [](const SoftwareRenderer& r) {
     const auto* p = static_cast<const uint32_t*>(r.surface()->pixels);
-    return std::vector<uint32_t>(p, p + static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()));
+    return std::vector<uint32_t>(
+        p, p + static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()));
   };
   // Every frame the sprites move, so a band left out would keep the last frame's pixels.
   for (int frame = 0; frame < 20; ++frame) {
     scene().ForEachObject([&](Object& o) {
-      if (o.name() == "sprite") o.SetPosition(o.position() + Vec3{0.05f, frame % 2 ? 0.3f : -0.2f, 0});
+      if (o.name() == "sprite")
+        o.SetPosition(o.position() + Vec3{0.05f, frame % 2 ? 0.3f : -0.2f, 0});
       if (o.name() == "ball") o.GetComponent<SpriteRenderer>()->size += Vec2{0.01f, 0.01f};
     });
     one.Render(&scene());

@@ -40,19 +40,24 @@ Stream MustRead(const Bytes& bytes) {
 }
 
 TEST(NrbfTest, WritesTheRecordsByteForByte) {
-  const Bytes expected = {
-      0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0,  // header
-      0x0C, 2, 0, 0, 0, 3, 'L', 'i', 'b',                                   // library
-      0x05, 1, 0, 0, 0, 5, 'T', 'h', 'i', 'n', 'g', 4, 0, 0, 0,             // class, 4 members
-      1, 'a', 1, 'b', 1, 'c', 4, 'l', 'i', 's', 't',                        // member names
-      0, 0, 0, 3,                                                           // binary types
-      8, 1, 11, 3, 'S', 'y', 's',                                           // additional info
-      2, 0, 0, 0,                                                           // library id
-      0xF9, 0xFF, 0xFF, 0xFF, 1, 0xCD, 0xCC, 0x4C, 0x3F, 0x09, 3, 0, 0, 0,  // values
-      0x04, 3, 0, 0, 0, 3, 'S', 'y', 's', 1, 0, 0, 0, 5, 'i', 't', 'e', 'm', 's', 7, 1,
-      0x09, 4, 0, 0, 0,                            // system class and its value
-      0x0F, 4, 0, 0, 0, 2, 0, 0, 0, 1, 1, 0,       // array of two booleans
-      0x0B};                                       // message end
+  const Bytes expected = {0x00, 1,    0,    0,    0,   0xFF, 0xFF, 0xFF, 0xFF,
+                          1,    0,    0,    0,    0,   0,    0,    0,          // header
+                          0x0C, 2,    0,    0,    0,   3,    'L',  'i',  'b',  // library
+                          0x05, 1,    0,    0,    0,   5,    'T',  'h',  'i',
+                          'n',  'g',  4,    0,    0,   0,  // class, 4 members
+                          1,    'a',  1,    'b',  1,   'c',  4,    'l',  'i',
+                          's',  't',                               // member names
+                          0,    0,    0,    3,                     // binary types
+                          8,    1,    11,   3,    'S', 'y',  's',  // additional info
+                          2,    0,    0,    0,                     // library id
+                          0xF9, 0xFF, 0xFF, 0xFF, 1,   0xCD, 0xCC, 0x4C, 0x3F,
+                          0x09, 3,    0,    0,    0,  // values
+                          0x04, 3,    0,    0,    0,   3,    'S',  'y',  's',
+                          1,    0,    0,    0,    5,   'i',  't',  'e',  'm',
+                          's',  7,    1,    0x09, 4,   0,    0,    0,  // system class and its value
+                          0x0F, 4,    0,    0,    0,   2,    0,    0,    0,
+                          1,    1,    0,  // array of two booleans
+                          0x0B};          // message end
   EXPECT_EQ(kSmall, expected);
 }
 
@@ -131,7 +136,8 @@ TEST(NrbfTest, RefusesWhatIsNotAStreamOfTheSubsetSayingWhatAndWhere) {
       {"root id 0", Replaced(kSmall, 1, {0}), 1, "ids are positive"},
       {"root is the array", Replaced(kSmall, 1, {4}), 1, "names no class record"},
       {"record type 0x63", Replaced(kSmall, 17, {0x63}), 17, "does not exist in the format"},
-      {"a string record", Replaced(kSmall, 17, {0x06}), 17, "BinaryObjectString (6) is not supported"},
+      {"a string record", Replaced(kSmall, 17, {0x06}), 17,
+       "BinaryObjectString (6) is not supported"},
       {"a second header", Replaced(kSmall, 17, {0x00}), 17, "second serialization header"},
       {"prefix of 6 bytes", Replaced(kSmall, 31, {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 1), 31,
        "exceeds the largest"},
@@ -141,32 +147,39 @@ TEST(NrbfTest, RefusesWhatIsNotAStreamOfTheSubsetSayingWhatAndWhere) {
       {"name past the end", Replaced(kSmall, 31, {0xFF, 0xFF, 0x03}, 1), 34,
        "ends inside the class name of 65535 bytes"},
       {"not UTF-8", Replaced(kSmall, 32, {0xFF}), 32, "not valid UTF-8"},
-      {"member count 2^31-1", Replaced(kSmall, 37, {0xFF, 0xFF, 0xFF, 0x7F}), 37, "member count 2147483647"},
-      {"negative member count", Replaced(kSmall, 37, {0xFF, 0xFF, 0xFF, 0xFF}), 37, "member count -1"},
+      {"member count 2^31-1", Replaced(kSmall, 37, {0xFF, 0xFF, 0xFF, 0x7F}), 37,
+       "member count 2147483647"},
+      {"negative member count", Replaced(kSmall, 37, {0xFF, 0xFF, 0xFF, 0xFF}), 37,
+       "member count -1"},
       {"a name twice", Replaced(kSmall, 44, {'a'}), 43, "'a' of class 'Thing' appears twice"},
       {"a Class member", Replaced(kSmall, 52, {4}), 52, "Class (4), which is not supported"},
       {"binary type 9", Replaced(kSmall, 52, {9}), 52, "unknown code 9"},
       {"an Int64 member", Replaced(kSmall, 56, {9}), 56, "typed Int64 (9), which is not supported"},
       {"library never defined", Replaced(kSmall, 63, {7}), 63, "names library 7"},
       {"a boolean of 2", Replaced(kSmall, 71, {2}), 71, "is 2, not a boolean"},
-      {"reference to nothing", Replaced(kSmall, 77, {9}), 76, "refers to id 9, which is not a system class 'Sys'"},
+      {"reference to nothing", Replaced(kSmall, 77, {9}), 76,
+       "refers to id 9, which is not a system class 'Sys'"},
       {"reference to the array", Replaced(kSmall, 77, {4}), 76, "not a system class"},
-      {"a string value", Replaced(kSmall, 76, {0x06}), 76, "expected MemberReference (9) or ObjectNull (10)"},
+      {"a string value", Replaced(kSmall, 76, {0x06}), 76,
+       "expected MemberReference (9) or ObjectNull (10)"},
       {"reference id 0", Replaced(kSmall, 77, {0}), 77, "ids are positive"},
       {"an id used twice", Replaced(kSmall, 82, {2}), 82, "id 2 is already used"},
       {"items of the class", Replaced(kSmall, 103, {3}), 102, "not an array of Boolean"},
-      {"array length 2^31-1", Replaced(kSmall, 112, {0xFF, 0xFF, 0xFF, 0x7F}), 112, "array length 2147483647"},
+      {"array length 2^31-1", Replaced(kSmall, 112, {0xFF, 0xFF, 0xFF, 0x7F}), 112,
+       "array length 2147483647"},
       {"array of Int32", Replaced(kSmall, 116, {8}), 116, "only arrays of Boolean"},
       {"array element 5", Replaced(kSmall, 118, {5}), 118, "element 1 of array 4 is 5"},
       {"no message end", Bytes(kSmall.begin(), kSmall.end() - 1), 119, "the stream ends inside"},
-      {"a byte after the end", Replaced(kSmall, 119, {0x0B, 0x00}, 1), 120, "1 bytes follow the message end"},
+      {"a byte after the end", Replaced(kSmall, 119, {0x0B, 0x00}, 1), 120,
+       "1 bytes follow the message end"},
   };
   for (const Case& c : cases) {
     Stream stream;
     ReadError error;
     ASSERT_FALSE(Read(c.bytes, &stream, &error)) << c.what;
     EXPECT_EQ(error.offset, c.offset) << c.what << ": " << error.ToString();
-    EXPECT_NE(error.message.find(c.message), std::string::npos) << c.what << ": " << error.ToString();
+    EXPECT_NE(error.message.find(c.message), std::string::npos)
+        << c.what << ": " << error.ToString();
   }
 }
 

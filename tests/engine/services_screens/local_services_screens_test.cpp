@@ -31,9 +31,11 @@ struct LocalServicesScreensTest : ::testing::Test {
                            disk[n] = b;
                            return true;
                          }};
-    gs = &static_cast<LocalGameServices&>(rt.Install<GameServices>(
-        std::make_unique<LocalGameServices>(rt.log(), files, LocalGameServices::Script{false, SignInAnswer::Ok, 20})));
-    ads = &static_cast<LocalAds&>(rt.Install<Ads>(std::make_unique<LocalAds>(LocalAds::Script{true, 2, 120})));
+    gs = &static_cast<LocalGameServices&>(
+        rt.Install<GameServices>(std::make_unique<LocalGameServices>(
+            rt.log(), files, LocalGameServices::Script{false, SignInAnswer::Ok, 20})));
+    ads = &static_cast<LocalAds&>(
+        rt.Install<Ads>(std::make_unique<LocalAds>(LocalAds::Script{true, 2, 120})));
     auto& screens = rt.Install(std::make_unique<LocalServicesScreens>(gs, ads));
     rt.AddRuntimeSystem(gs);
     rt.AddRuntimeSystem(ads);
@@ -53,14 +55,16 @@ struct LocalServicesScreensTest : ::testing::Test {
     return o && o->activeInHierarchy();
   }
   void Press(const std::string& name) {
-    if (Result<void> pressed = PressWidget(*rt.activeScene(), name); !pressed) FAIL() << pressed.error();
+    if (Result<void> pressed = PressWidget(*rt.activeScene(), name); !pressed)
+      FAIL() << pressed.error();
   }
 };
 
 TEST_F(LocalServicesScreensTest, TheControlsExistHiddenFromTheFirstFrameOfEachScene) {
   Frames(1);
-  for (const char* name : {"SignInOkButton", "SignInCancelButton", "SignInNameField", "LeaderboardCloseButton",
-                           "AdSkipButton", "AdCloseButton", "AdLearnMoreButton", "AdBannerView"}) {
+  for (const char* name :
+       {"SignInOkButton", "SignInCancelButton", "SignInNameField", "LeaderboardCloseButton",
+        "AdSkipButton", "AdCloseButton", "AdLearnMoreButton", "AdBannerView"}) {
     ASSERT_NE(Find(name), nullptr) << name;
     EXPECT_FALSE(Shown(name)) << name;
   }
@@ -75,7 +79,8 @@ TEST_F(LocalServicesScreensTest, SignInThroughTheScreenRemembersTheName) {
   Frames(1);
   ASSERT_TRUE(Shown("SignInScreen"));
   EXPECT_EQ(Find("SignInNameField")->GetComponent<InputField>()->text(), "Player");
-  if (Result<void> set = SetWidget(*rt.activeScene(), "SignInNameField", "Zoe"); !set) FAIL() << set.error();
+  if (Result<void> set = SetWidget(*rt.activeScene(), "SignInNameField", "Zoe"); !set)
+    FAIL() << set.error();
   Frames(1);
   Press("SignInOkButton");
   Frames(2);
@@ -96,7 +101,8 @@ TEST_F(LocalServicesScreensTest, TheLeaderboardScreenMarksThePlayerAndClosesWith
   Frames(21);
   ASSERT_TRUE(Shown("LeaderboardScreen"));
   EXPECT_EQ(Find("LeaderboardRowsText")->GetComponent<Text>()->text, "> 1.  Ann   15   (you)\n");
-  EXPECT_EQ(Find("LeaderboardRankText")->GetComponent<Text>()->text, "You: rank 1 of 1,  best stage 15");
+  EXPECT_EQ(Find("LeaderboardRankText")->GetComponent<Text>()->text,
+            "You: rank 1 of 1,  best stage 15");
   Press("LeaderboardCloseButton");
   Frames(2);
   EXPECT_EQ(events, (std::vector<std::string>{"Closed"}));
@@ -154,21 +160,27 @@ TEST(LeaderboardRowsTest, RanksBestFirstAndAddsThePlayerBelowTheTopRows) {
   }
   std::string rows = LocalServicesScreens::LeaderboardRows(board, "B", "P11");
   EXPECT_EQ(rows.substr(0, rows.find('\n')), "  1.  P0   100");
-  EXPECT_NE(rows.find("  10.  P9   91\n  ...\n> 12.  P11   89   (you)\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("  10.  P9   91\n  ...\n> 12.  P11   89   (you)\n"), std::string::npos)
+      << rows;
   EXPECT_EQ(rows.find("P10"), std::string::npos);
   EXPECT_EQ(LocalServicesScreens::LeaderboardRows(board, "other", "P1"), "No scores yet");
   // The line over the rows: the player's rank and best, or what is missing for them.
-  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", "P11"), "You: rank 12 of 12,  best stage 89");
-  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", "P0"), "You: rank 1 of 12,  best stage 100");
-  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "other", "P1"), "You have no score here yet");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", "P11"),
+            "You: rank 12 of 12,  best stage 89");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", "P0"),
+            "You: rank 1 of 12,  best stage 100");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "other", "P1"),
+            "You have no score here yet");
   EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(board, "B", ""), "Sign in to see your rank");
 }
 
 TEST(LeaderboardRowsTest, AnEntryTheProviderMarksAsThePlayersIsTheOnlyOneMarked) {
   // Two players of one name on an online board: the provider knows which is the player.
   std::vector<LeaderboardEntry> entries = {{"Sam", 30, false}, {"Sam", 20, true}};
-  EXPECT_EQ(LocalServicesScreens::LeaderboardRows(entries, "Sam"), "  1.  Sam   30\n> 2.  Sam   20   (you)\n");
-  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(entries, "Sam"), "You: rank 2 of 2,  best stage 20");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardRows(entries, "Sam"),
+            "  1.  Sam   30\n> 2.  Sam   20   (you)\n");
+  EXPECT_EQ(LocalServicesScreens::LeaderboardSummary(entries, "Sam"),
+            "You: rank 2 of 2,  best stage 20");
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(LayoutTest, ALabelOutsideAnyCanvasSitsInTheWorld) {
   });
   // 180 pixels per unit on the reference screen; the camera looks at the origin.
   float ppu = 1920 / (2 * Camera{}.orthographicSize);
-  ExpectRect(RectOf("Label"), {540 + (1.5f - 0.5f) * ppu, 960 + (2.0f - 0.25f) * ppu, ppu, 0.5f * ppu});
+  ExpectRect(RectOf("Label"),
+             {540 + (1.5f - 0.5f) * ppu, 960 + (2.0f - 0.25f) * ppu, ppu, 0.5f * ppu});
   DrawContext c = MakeDrawContext(&scene(), 1080, 1920);
   EXPECT_NEAR(PixelScale(ComputeUiFrame(*scene().Find("Label"), c), c) * 40, 0.4f * ppu, 1e-3f);
 }

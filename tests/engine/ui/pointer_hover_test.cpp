@@ -30,7 +30,9 @@ class PointerTest : public PhysicsTest {
     });
   }
   /// The screen pixel of a world point.
-  Vec2 At(Vec2 world) { return Camera::Main(scene())->WorldToScreen(world, screen->width, screen->height); }
+  Vec2 At(Vec2 world) {
+    return Camera::Main(scene())->WorldToScreen(world, screen->width, screen->height);
+  }
 
   Input* input = nullptr;
   Screen* screen = nullptr;
@@ -62,7 +64,9 @@ TEST_F(PointerTest, EnterOnceWhenThePointerComesOverAColliderAndExitOnceWhenItLe
 
 TEST_F(PointerTest, ATouchDrivesThePointerToo) {
   Recorder* button = nullptr;
-  LoadWithCamera([&](Scene& s) { button = &MakeWall(s, "Button", {0, -2}, {1, 1}).AddComponent<Recorder>(); });
+  LoadWithCamera([&](Scene& s) {
+    button = &MakeWall(s, "Button", {0, -2}, {1, 1}).AddComponent<Recorder>();
+  });
   input->QueueTouch(0, TouchPhase::Began, At({0, -2}));
   Frames(1);
   EXPECT_EQ(button->mouseEnters, 1);

@@ -16,19 +16,22 @@ class WidgetScriptingTest : public UiFixture {
   void SetUp() override {
     Load([this](Scene& s, Object& canvas) {
       Button& ok = Box(s, "Ok", canvas, {0, 0}, {200, 100}).AddComponent<Button>();
-      ok.onClick.AddListener([this] { log.push_back("ok at frame " + std::to_string(rt.time().frameCount)); });
+      ok.onClick.AddListener(
+          [this] { log.push_back("ok at frame " + std::to_string(rt.time().frameCount)); });
       Object& label = s.CreateObject("OkLabel", &ok.object());
       label.AddComponent<Text>().text = "OK";
-      Box(s, "Later", canvas, {0, 300}, {200, 100}).AddComponent<Button>().onClick.AddListener([this] {
-        log.push_back("later");
-      });
+      Box(s, "Later", canvas, {0, 300}, {200, 100})
+          .AddComponent<Button>()
+          .onClick.AddListener([this] { log.push_back("later"); });
       Box(s, "Twin", canvas, {0, 0}, {10, 10});
       Box(s, "Twin", canvas, {0, 0}, {10, 10});
       Slider& slider = Box(s, "Volume", canvas, {0, -300}, {400, 40}).AddComponent<Slider>();
-      slider.onValueChanged.AddListener([this](float v) { log.push_back("volume " + std::to_string(v).substr(0, 4)); });
+      slider.onValueChanged.AddListener(
+          [this](float v) { log.push_back("volume " + std::to_string(v).substr(0, 4)); });
       InputField& field = Box(s, "Score", canvas, {0, -500}, {400, 80}).AddComponent<InputField>();
       field.contentType = InputContentType::IntegerNumber;
-      field.onValueChanged.AddListener([this](const std::string& v) { log.push_back("changed " + v); });
+      field.onValueChanged.AddListener(
+          [this](const std::string& v) { log.push_back("changed " + v); });
       field.onEndEdit.AddListener([this](const std::string& v) { log.push_back("ended " + v); });
       Object& group = s.CreateObject("Group", &canvas);
       auto& g = group.AddComponent<ToggleGroup>();
@@ -51,7 +54,8 @@ TEST_F(WidgetScriptingTest, PressesAndSetsRunAtTheInputPhaseOfTheirFrame) {
   if (Result<void> set = SetWidget(scene(), "Volume", "2.5"); !set) FAIL() << set.error();
   if (Result<void> set = SetWidget(scene(), "Score", "12x3 4"); !set) FAIL() << set.error();
   Frame();  // frame 2
-  EXPECT_EQ(log, (std::vector<std::string>{"ok at frame 2", "volume 1.00", "changed 1234", "ended 1234"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"ok at frame 2", "volume 1.00", "changed 1234",
+                                           "ended 1234"}));
   // A scripted press is no touch.
   EXPECT_EQ(input->touchCount(), 0);
   EXPECT_FALSE(input->mouseButtonDown());
@@ -121,7 +125,9 @@ TEST_F(WidgetScriptingTest, TheDumpListsWidgetsWithUniqueNames) {
   scene().Find("Score")->GetComponent<InputField>()->SetText("77");
   Frame();
   nlohmann::json d = DumpWidgets(scene());
-  EXPECT_EQ(d["Ok"], (nlohmann::json{{"type", "Button"}, {"active", true}, {"interactable", false}, {"text", "OK"}}));
+  EXPECT_EQ(d["Ok"],
+            (nlohmann::json{
+                {"type", "Button"}, {"active", true}, {"interactable", false}, {"text", "OK"}}));
   EXPECT_EQ(d["Later"]["active"], false);
   EXPECT_EQ(d["Volume"]["value"], 0.3);
   EXPECT_EQ(d["Score"]["text"], "77");

@@ -60,9 +60,12 @@ TEST_F(ButtonTest, NotInteractableHiddenOrDisabledButtonsIgnorePlayerAndScript) 
     std::function<void(Button&)> off, on;
   };
   std::vector<Case> cases = {
-      {"not interactable", [](Button& b) { b.interactable = false; }, [](Button& b) { b.interactable = true; }},
-      {"hidden", [](Button& b) { b.object().SetActive(false); }, [](Button& b) { b.object().SetActive(true); }},
-      {"component disabled", [](Button& b) { b.SetEnabled(false); }, [](Button& b) { b.SetEnabled(true); }},
+      {"not interactable", [](Button& b) { b.interactable = false; },
+       [](Button& b) { b.interactable = true; }},
+      {"hidden", [](Button& b) { b.object().SetActive(false); },
+       [](Button& b) { b.object().SetActive(true); }},
+      {"component disabled", [](Button& b) { b.SetEnabled(false); },
+       [](Button& b) { b.SetEnabled(true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,7 +125,8 @@ TEST_F(ButtonTest, ADisabledButtonLooksDimmedAndAHeldOneDarker) {
   button->interactable = false;
   EXPECT_EQ(image.DrawnColor(), button->colors.disabledColor);
   // The label dims with its button.
-  EXPECT_EQ(scene().Find("Label")->GetComponent<Text>()->DrawnColor(), button->colors.disabledColor);
+  EXPECT_EQ(scene().Find("Label")->GetComponent<Text>()->DrawnColor(),
+            button->colors.disabledColor);
   button->interactable = true;
   input->QueueMouseButton(true, CenterOf(button->object()));
   Frame();
@@ -139,11 +143,13 @@ class ToggleTest : public UiFixture {
         Object& o = Box(s, "T" + std::to_string(i), canvas, {-300.0f + 300 * i, 0}, {200, 100});
         Toggle& t = o.AddComponent<Toggle>();
         t.SetGroup(group);
-        t.onValueChanged.AddListener([this, i](bool on) { events.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t.onValueChanged.AddListener(
+            [this, i](bool on) { events.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(&t);
       }
       alone = &Box(s, "Alone", canvas, {0, 400}, {200, 100}).AddComponent<Toggle>();
-      alone->onValueChanged.AddListener([this](bool on) { events.push_back(on ? "alone+" : "alone-"); });
+      alone->onValueChanged.AddListener(
+          [this](bool on) { events.push_back(on ? "alone+" : "alone-"); });
     });
     Frame();  // the group's start-up puts its first toggle on
   }
@@ -286,8 +292,13 @@ TEST_F(InputFieldTest, TypingEditsAtTheCaret) {
 
   Tap(CenterOf(field->object()));
   ASSERT_TRUE(field->isFocused());
-  Type({{Key::Text, "héllo"}, {Key::Backspace, {}}, {Key::Left, {}}, {Key::Left, {}}, {Key::Text, "X"},
-        {Key::Home, {}}, {Key::Delete, {}}});
+  Type({{Key::Text, "héllo"},
+        {Key::Backspace, {}},
+        {Key::Left, {}},
+        {Key::Left, {}},
+        {Key::Text, "X"},
+        {Key::Home, {}},
+        {Key::Delete, {}}});
   EXPECT_EQ(field->text(), "éXll");
   EXPECT_EQ(label->text, "|éXll");  // the caret shows while focused
   EXPECT_EQ(changes, (std::vector<std::string>{"héllo", "héll", "héXll", "éXll"}));
