@@ -21,6 +21,8 @@ packages=(
 # The browser build and its test (KUBRELO_WEB=0 leaves them out): Debian's emscripten, the
 # header-only stb, dpkg-dev for `apt-get source`, and Chromium driven through chromedriver.
 web="${KUBRELO_WEB:-1}"
+# The test run checks the layout of the code first (scripts/check-format.sh).
+[ "$mode" = test ] && packages+=(clang-format)
 if [ "$mode" = test ] && [ "$web" = 1 ]; then
   packages+=(emscripten libstb-dev dpkg-dev chromium chromium-driver python3-selenium)
 fi
@@ -65,6 +67,7 @@ web_test() {
 case "$mode" in
   run) exec "./build/$preset/kubrelo" "$@" ;;
   test)
+    bash scripts/check-format.sh
     ctest --preset "$preset" "$@"
     if [ "$web" = 1 ]; then web_test; fi
     ;;
