@@ -313,8 +313,9 @@ struct RasterPainter::Impl {
       it = prepared.emplace(key, std::move(p)).first;
     }
     Prepared& p = it->second;
-    // Many items of a frame may show the same look, from several threads.
-    std::atomic_ref<uint64_t>(p.lastUsed).store(paintCount, std::memory_order_relaxed);
+    // Many items of a frame may show the same look, from several threads: a relaxed atomic
+    // store (the compiler's own, as the browser build's C++ library has no std::atomic_ref).
+    __atomic_store_n(&p.lastUsed, paintCount, __ATOMIC_RELAXED);
     if (p.image.pixels.empty()) return true;
     Op op;
     op.kind = Op::Kind::Image;
