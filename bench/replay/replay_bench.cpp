@@ -82,6 +82,28 @@ BENCHMARK(BM_ReplayCheck)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Starts the menu of a game whose data directory holds a snapshot, and times the continue
+// button's press to the moment the player may aim again; gives the stage continued.
+int TimedResume(benchmark::State& state, GameHarness& game) {
+  game.Load("App_Scene");
+  game.Frames(2);
+  GameRecorder* recorder = GameRecorder::Find(game.rt());
+  auto t0 = std::chrono::steady_clock::now();
+  int stage = recorder->ResumableStage(game.rt()).value_or(-1);
+  recorder->Resume(game.rt());
+  TouchContol* c = FindGame(game.rt());
+  while (c && !AtTurnBoundary(*c)) game.Frames(1);
+  state.SetIterationTime(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  if (!c) state.SkipWithError("the game did not continue");
+  return stage;
+}
+
+void PutSnapshot(const std::string& snapshot, const std::vector<char>& bytes) {
+  std::ofstream(snapshot, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 // The snapshot of a seed's game at its last turn before game over, in a data directory.
 void BM_ResumeToAim(benchmark::State& state) {
   uint64_t seed = static_cast<uint64_t>(state.range(0));
@@ -107,20 +129,9 @@ void BM_ResumeToAim(benchmark::State& state) {
   std::ifstream in(snapshot, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   for (auto _ : state) {
-    std::ofstream(snapshot, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    PutSnapshot(snapshot, bytes);
     GameHarness game(seed + 1000, dir.path());
-    game.Load("App_Scene");
-    game.Frames(2);
-    GameRecorder* recorder = GameRecorder::Find(game.rt());
-    auto t0 = std::chrono::steady_clock::now();
-    stage = recorder->ResumableStage(game.rt()).value_or(-1);
-    recorder->Resume(game.rt());
-    TouchContol* c = FindGame(game.rt());
-    while (c && !AtTurnBoundary(*c)) game.Frames(1);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    if (!c) state.SkipWithError("the game did not continue");
+    stage = TimedResume(state, game);
   }
   state.counters["stage"] = stage;
 }
@@ -184,21 +195,10 @@ void BM_ResumeToAimLate(benchmark::State& state) {
   int stage = 0;
   double frames = 0;
   for (auto _ : state) {
-    std::ofstream(snapshot, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    PutSnapshot(snapshot, bytes);
     GameHarness game(seed + 1000, dir.path());
-    game.Load("App_Scene");
-    game.Frames(2);
-    GameRecorder* recorder = GameRecorder::Find(game.rt());
-    auto t0 = std::chrono::steady_clock::now();
-    stage = recorder->ResumableStage(game.rt()).value_or(-1);
-    recorder->Resume(game.rt());
-    TouchContol* c = FindGame(game.rt());
-    while (c && !AtTurnBoundary(*c)) game.Frames(1);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    if (!c) state.SkipWithError("the game did not continue");
-    frames = recorder->framesRecorded();
+    stage = TimedResume(state, game);
+    frames = GameRecorder::Find(game.rt())->framesRecorded();
     const auto& log = game.rt().log().lines();
     auto logged = [&](const char* part) {
       return std::any_of(log.begin(), log.end(),

@@ -19,6 +19,19 @@
 
 namespace kubrelo {
 
+namespace {
+
+// What a recording's trailer says of the game, readable without playing it.
+nlohmann::ordered_json SummaryTrailer(const GameSummary& s) {
+  return {{"stage", s.stage},
+          {"reward", s.reward},
+          {"ballCount", s.ballCount},
+          {"gameOver", s.gameOver},
+          {"digest", s.digest}};
+}
+
+}  // namespace
+
 struct GameRecorder::Game {
   Recording recording;  // header; frames go to the encoder
   FrameEncoder encoder;
@@ -78,12 +91,7 @@ Recording GameRecorder::CurrentRecording(Runtime& rt) const {
   r.header = current_->recording.header;
   r.frameStream = current_->encoder.Bytes();
   r.frameCount = current_->encoder.frameCount();
-  GameSummary s = SummariseGame(rt);
-  r.trailer = {{"stage", s.stage},
-               {"reward", s.reward},
-               {"ballCount", s.ballCount},
-               {"gameOver", s.gameOver},
-               {"digest", s.digest}};
+  r.trailer = SummaryTrailer(SummariseGame(rt));
   return r;
 }
 
@@ -334,11 +342,7 @@ void GameRecorder::WriteSnapshot(Runtime& rt) {
     r.header = *header;
     r.frameStream = frames;
     r.frameCount = count;
-    r.trailer = {{"stage", summary.stage},
-                 {"reward", summary.reward},
-                 {"ballCount", summary.ballCount},
-                 {"gameOver", summary.gameOver},
-                 {"digest", summary.digest}};
+    r.trailer = SummaryTrailer(summary);
     r.trailer["snapshot"] = state ? GameStateJson(*state) : nlohmann::ordered_json(nullptr);
     if (turn || resumedTurn) {
       r.trailer["turn"] = turn ? TurnStateJson(*turn) : *resumedTurn;
