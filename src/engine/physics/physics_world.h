@@ -76,6 +76,12 @@ class PhysicsWorld final : public SceneSystem {
   /// The collider of the masked layers under a world point (the one nearest the camera: lowest
   /// z), or null.
   Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = kAllLayers);
+  /// OverlapPoint without bringing the world up to date with the objects first: for a system of
+  /// the input phase that runs after the world's own, which has just done so (a pass over every
+  /// body and collider saved each frame).
+  Collider2D* OverlapPointAsSynced(Vec2 point, uint32_t layerMask = kAllLayers) {
+    return FindAt(point, layerMask);
+  }
 
   /// Runs game callbacks that the world did not start itself (pointer enter / exit) as it runs
   /// its own contact callbacks: what they change in the world is delivered after them.

@@ -9,9 +9,13 @@
 
 namespace kubrelo {
 
+PointerHover::PointerHover(Scene& scene) : scene_(scene) {
+  // The world first: its input phase brings it up to date before this one asks it.
+  scene.GetSystem<PhysicsWorld>();
+}
+
 void PointerHover::AfterInput() {
-  PhysicsWorld* world = scene_.FindSystem<PhysicsWorld>();
-  if (!world) return;  // no collider ever woke: nothing can be under the pointer
+  PhysicsWorld& world = scene_.GetSystem<PhysicsWorld>();
   Runtime& runtime = scene_.runtime();
   Collider2D* now = nullptr;
   Input* input = runtime.Find<Input>();
@@ -19,12 +23,12 @@ void PointerHover::AfterInput() {
   if (input && camera) {
     Screen screen = runtime.Find<Screen>() ? *runtime.Find<Screen>() : Screen{};
     Vec3 point = camera->ScreenToWorld(input->mousePosition(), screen.width, screen.height);
-    now = world->OverlapPoint({point.x, point.y});
+    now = world.OverlapPointAsSynced({point.x, point.y});
   }
   Collider2D* before = hovered_.get();
   if (now == before) return;
   hovered_ = now;
-  world->DeliverAfter([&] {
+  world.DeliverAfter([&] {
     if (before) {
       Object& o = before->object();
       for (size_t k = 0; k < o.components().size(); ++k) o.components()[k]->OnMouseExit();

@@ -4,9 +4,9 @@
 // that changed, tells every component of the old object OnMouseExit and of the new one
 // OnMouseEnter. The world delivers what those callbacks change in it after them.
 //
-// A scene that wants the callbacks adds the system (scene.GetSystem<PointerHover>()), after its
-// physics world so that the world has taken the frame's changes when it is asked. Without a
-// camera, an input or a physics world nothing lies under the pointer.
+// A scene that wants the callbacks adds the system (scene.GetSystem<PointerHover>()); it makes
+// the scene's physics world first, so that the world has taken the frame's changes when it is
+// asked. Without a camera or an input nothing lies under the pointer.
 #pragma once
 
 #include "engine/core/ref.h"
@@ -18,7 +18,7 @@ class Collider2D;
 
 class PointerHover final : public SceneSystem {
  public:
-  explicit PointerHover(Scene& scene) : scene_(scene) {}
+  explicit PointerHover(Scene& scene);
 
   void AfterInput() override;
 

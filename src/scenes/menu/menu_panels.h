@@ -15,7 +15,9 @@
 //  toggle.
 #pragma once
 
+#include "engine/ui/selectable.h"
 #include "engine/ui/widget_factory.h"
+#include "scenes/palette.h"
 
 namespace kubrelo {
 
@@ -45,6 +47,36 @@ inline constexpr float kTopBarMiddle = 110, kTopBarHeight = 130;
 /// its shadow).
 inline Place RaisedLabel(Vec2 buttonSize) {
   return {.offset = {0, 6}, .size = buttonSize};
+}
+
+/// A round button with an icon over 55 % of its face (`name` + "Icon"), 4 px above its middle.
+inline Button& RoundIconButton(Object& parent, const std::string& name, Place place,
+                               const std::string& icon) {
+  Button& button =
+      CreateButton(parent, {.name = name, .place = place, .style = palette::kRoundButton});
+  CreateImage(button.object(), {.name = name + "Icon",
+                                .place = {.offset = {0, 4}, .size = place.size * 0.55f},
+                                .picture = icon,
+                                .type = ImageType::Simple,
+                                .preserveAspect = true,
+                                .raycastTarget = false});
+  return button;
+}
+
+/// A check box of the menu's panels, 96 px, with its green check (`name` + "Check").
+inline ToggleDef CheckBox(const std::string& name, Vec2 offset, bool interactable = true) {
+  return {.name = name,
+          .place = {.offset = offset, .size = {96, 96}},
+          .picture = "UI/CheckBox",
+          .type = ImageType::Simple,
+          .check = {.name = name + "Check",
+                    .place = {.size = {72, 72}},
+                    .picture = "UI/Icon_check",
+                    .color = palette::kCheckGreen,
+                    .type = ImageType::Simple,
+                    .preserveAspect = true,
+                    .raycastTarget = false},
+          .interactable = interactable};
 }
 
 void BuildMenuScreen(Object& canvas, MenuManager& mm, MenuLooks& looks);

@@ -32,15 +32,8 @@ void BuildSettingsPanel(Object& canvas, MenuManager& mm) {
                       .alignment = TextAnchor::MiddleCenter,
                       .bold = true});
   // Closing the settings goes through ShopClose, which hides both panels and saves the volumes.
-  Button& close = CreateButton(window, {.name = "SettingsCloseButton",
-                                        .place = {kCenter, {380, 480}, {108, 108}},
-                                        .style = palette::kRoundButton});
-  CreateImage(close.object(), {.name = "SettingsCloseButtonIcon",
-                               .place = {kCenter, {0, 4}, {108 * 0.55f, 108 * 0.55f}},
-                               .picture = "UI/Icon_close",
-                               .type = ImageType::Simple,
-                               .preserveAspect = true,
-                               .raycastTarget = false});
+  Button& close = RoundIconButton(window, "SettingsCloseButton", {kCenter, {380, 480}, {108, 108}},
+                                  "UI/Icon_close");
   Bind(close.onClick, menu, &MenuManager::ShopClose);
 
   struct Volume {
@@ -96,18 +89,7 @@ void BuildSettingsPanel(Object& canvas, MenuManager& mm) {
                       .alignment = TextAnchor::MiddleLeft});
   // It shows the saved choice; nothing reads it back, so it is not a control the player can
   // change here.
-  Toggle& push = CreateToggle(window, {.name = "SettingsPushToggle",
-                                       .place = {kCenter, {320, -210}, {96, 96}},
-                                       .picture = "UI/CheckBox",
-                                       .type = ImageType::Simple,
-                                       .check = {.name = "SettingsPushToggleCheck",
-                                                 .place = {kCenter, {0, 0}, {72, 72}},
-                                                 .picture = "UI/Icon_check",
-                                                 .color = palette::kCheckGreen,
-                                                 .type = ImageType::Simple,
-                                                 .preserveAspect = true,
-                                                 .raycastTarget = false},
-                                       .interactable = false});
+  Toggle& push = CreateToggle(window, CheckBox("SettingsPushToggle", {320, -210}, false));
 
   Button& reset = CreateButton(window, {.name = "ResetButton",
                                         .place = {kCenter, {0, -420}, {520, 130}},

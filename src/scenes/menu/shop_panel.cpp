@@ -38,15 +38,8 @@ void BuildShopPanel(Object& canvas, MenuManager& mm, MenuLooks& looks) {
                       .color = palette::kTitleGold,
                       .alignment = TextAnchor::MiddleCenter,
                       .bold = true});
-  Button& close = CreateButton(window, {.name = "ShopCloseButton",
-                                        .place = {kCenter, {440, titleY}, {112, 112}},
-                                        .style = palette::kRoundButton});
-  CreateImage(close.object(), {.name = "ShopCloseButtonIcon",
-                               .place = {kCenter, {0, 4}, {112 * 0.55f, 112 * 0.55f}},
-                               .picture = "UI/Icon_close",
-                               .type = ImageType::Simple,
-                               .preserveAspect = true,
-                               .raycastTarget = false});
+  Button& close = RoundIconButton(window, "ShopCloseButton", {kCenter, {440, titleY}, {112, 112}},
+                                  "UI/Icon_close");
   Bind(close.onClick, menu, &MenuManager::ShopClose);
 
   float tabY = titleY - 125;

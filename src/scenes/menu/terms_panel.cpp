@@ -38,18 +38,8 @@ void BuildTermsPanel(Object& canvas, MenuManager& mm, MenuLooks& looks) {
                  .text = "I accept the Terms of Service",
                  .fontSize = 40,
                  .alignment = TextAnchor::MiddleLeft,
-                 .bold = true});  // 1
-  Toggle& terms = CreateToggle(p, {.name = "TermsToggle",
-                                   .place = {kCenter, {-340, 120}, {96, 96}},
-                                   .picture = "UI/CheckBox",
-                                   .type = ImageType::Simple,
-                                   .check = {.name = "TermsToggleCheck",
-                                             .place = {kCenter, {0, 0}, {72, 72}},
-                                             .picture = "UI/Icon_check",
-                                             .color = palette::kCheckGreen,
-                                             .type = ImageType::Simple,
-                                             .preserveAspect = true,
-                                             .raycastTarget = false}});  // 2
+                 .bold = true});                                          // 1
+  Toggle& terms = CreateToggle(p, CheckBox("TermsToggle", {-340, 120}));  // 2
   Bind(terms.onValueChanged, menu, &MenuManager::ToggleAllowTerms);
   Button& termsLink = CreateTextButton(p, {.name = "TermsLink",
                                            .place = {kCenter, {70, 55}, {640, 56}},
@@ -58,17 +48,7 @@ void BuildTermsPanel(Object& canvas, MenuManager& mm, MenuLooks& looks) {
                                            .color = palette::kLink,
                                            .alignment = TextAnchor::MiddleLeft});  // 3
   Bind(termsLink.onClick, menu, &MenuManager::OpenTermsOfService);
-  Toggle& push = CreateToggle(p, {.name = "TermsPushToggle",
-                                  .place = {kCenter, {-340, -130}, {96, 96}},
-                                  .picture = "UI/CheckBox",
-                                  .type = ImageType::Simple,
-                                  .check = {.name = "TermsPushToggleCheck",
-                                            .place = {kCenter, {0, 0}, {72, 72}},
-                                            .picture = "UI/Icon_check",
-                                            .color = palette::kCheckGreen,
-                                            .type = ImageType::Simple,
-                                            .preserveAspect = true,
-                                            .raycastTarget = false}});  // 4
+  Toggle& push = CreateToggle(p, CheckBox("TermsPushToggle", {-340, -130}));  // 4
   Bind(push.onValueChanged, menu, &MenuManager::TogglePush);
   CreateText(p, {.name = "TermsPushText",
                  .place = {kCenter, {70, -130}, {640, 80}},

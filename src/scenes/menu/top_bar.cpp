@@ -46,15 +46,8 @@ void BuildTopBar(Object& canvas, MenuManager& mm) {
   for (Text* balance : {mm.currency0Text.get(), mm.currency1Text.get()})
     balance->object().AddComponent<CounterPulse>();
 
-  Button& settings = CreateButton(bar, {.name = "SettingsButton",
-                                        .place = {kCenter, {440, 0}, {124, 124}},
-                                        .style = palette::kRoundButton});
-  CreateImage(settings.object(), {.name = "SettingsButtonIcon",
-                                  .place = {kCenter, {0, 4}, {124 * 0.55f, 124 * 0.55f}},
-                                  .picture = "UI/Icon_settings",
-                                  .type = ImageType::Simple,
-                                  .preserveAspect = true,
-                                  .raycastTarget = false});
+  Button& settings =
+      RoundIconButton(bar, "SettingsButton", {kCenter, {440, 0}, {124, 124}}, "UI/Icon_settings");
   Bind(settings.onClick, Ref<MenuManager>(&mm), &MenuManager::CreditsOpen);
 }
 
