@@ -17,16 +17,16 @@ namespace kubrelo {
 
 namespace {
 
-Button& AdButton(Object& canvas, const std::string& name, const std::string& label, Vec2 position) {
+Button& AdButton(Object& canvas, const std::string& name, const std::string& label, Vec2 position,
+                 Vec2 size, float fontSize) {
   // Its face is sliced even where the picture is missing (a test's empty resources).
   ButtonStyle face = palette::kOrangeButton;
   face.type = ImageType::Sliced;
-  // "Watch a video: +30" fits the button in bold.
   return CreateButton(canvas, {.name = name,
-                               .place = {anchor::kCenter, position, {520, 140}},
+                               .place = {anchor::kCenter, position, size},
                                .style = face,
                                .label = label,
-                               .fontSize = 44,
+                               .fontSize = fontSize,
                                .labelPlace = Stretched(),
                                .labelWrap = true});
 }
@@ -37,17 +37,20 @@ Test& AddMenuAds(Scene& scene, Object& canvas, MenuManager& menu, Vec2 buttonPos
   scene.CreateObject("AdBanner").AddComponent<AdBanner>();
   Test& test = scene.CreateObject("RewardedVideo").AddComponent<Test>();
   test.sMenuManager = &menu;
-  Bind(AdButton(canvas, "ViewAdButton", "Watch a video: +30", buttonPosition).onClick,
+  // "Watch a video: +30" fits the button in bold.
+  Bind(AdButton(canvas, "ViewAdButton", "Watch a video: +30", buttonPosition, {520, 140}, 44)
+           .onClick,
        Ref<Test>(&test), &Test::OnBtnViewAdClicked);
   return test;
 }
 
-Test2& AddGameAds(Scene& scene, Object& canvas, Vec2 buttonPosition) {
+GameAds AddGameAds(Scene& scene, Object& canvas, Vec2 buttonPosition) {
   scene.CreateObject("AdBanner").AddComponent<AdBanner>();
   Test2& test2 = scene.CreateObject("RewardedVideo").AddComponent<Test2>();
-  Bind(AdButton(canvas, "GameViewAdButton", "Watch a video", buttonPosition).onClick,
-       Ref<Test2>(&test2), &Test2::OnBtnViewAdClicked);
-  return test2;
+  // A compact button: the game's top band has no room for more.
+  Button& button = AdButton(canvas, "GameViewAdButton", "Video", buttonPosition, {220, 96}, 36);
+  Bind(button.onClick, Ref<Test2>(&test2), &Test2::OnBtnViewAdClicked);
+  return {test2, button};
 }
 
 LoginManager& AddLoginManager(Scene& scene) {

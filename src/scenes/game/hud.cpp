@@ -186,17 +186,9 @@ Hud BuildHud(Scene& scene, TouchContol& controller) {
 
   // The banner at the bottom, the rewarded video beside the return button (made before the
   // panels, so that every pop-up and the result panel cover them).
-  Test2& video = AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
-  video.currency1Text = balances[1];
-  if (Object* videoButton = scene.Find("GameViewAdButton")) {
-    // A compact button beside the return button: the top band has no room for more.
-    UiRect(*videoButton).sizeDelta = {220, 96};
-    if (Text* caption = videoButton->GetComponentInChildren<Text>(true)) {
-      caption->text = "Video";
-      caption->fontSize = 36;
-    }
-    video.object().AddComponent<VideoButtonGate>(controller, *videoButton);
-  }
+  GameAds ads = AddGameAds(scene, canvas, {255 - 540, 1850 - 960});
+  ads.video.currency1Text = balances[1];
+  ads.video.object().AddComponent<VideoButtonGate>(controller, ads.button.object());
 
   // The start overlay: a dark veil with a hint that fades out as play opens.
   Object& overlay =
