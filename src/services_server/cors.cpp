@@ -20,7 +20,8 @@ std::optional<std::string> CleanOrigin(const std::string& origin) {
   if (bracketed && rest.find(']') == std::string::npos) return std::nullopt;
   if (colon != std::string::npos && (!bracketed || colon > rest.find(']'))) {
     std::string port = rest.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit) ||
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }) ||
         std::stoi(port) == 0 || std::stoi(port) > 65535)
       return std::nullopt;
   }

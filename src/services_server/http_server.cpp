@@ -106,8 +106,10 @@ HttpServer::HttpServer(HttpServerConfig config, ApiHandlers handlers)
   });
   // What httplib refuses by itself (a body over the limit, a malformed request) gets a reason too.
   // An allowed page reads these refusals too (without the CORS header it would see no answer).
+  // httplib also calls this for the API's own refusals, which have their headers already: a
+  // second copy would make the browser drop the answer.
   s.set_error_handler([impl](const httplib::Request& req, httplib::Response& res) {
-    impl->AddCorsHeaders(req, res);
+    if (!res.has_header("Vary")) impl->AddCorsHeaders(req, res);
     if (!res.body.empty()) return;
     std::string reason =
         res.status == 413 ? "the request is too large" : "the request could not be read";

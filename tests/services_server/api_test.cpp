@@ -291,6 +291,14 @@ TEST_F(ApiTest, OnlyTheAllowedPagesHearCorsHeadersAndTheirPreflightsPass) {
     // An answer that names one origin must not be cached for another.
     EXPECT_EQ(res->get_header_value("Vary"), c.allowing ? "Origin" : "") << c.what;
   }
+  // A refusal reaches the page too, with the header once: a browser drops an answer that names
+  // the allowed origin twice, and the page would take a refused sign-in for a network fault.
+  httplib::Client client("127.0.0.1", open.port());
+  auto refused = client.Get("/v1/leaderboards/LB?span=yearly", httplib::Headers{{"Origin", page}});
+  ASSERT_TRUE(refused);
+  EXPECT_GE(refused->status, 400);
+  EXPECT_EQ(refused->get_header_value_count("Access-Control-Allow-Origin"), 1u);
+  EXPECT_EQ(refused->get_header_value_count("Vary"), 1u);
 }
 
 TEST(ServicesOptionsTest, AllowOriginTakesAPagesOriginOnly) {
