@@ -313,9 +313,11 @@ struct RasterPainter::Impl {
       it = prepared.emplace(key, std::move(p)).first;
     }
     Prepared& p = it->second;
-    // Many items of a frame may show the same look, from several threads: a relaxed atomic
-    // store (the compiler's own, as the browser build's C++ library has no std::atomic_ref).
-    __atomic_store_n(&p.lastUsed, paintCount, __ATOMIC_RELAXED);
+    // Many items of a frame may show the same look, from several threads: relaxed atomics (the
+    // compiler's own, as the browser build's C++ library has no std::atomic_ref), and a store
+    // only by the first of them, so the threads do not pass the line between them at every ball.
+    if (__atomic_load_n(&p.lastUsed, __ATOMIC_RELAXED) != paintCount)
+      __atomic_store_n(&p.lastUsed, paintCount, __ATOMIC_RELAXED);
     if (p.image.pixels.empty()) return true;
     Op op;
     op.kind = Op::Kind::Image;
