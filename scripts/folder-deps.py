@@ -59,21 +59,27 @@ def include_edges(mods):
     return edges
 
 
-def link_edges(mods):
-    """Arrows from target_link_libraries between the kubrelo_* libraries of src/."""
-    owner = {}
-    links = []
+def read_cmake(mods):
+    """What the CMakeLists.txt of src/ say: which folder makes each kubrelo_* library, the links
+    of each (folder, target, [kubrelo libraries]), and the libraries each folder adds sources to."""
+    owner, links, adds = {}, [], {}
     for m in mods:
         cmake = os.path.join(SRC, m, "CMakeLists.txt")
         if not os.path.exists(cmake):
             continue
-        text = open(cmake, encoding="utf-8").read()
-        text = re.sub(r"#[^\n]*", "", text)
+        text = re.sub(r"#[^\n]*", "", open(cmake, encoding="utf-8").read())
         for lib in re.findall(r"add_(?:library|executable)\(\s*(kubrelo\w*)", text):
             owner[lib] = m
         for body in re.findall(r"target_link_libraries\(([^)]*)\)", text, re.S):
             words = body.split()
             links.append((m, words[0], [w for w in words[1:] if w.startswith("kubrelo")]))
+        for lib in re.findall(r"target_sources\(\s*(kubrelo\w*)", text):
+            adds.setdefault(m, set()).add(lib)
+    return owner, links, adds
+
+
+def link_edges(owner, links):
+    """Arrows from target_link_libraries between the kubrelo_* libraries of src/."""
     edges = {}
     for m, target, deps in links:
         source = owner.get(target, m)
@@ -84,29 +90,20 @@ def link_edges(mods):
     return edges
 
 
-def library_parts(mods):
+def library_parts(owner, adds):
     """Folders that only add sources to a library another folder makes: {folder: that folder}."""
-    owner, adds = {}, {}
-    for m in mods:
-        cmake = os.path.join(SRC, m, "CMakeLists.txt")
-        if not os.path.exists(cmake):
-            continue
-        text = re.sub(r"#[^\n]*", "", open(cmake, encoding="utf-8").read())
-        for lib in re.findall(r"add_(?:library|executable)\(\s*(kubrelo\w*)", text):
-            owner[lib] = m
-        for lib in re.findall(r"target_sources\(\s*(kubrelo\w*)", text):
-            adds.setdefault(m, set()).add(lib)
     return {m: owner[lib] for m, libs in adds.items() for lib in libs
             if lib in owner and owner[lib] != m}
 
 
 def main():
     folders = [m for m in modules() if os.path.isdir(os.path.join(SRC, m))]
-    part_of = library_parts(folders)
+    owner, links, adds = read_cmake(folders)
+    part_of = library_parts(owner, adds)
     mods = [m for m in folders if m not in part_of]
     rank = {m: i for i, m in enumerate(mods)}
     edges = {}
-    for (a, b), why in list(include_edges(folders).items()) + list(link_edges(folders).items()):
+    for (a, b), why in list(include_edges(folders).items()) + list(link_edges(owner, links).items()):
         a, b = part_of.get(a, a), part_of.get(b, b)
         if a != b:
             edges.setdefault((a, b), set()).update(why)
