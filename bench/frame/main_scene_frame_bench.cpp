@@ -227,6 +227,23 @@ void BM_FastForwardFrame(benchmark::State& state) {
   state.counters["list_ms"] = benchmark::Counter(listSeconds * 1e3 / frame);
 }
 
+// Building the draw list alone, again and again over one frame of N balls in flight at
+// 540 x 960 (the list does not depend on the surface's size beyond its scale): the renderers'
+// Draw, the splicing of the threads' lists and the sort. It takes as many threads as the
+// process may use, like BM_FastForwardFrame's list_ms.
+void BM_BuildDrawList(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  Volley volley(n, 0, 540, 960);
+  volley.game.Frames(4);
+  DrawList list;
+  for (auto _ : state) {
+    BuildDrawList(&volley.game.scene(), 540, 960, &list);
+    benchmark::DoNotOptimize(list.items.data());
+  }
+  CountItems(state, list);
+  state.counters["vertices"] = static_cast<double>(list.vertices.size());
+}
+
 // The frame as the game draws it (on up to 8 threads), and SDL's software renderer drawing the
 // same items.
 void BM_MainSceneFrame(benchmark::State& state) {
@@ -267,6 +284,7 @@ BENCHMARK(BM_BareRasterFrame)
     ->Arg(2000)
     ->Iterations(2 * kWindow)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDrawList)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastForwardFrame)
     ->ArgsProduct({{100, 500, 1000, 2000, 5000}, {540, 1080}})
     ->Iterations(10)

@@ -12,6 +12,7 @@
 #include "engine/anim/skeleton_data.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/selectable.h"
@@ -449,6 +450,64 @@ TEST_F(VolleyTest, TheDevelopersStressVolleyHasEveryBallInFlightAtOnce) {
   EXPECT_EQ(game.rt().gameSpeed(), 1);
   EXPECT_FALSE(controller->isGameOver);
   EXPECT_TRUE(bottom->isBallStickBottom);
+}
+
+// The first difference between two draw lists, item by item and corner by corner ("" if none).
+std::string FirstDifference(const DrawList& a, const DrawList& b) {
+  if (a.items.size() != b.items.size()) return "item counts differ";
+  if (a.vertices.size() != b.vertices.size()) return "vertex counts differ";
+  if (a.indices != b.indices) return "indices differ";
+  auto same = [](Vec2 p, Vec2 q) { return p.x == q.x && p.y == q.y; };
+  for (size_t i = 0; i < a.vertices.size(); ++i) {
+    const DrawVertex &p = a.vertices[i], &q = b.vertices[i];
+    if (!same(p.position, q.position) || !(p.color == q.color) || !same(p.uv, q.uv))
+      return "vertex " + std::to_string(i) + " differs";
+  }
+  for (size_t i = 0; i < a.items.size(); ++i) {
+    const DrawItem &p = a.items[i], &q = b.items[i];
+    bool equal = p.kind == q.kind && p.key.layer == q.key.layer && p.key.order == q.key.order &&
+                 p.key.depth == q.key.depth && p.sequence == q.sequence &&
+                 p.picture == q.picture && p.color == q.color && p.additive == q.additive &&
+                 same(p.center, q.center) && same(p.size, q.size) && p.rotation == q.rotation &&
+                 p.u0 == q.u0 && p.v0 == q.v0 && p.u1 == q.u1 && p.v1 == q.v1 &&
+                 p.flipX == q.flipX && p.flipY == q.flipY && p.text == q.text &&
+                 p.fontPixels == q.fontPixels && p.rect.x == q.rect.x && p.rect.y == q.rect.y &&
+                 p.rect.width == q.rect.width && p.rect.height == q.rect.height &&
+                 p.anchor == q.anchor && p.wrap == q.wrap && p.bold == q.bold &&
+                 p.firstVertex == q.firstVertex && p.vertexCount == q.vertexCount &&
+                 p.firstIndex == q.firstIndex && p.indexCount == q.indexCount &&
+                 p.source == q.source && p.raycastTarget == q.raycastTarget;
+    if (!equal) return "item " + std::to_string(i) + " differs";
+  }
+  return "";
+}
+
+// Hundreds of balls and their trails under the game's UI: the list built on several threads is
+// the one built on one, item for item, for the whole picture and for pointer hit tests; a list
+// built again into the same room (last frame's items overwritten) comes out the same too.
+TEST_F(VolleyTest, TheStressVolleysDrawListIsTheSameOnOneThreadAndOnSeveral) {
+  auto dev = std::make_unique<DevVolley>();
+  dev->balls = 300;
+  game.rt().Install(std::move(dev));
+  ASSERT_TRUE(game.FramesUntil([&] { return Balls().size() >= 300; }, 60 * 5));
+  DrawList several;
+  several.buildThreads = 4;
+  for (int frame = 0; frame < 3; ++frame) {
+    game.Frames(2);
+    for (bool raycastOnly : {false, true}) {
+      DrawList one;
+      one.buildThreads = 1;
+      BuildDrawList(&game.scene(), 540, 960, &one, raycastOnly);
+      BuildDrawList(&game.scene(), 540, 960, &several, raycastOnly);
+      EXPECT_EQ(FirstDifference(one, several), "")
+          << "frame " << frame << (raycastOnly ? ", hit tests" : "");
+      if (raycastOnly) continue;
+      ASSERT_GT(one.items.size(), 1500u) << "every ball's pictures and trail";
+      EXPECT_TRUE(std::any_of(one.items.begin(), one.items.end(), [](const DrawItem& item) {
+        return item.kind == DrawItem::Kind::Text;
+      })) << "the UI's labels are in the list";
+    }
+  }
 }
 
 }  // namespace

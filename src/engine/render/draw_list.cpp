@@ -1,6 +1,8 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/object.h"
@@ -9,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/skeleton_renderer.h"
 #include "engine/render/sorting_layers.h"
+#include "engine/render/worker_threads.h"
 
 namespace kubrelo {
 
@@ -44,29 +47,96 @@ void DrawList::AddMeshQuad(DrawItem& mesh, const DrawVertex& a, const DrawVertex
   mesh.indexCount += 6;
 }
 
+namespace {
+
+// An item's place in the order: its key and its sequence, which no two items share, so the order
+// is total and every way of sorting gives the same list.
+struct SortEntry {
+  DrawKey key;
+  uint32_t sequence, index;
+};
+
+bool DrawsBefore(const SortEntry& a, const SortEntry& b) {
+  if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
+  if (a.key.order != b.key.order) return a.key.order < b.key.order;
+  if (a.key.depth != b.key.depth) return a.key.depth > b.key.depth;
+  return a.sequence < b.sequence;
+}
+
+/// Sorts entries given in sequence order back to front; false when they were in order already.
+/// A frame has few pairs of layer and order (balls, trails, blocks, the UI), and within one the
+/// items mostly share a depth: the entries are dealt stably into one run a pair, and only a run
+/// whose depths are out of order is sorted, so a frame of tens of thousands of items costs a
+/// pass or two instead of a full sort.
+bool SortBackToFront(std::vector<SortEntry>& entries) {
+  if (std::is_sorted(entries.begin(), entries.end(), DrawsBefore)) return false;
+  struct Run {
+    int layer, order;
+    uint32_t count = 0, start = 0;
+  };
+  constexpr size_t kMostRuns = 64;
+  thread_local std::vector<Run> runs;
+  thread_local std::vector<uint32_t> runOf;
+  thread_local std::vector<SortEntry> dealt;
+  runs.clear();
+  runOf.resize(entries.size());
+  size_t last = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const DrawKey& k = entries[i].key;
+    if (runs.empty() || runs[last].layer != k.layer || runs[last].order != k.order) {
+      last = 0;
+      while (last < runs.size() && (runs[last].layer != k.layer || runs[last].order != k.order))
+        ++last;
+      if (last == runs.size()) {
+        if (runs.size() == kMostRuns) {  // many orders in layer: a plain sort
+          std::sort(entries.begin(), entries.end(), DrawsBefore);
+          return true;
+        }
+        runs.push_back({k.layer, k.order});
+      }
+    }
+    ++runs[last].count;
+    runOf[i] = static_cast<uint32_t>(last);
+  }
+  // The runs' places, in the order of their pairs.
+  thread_local std::vector<uint32_t> byPair;
+  byPair.resize(runs.size());
+  for (size_t r = 0; r < runs.size(); ++r) byPair[r] = static_cast<uint32_t>(r);
+  std::sort(byPair.begin(), byPair.end(), [](uint32_t a, uint32_t b) {
+    return runs[a].layer != runs[b].layer ? runs[a].layer < runs[b].layer
+                                          : runs[a].order < runs[b].order;
+  });
+  uint32_t start = 0;
+  for (uint32_t r : byPair) {
+    runs[r].start = start;
+    start += runs[r].count;
+  }
+  dealt.resize(entries.size());
+  thread_local std::vector<uint32_t> next;
+  next.resize(runs.size());
+  for (size_t r = 0; r < runs.size(); ++r) next[r] = runs[r].start;
+  for (size_t i = 0; i < entries.size(); ++i) dealt[next[runOf[i]]++] = entries[i];
+  for (const Run& run : runs) {
+    auto first = dealt.begin() + run.start, end = first + run.count;
+    if (!std::is_sorted(first, end, DrawsBefore)) std::sort(first, end, DrawsBefore);
+  }
+  entries.swap(dealt);
+  return true;
+}
+
+}  // namespace
+
 void DrawList::Sort() {
   // The keys are sorted, and then every item is moved once into its place: items are large (a
   // text, a mesh's runs), and a frame of thousands of balls has tens of thousands of them.
-  struct Entry {
-    DrawKey key;
-    uint32_t sequence, index;
-  };
-  auto before = [](const Entry& a, const Entry& b) {
-    if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
-    if (a.key.order != b.key.order) return a.key.order < b.key.order;
-    if (a.key.depth != b.key.depth) return a.key.depth > b.key.depth;
-    return a.sequence < b.sequence;
-  };
-  thread_local std::vector<Entry> order;
+  thread_local std::vector<SortEntry> order;
   order.clear();
   for (size_t i = 0; i < items.size(); ++i)
     order.push_back({items[i].key, items[i].sequence, static_cast<uint32_t>(i)});
-  if (std::is_sorted(order.begin(), order.end(), before)) return;
-  // Sequences differ from item to item, so no two keys tie: sorting is stable as it is.
-  std::sort(order.begin(), order.end(), before);
+  if (!SortBackToFront(order)) return;
   sorted_.clear();
   sorted_.reserve(items.size());
-  for (const Entry& e : order) sorted_.push_back(std::move(items[e.index]));
+  for (const SortEntry& e : order) sorted_.push_back(std::move(items[e.index]));
   items.swap(sorted_);
   sorted_.clear();
 }
@@ -79,26 +149,176 @@ void DrawList::Clear() {
 
 namespace {
 
-void Visit(const Object& object, DrawList& list, const DrawContext& context) {
+// One renderer's part of the frame, or (renderer null) a skeleton without a renderer of its own.
+struct DrawCall {
+  const Renderer* renderer = nullptr;
+  const SkeletonAnimation* skeleton = nullptr;
+  float depth = 0;          // the skeleton's
+  bool sideBySide = false;  // may be drawn on another thread
+};
+
+void Gather(const Object& object, std::vector<DrawCall>& calls) {
   if (!object.activeSelf()) return;  // a hidden object hides its children too
   const SkeletonAnimation* skeleton = nullptr;
   bool skeletonRenderer = false;
   for (const auto& component : object.components()) {
     if (auto* renderer = dynamic_cast<const Renderer*>(component.get())) {
-      if (renderer->enabled()) renderer->Draw(list, context);
+      if (renderer->enabled())
+        calls.push_back({renderer, nullptr, 0, renderer->ReadyToDrawSideBySide()});
       skeletonRenderer = skeletonRenderer || dynamic_cast<const SkeletonRenderer*>(renderer);
     } else if (auto* animation = dynamic_cast<const SkeletonAnimation*>(component.get())) {
       skeleton = animation;
     }
   }
-  // A skeleton without a renderer of its own still shows, in the default layer.
+  // A skeleton without a renderer of its own still shows, in the default layer (its pictures are
+  // looked up as it is drawn: on the building thread).
   if (skeleton && !skeletonRenderer && skeleton->enabled())
-    DrawSkeleton(*skeleton, list, context, {context.LayerIndex("Default"), 0, object.position().z},
-                 Color{});
-  for (const auto& child : object.children()) Visit(*child, list, context);
+    calls.push_back({nullptr, skeleton, object.position().z, false});
+  for (const auto& child : object.children()) Gather(*child, calls);
 }
 
+void Draw(const DrawCall& call, DrawList& list, const DrawContext& context) {
+  if (call.renderer) {
+    call.renderer->Draw(list, context);
+  } else {
+    DrawSkeleton(*call.skeleton, list, context, {context.LayerIndex("Default"), 0, call.depth},
+                 Color{});
+  }
+}
+
+// Below this many renderers a frame is drawn on the building thread alone; a stretch of calls
+// drawn into a list of its own has at least kChunkCalls of them.
+constexpr size_t kSideBySideCalls = 256;
+constexpr size_t kChunkCalls = 32;
+
 }  // namespace
+
+// A frame with many renderers is drawn in stretches of its calls, each into a list of its own, on
+// several threads (a stretch with a renderer that must stay on the building thread is drawn there
+// first); the stretches' lists are then put together in visit order, their sequences, vertices
+// and indices moved by what comes before, so the list is the same as when drawn on one thread.
+struct DrawList::Builder {
+  /// Draws the calls in stretches on the threads and puts the stretches' lists together, sorted,
+  /// into out (whose vertices and indices are empty).
+  void DrawSideBySide(DrawList& out, const DrawContext& context);
+
+  std::unique_ptr<WorkerThreads> workers;  // made when a frame first needs them
+  std::vector<DrawCall> calls;
+  std::vector<DrawList> parts;
+  std::vector<char> drawn;  // the parts drawn on the building thread
+  std::vector<SortEntry> order;
+  std::vector<uint32_t> place;  // where each item of the frame goes in the sorted list
+  std::vector<uint32_t> firstItem, firstVertex, firstIndex;  // each part's, in the whole list
+};
+
+DrawList::DrawList() = default;
+DrawList::~DrawList() = default;
+DrawList::DrawList(const DrawList& other)
+    : width(other.width),
+      height(other.height),
+      viewport(other.viewport),
+      background(other.background),
+      items(other.items),
+      vertices(other.vertices),
+      indices(other.indices),
+      buildThreads(other.buildThreads) {}
+DrawList& DrawList::operator=(const DrawList& other) {
+  if (this != &other) {
+    width = other.width;
+    height = other.height;
+    viewport = other.viewport;
+    background = other.background;
+    items = other.items;
+    vertices = other.vertices;
+    indices = other.indices;
+    buildThreads = other.buildThreads;
+  }
+  return *this;
+}
+DrawList::DrawList(DrawList&& other) noexcept = default;
+DrawList& DrawList::operator=(DrawList&& other) noexcept = default;
+
+void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context) {
+  const size_t callCount = calls.size();
+  const size_t wanted = static_cast<size_t>(workers->threads()) * 6;
+  const size_t stretch = std::max(kChunkCalls, (callCount + wanted - 1) / wanted);
+  const size_t partCount = (callCount + stretch - 1) / stretch;
+  if (parts.size() < partCount) parts.resize(partCount);
+  auto drawPart = [&](size_t p) {
+    DrawList& part = parts[p];
+    part.items.clear();
+    part.vertices.clear();
+    part.indices.clear();
+    part.width = out.width;
+    part.height = out.height;
+    size_t end = std::min(callCount, (p + 1) * stretch);
+    for (size_t c = p * stretch; c < end; ++c) Draw(calls[c], part, context);
+  };
+  auto onBuildingThread = [&](size_t p) {
+    size_t end = std::min(callCount, (p + 1) * stretch);
+    for (size_t c = p * stretch; c < end; ++c)
+      if (!calls[c].sideBySide) return true;
+    return false;
+  };
+  drawn.assign(partCount, 0);
+  for (size_t p = 0; p < partCount; ++p) {
+    if (onBuildingThread(p)) {
+      drawPart(p);
+      drawn[p] = 1;
+    }
+  }
+  workers->Run(static_cast<int>(partCount), [&](int p) {
+    if (!drawn[static_cast<size_t>(p)]) drawPart(static_cast<size_t>(p));
+  });
+
+  // Where each part's items, vertices and indices start in the whole list.
+  firstItem.assign(partCount + 1, 0);
+  firstVertex.assign(partCount + 1, 0);
+  firstIndex.assign(partCount + 1, 0);
+  for (size_t p = 0; p < partCount; ++p) {
+    firstItem[p + 1] = firstItem[p] + static_cast<uint32_t>(parts[p].items.size());
+    firstVertex[p + 1] = firstVertex[p] + static_cast<uint32_t>(parts[p].vertices.size());
+    firstIndex[p + 1] = firstIndex[p] + static_cast<uint32_t>(parts[p].indices.size());
+  }
+  const uint32_t total = firstItem[partCount];
+  order.resize(total);
+  for (size_t p = 0; p < partCount; ++p) {
+    const std::vector<DrawItem>& items = parts[p].items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      uint32_t sequence = firstItem[p] + static_cast<uint32_t>(i);
+      order[sequence] = {items[i].key, sequence, sequence};
+    }
+  }
+  place.resize(total);
+  if (SortBackToFront(order)) {
+    for (uint32_t k = 0; k < total; ++k) place[order[k].index] = k;
+  } else {
+    for (uint32_t k = 0; k < total; ++k) place[k] = k;
+  }
+  // Last frame's items are kept and overwritten: making tens of thousands anew costs more.
+  out.items.resize(total);
+  out.vertices.resize(firstVertex[partCount]);
+  out.indices.resize(firstIndex[partCount]);
+  workers->Run(static_cast<int>(partCount), [&](int job) {
+    auto p = static_cast<size_t>(job);
+    DrawList& part = parts[p];
+    if (!part.vertices.empty())
+      std::memcpy(out.vertices.data() + firstVertex[p], part.vertices.data(),
+                  part.vertices.size() * sizeof(DrawVertex));
+    if (!part.indices.empty())
+      std::memcpy(out.indices.data() + firstIndex[p], part.indices.data(),
+                  part.indices.size() * sizeof(uint32_t));
+    for (size_t i = 0; i < part.items.size(); ++i) {
+      DrawItem& item = part.items[i];
+      item.sequence += firstItem[p];
+      if (item.kind == DrawItem::Kind::Mesh) {
+        item.firstVertex += firstVertex[p];
+        item.firstIndex += firstIndex[p];
+      }
+      out.items[place[firstItem[p] + i]] = std::move(item);
+    }
+  });
+}
 
 DrawContext MakeDrawContext(const Scene* scene, int width, int height) {
   Camera defaults;
@@ -115,17 +335,33 @@ DrawContext MakeDrawContext(const Scene* scene, int width, int height) {
 }
 
 void BuildDrawList(const Scene* scene, int width, int height, DrawList* out, bool raycastOnly) {
-  out->Clear();
+  out->vertices.clear();
+  out->indices.clear();
   out->width = width;
   out->height = height;
   DrawContext context = MakeDrawContext(scene, width, height);
   context.raycastOnly = raycastOnly;
   out->viewport = context.viewport;
   out->background = {0, 0, 0, 1};
-  if (!scene) return;
+  if (!scene) {
+    out->items.clear();
+    return;
+  }
   const Camera* camera = Camera::Main(*scene);
   out->background = camera ? camera->backgroundColor : Camera{}.backgroundColor;
-  for (const auto& root : scene->roots()) Visit(*root, *out, context);
+  if (!out->builder_) out->builder_ = std::make_unique<DrawList::Builder>();
+  DrawList::Builder& builder = *out->builder_;
+  builder.calls.clear();
+  for (const auto& root : scene->roots()) Gather(*root, builder.calls);
+  int threads = out->buildThreads > 0 ? out->buildThreads : std::min(8, UsableCores());
+  if (builder.calls.size() >= kSideBySideCalls && threads > 1) {
+    if (!builder.workers || builder.workers->threads() != threads)
+      builder.workers = std::make_unique<WorkerThreads>(threads - 1);
+    builder.DrawSideBySide(*out, context);
+    return;
+  }
+  out->items.clear();
+  for (const DrawCall& call : builder.calls) Draw(call, *out, context);
   out->Sort();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,13 @@ struct DrawContext {
 
 class DrawList {
  public:
+  DrawList();
+  ~DrawList();
+  DrawList(const DrawList& other);
+  DrawList& operator=(const DrawList& other);
+  DrawList(DrawList&& other) noexcept;
+  DrawList& operator=(DrawList&& other) noexcept;
+
   int width = 0, height = 0;
   /// The letterboxed view; outside it the surface stays black.
   PixelRect viewport;
@@ -124,8 +132,18 @@ class DrawList {
   void Sort();
   void Clear();
 
+  /// The threads BuildDrawList may build this list on (0: one a core the process may run on, up
+  /// to 8; 1: the calling thread only). The list comes out the same on any number.
+  int buildThreads = 0;
+
  private:
+  friend void BuildDrawList(const Scene* scene, int width, int height, DrawList* out,
+                            bool raycastOnly);
+  struct Builder;
+
   std::vector<DrawItem> sorted_;  // Sort's room, kept from frame to frame
+  // The building threads and their lists, kept from frame to frame; a copy starts without them.
+  std::unique_ptr<Builder> builder_;
 };
 
 /// The context for drawing the scene on a surface of that size: its main camera (or a default

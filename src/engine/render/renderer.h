@@ -18,6 +18,10 @@ class Renderer : public Component {
 
   /// Adds this renderer's items to the list.
   virtual void Draw(DrawList& list, const DrawContext& context) const = 0;
+  /// Whether Draw may run on another thread beside other renderers' Draw: it reads the scene
+  /// and writes only the items it adds (no shared cache). The list's building thread asks just
+  /// before, so a renderer may fill a cache of its own here; the answer holds for this frame.
+  virtual bool ReadyToDrawSideBySide() const { return false; }
 
  protected:
   /// The key for a world renderer on this object.

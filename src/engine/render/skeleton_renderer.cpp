@@ -65,10 +65,7 @@ void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const Draw
   }
 }
 
-void SkeletonRenderer::Draw(DrawList& list, const DrawContext& context) const {
-  const auto* animation = object().GetComponent<SkeletonAnimation>();
-  if (!animation || !animation->isActiveAndEnabled()) return;
-  const SkeletonData* data = animation->skeletonData().get();
+const std::vector<PicturePtr>& SkeletonRenderer::PicturesOf(const SkeletonData* data) const {
   if (data && data != picturesOf_) {
     picturesOf_ = data;
     pictures_.clear();
@@ -76,7 +73,20 @@ void SkeletonRenderer::Draw(DrawList& list, const DrawContext& context) const {
       pictures_.push_back(part.picture.empty() ? nullptr
                                                : LoadPicture(runtime().resources(), part.picture));
   }
-  DrawSkeleton(*animation, list, context, WorldKey(context), color, &pictures_);
+  return pictures_;
+}
+
+bool SkeletonRenderer::ReadyToDrawSideBySide() const {
+  if (const auto* animation = object().GetComponent<SkeletonAnimation>())
+    PicturesOf(animation->skeletonData().get());
+  return true;
+}
+
+void SkeletonRenderer::Draw(DrawList& list, const DrawContext& context) const {
+  const auto* animation = object().GetComponent<SkeletonAnimation>();
+  if (!animation || !animation->isActiveAndEnabled()) return;
+  const std::vector<PicturePtr>& pictures = PicturesOf(animation->skeletonData().get());
+  DrawSkeleton(*animation, list, context, WorldKey(context), color, &pictures);
 }
 
 }  // namespace kubrelo

@@ -23,8 +23,13 @@ class SkeletonRenderer : public Renderer {
   Color color;
 
   void Draw(DrawList& list, const DrawContext& context) const override;
+  /// Looks up the pictures of the skeleton shown now, so that Draw reads only.
+  bool ReadyToDrawSideBySide() const override;
 
  private:
+  /// The parts' pictures of the skeleton data, looked up when it changes.
+  const std::vector<PicturePtr>& PicturesOf(const SkeletonData* data) const;
+
   // The parts' pictures, looked up once for each skeleton the animation shows.
   mutable const SkeletonData* picturesOf_ = nullptr;
   mutable std::vector<PicturePtr> pictures_;
