@@ -1,5 +1,6 @@
 // The draw list's order: sorting layer, order in layer, depth, then tree order; what is hidden
 // is not drawn; screen canvases sort with everything else by their own layer.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,59 @@ TEST_F(DrawListTest, CanvasesSortByTheirLayerAndTheirElementsByTreeOrder) {
   });
   EXPECT_EQ(Names(Build()), (std::vector<std::string>{"backdrop", "effect", "panel", "panelChild",
                                                       "afterPanel", "topImage"}));
+}
+
+// Many renderers, so that the list is built in stretches on several threads: sprites over a few
+// layers, with orders and depths mixed (one case with more orders in a layer than the sort deals
+// into runs), and UI images among them, drawn on the building thread. On one thread and on four
+// the list is the back-to-front order of the tree, ties kept in tree order.
+TEST_F(DrawListTest, ManyRenderersSortTheSameOnOneThreadAndOnSeveral) {
+  struct Case {
+    const char* what;
+    int orders;  // orders in layer the sprites take
+  };
+  for (const Case& c : {Case{"few orders", 3}, Case{"more orders than runs", 150}}) {
+    SortingLayers::Of(rt).Set({"Default", "Foreground", "UI"});
+    struct Placed {
+      std::string name;
+      int layer, order;
+      float depth;
+    };
+    std::vector<Placed> placed;  // in tree order
+    Load([&](Scene& s) {
+      const char* layers[] = {"Default", "Foreground"};
+      uint32_t r = 12345;
+      auto next = [&] { return r = r * 1664525u + 1013904223u, r >> 8; };
+      Object* group = nullptr;
+      for (int i = 0; i < 600; ++i) {
+        if (i % 50 == 0) {
+          group = &s.CreateObject("group" + std::to_string(i));
+          Object& canvas = s.CreateObject("canvas" + std::to_string(i), group);
+          canvas.AddComponent<Canvas>().sortingLayerName = "UI";
+          s.CreateObject("ui" + std::to_string(i), &canvas).AddComponent<Image>();
+          placed.push_back({"ui" + std::to_string(i), 2, 0, 0});
+        }
+        int layer = static_cast<int>(next() % 2), order = static_cast<int>(next() % c.orders);
+        float depth = next() % 4 == 0 ? static_cast<float>(next() % 3) : 0;
+        std::string name = "s" + std::to_string(i);
+        Sprite(s, name, layers[layer], order, depth, group);
+        placed.push_back({name, layer, order, depth});
+      }
+    });
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      return a.depth > b.depth;
+    });
+    std::vector<std::string> expected;
+    for (const Placed& p : placed) expected.push_back(p.name);
+    for (int threads : {1, 4}) {
+      DrawList list;
+      list.buildThreads = threads;
+      BuildDrawList(&scene(), 1080, 1920, &list);
+      EXPECT_EQ(Names(list), expected) << c.what << ", " << threads << " threads";
+    }
+  }
 }
 
 }  // namespace
