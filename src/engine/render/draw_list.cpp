@@ -204,7 +204,11 @@ struct DrawList::Builder {
 
   std::unique_ptr<WorkerThreads> workers;  // made when a frame first needs them
   std::vector<DrawCall> calls;
-  std::vector<DrawList> parts;
+  // A part's own line of memory: the threads grow their parts' vectors side by side.
+  struct alignas(64) Part {
+    DrawList list;
+  };
+  std::vector<Part> parts;
   std::vector<char> drawn;  // the parts drawn on the building thread
   std::vector<SortEntry> order;
   std::vector<uint32_t> place;  // where each item of the frame goes in the sorted list
@@ -245,7 +249,7 @@ void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context
   const size_t partCount = (callCount + stretch - 1) / stretch;
   if (parts.size() < partCount) parts.resize(partCount);
   auto drawPart = [&](size_t p) {
-    DrawList& part = parts[p];
+    DrawList& part = parts[p].list;
     part.items.clear();
     part.vertices.clear();
     part.indices.clear();
@@ -276,14 +280,14 @@ void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context
   firstVertex.assign(partCount + 1, 0);
   firstIndex.assign(partCount + 1, 0);
   for (size_t p = 0; p < partCount; ++p) {
-    firstItem[p + 1] = firstItem[p] + static_cast<uint32_t>(parts[p].items.size());
-    firstVertex[p + 1] = firstVertex[p] + static_cast<uint32_t>(parts[p].vertices.size());
-    firstIndex[p + 1] = firstIndex[p] + static_cast<uint32_t>(parts[p].indices.size());
+    firstItem[p + 1] = firstItem[p] + static_cast<uint32_t>(parts[p].list.items.size());
+    firstVertex[p + 1] = firstVertex[p] + static_cast<uint32_t>(parts[p].list.vertices.size());
+    firstIndex[p + 1] = firstIndex[p] + static_cast<uint32_t>(parts[p].list.indices.size());
   }
   const uint32_t total = firstItem[partCount];
   order.resize(total);
   for (size_t p = 0; p < partCount; ++p) {
-    const std::vector<DrawItem>& items = parts[p].items;
+    const std::vector<DrawItem>& items = parts[p].list.items;
     for (size_t i = 0; i < items.size(); ++i) {
       uint32_t sequence = firstItem[p] + static_cast<uint32_t>(i);
       order[sequence] = {items[i].key, sequence, sequence};
@@ -301,7 +305,7 @@ void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context
   out.indices.resize(firstIndex[partCount]);
   workers->Run(static_cast<int>(partCount), [&](int job) {
     auto p = static_cast<size_t>(job);
-    DrawList& part = parts[p];
+    DrawList& part = parts[p].list;
     if (!part.vertices.empty())
       std::memcpy(out.vertices.data() + firstVertex[p], part.vertices.data(),
                   part.vertices.size() * sizeof(DrawVertex));

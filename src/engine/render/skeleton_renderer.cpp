@@ -30,8 +30,16 @@ void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const Draw
     if (part.picture.empty()) continue;  // a bone
     Color c = Multiply(animation.pose()[i].drawTint, tint);
     if (c.a <= 0) continue;
-    PicturePtr picture =
-        pictures && i < pictures->size() ? (*pictures)[i] : LoadPicture(resources, part.picture);
+    // The pictures are held by the renderer or the resources: no count is taken here, as the
+    // threads drawing thousands of balls' parts would all pass the same counts between them.
+    PicturePtr loaded;
+    const Picture* picture = nullptr;
+    if (pictures && i < pictures->size()) {
+      picture = (*pictures)[i].get();
+    } else {
+      loaded = LoadPicture(resources, part.picture);
+      picture = loaded.get();
+    }
     std::array<Vec3, 4> world = animation.PartCorners(static_cast<int>(i));
     Vec2 bl = context.WorldToScreen(world[0]), br = context.WorldToScreen(world[1]);
     Vec2 tr = context.WorldToScreen(world[2]), tl = context.WorldToScreen(world[3]);
@@ -47,7 +55,7 @@ void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const Draw
       bool mirrored = Cross(across, up) < 0;
       Vec2 x = mirrored ? across * -1.0f : across;
       DrawItem& item = list.Add(DrawItem::Kind::Quad, key);
-      item.picture = picture.get();
+      item.picture = picture;
       item.color = c;
       item.center = center;
       item.size = {w, h};
@@ -57,7 +65,7 @@ void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const Draw
       item.source = &animation;
     } else {
       DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, key);
-      mesh.picture = picture.get();
+      mesh.picture = picture;
       mesh.additive = part.additive;
       mesh.source = &animation;
       list.AddMeshQuad(mesh, {tl, c, {0, 0}}, {bl, c, {0, 1}}, {br, c, {1, 1}}, {tr, c, {1, 0}});
