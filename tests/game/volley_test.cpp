@@ -483,8 +483,8 @@ std::string FirstDifference(const DrawList& a, const DrawList& b) {
 }
 
 // Hundreds of balls and their trails under the game's UI: the list built on several threads is
-// the one built on one, item for item, for the whole picture and for pointer hit tests; a list
-// built again into the same room (last frame's items overwritten) comes out the same too.
+// the one built on one, item for item; a list built again into the same room (last frame's items
+// overwritten) comes out the same too.
 TEST_F(VolleyTest, TheStressVolleysDrawListIsTheSameOnOneThreadAndOnSeveral) {
   auto dev = std::make_unique<DevVolley>();
   dev->balls = 300;
@@ -494,19 +494,15 @@ TEST_F(VolleyTest, TheStressVolleysDrawListIsTheSameOnOneThreadAndOnSeveral) {
   several.buildThreads = 4;
   for (int frame = 0; frame < 3; ++frame) {
     game.Frames(2);
-    for (bool raycastOnly : {false, true}) {
-      DrawList one;
-      one.buildThreads = 1;
-      BuildDrawList(&game.scene(), 540, 960, &one, raycastOnly);
-      BuildDrawList(&game.scene(), 540, 960, &several, raycastOnly);
-      EXPECT_EQ(FirstDifference(one, several), "")
-          << "frame " << frame << (raycastOnly ? ", hit tests" : "");
-      if (raycastOnly) continue;
-      ASSERT_GT(one.items.size(), 1500u) << "every ball's pictures and trail";
-      EXPECT_TRUE(std::any_of(one.items.begin(), one.items.end(), [](const DrawItem& item) {
-        return item.kind == DrawItem::Kind::Text;
-      })) << "the UI's labels are in the list";
-    }
+    DrawList one;
+    one.buildThreads = 1;
+    BuildDrawList(&game.scene(), 540, 960, &one);
+    BuildDrawList(&game.scene(), 540, 960, &several);
+    ASSERT_GT(one.items.size(), 1500u) << "every ball's pictures and trail";
+    EXPECT_TRUE(std::any_of(one.items.begin(), one.items.end(), [](const DrawItem& item) {
+      return item.kind == DrawItem::Kind::Text;
+    })) << "the UI's labels are in the list";
+    EXPECT_EQ(FirstDifference(one, several), "") << "frame " << frame;
   }
 }
 

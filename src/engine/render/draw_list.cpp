@@ -357,8 +357,10 @@ void BuildDrawList(const Scene* scene, int width, int height, DrawList* out, boo
   DrawList::Builder& builder = *out->builder_;
   builder.calls.clear();
   for (const auto& root : scene->roots()) Gather(*root, builder.calls);
+  // A pointer's hit test wants only the few items that catch it, in a list of its own each time:
+  // it stays on the calling thread.
   int threads = out->buildThreads > 0 ? out->buildThreads : std::min(8, UsableCores());
-  if (builder.calls.size() >= kSideBySideCalls && threads > 1) {
+  if (!raycastOnly && builder.calls.size() >= kSideBySideCalls && threads > 1) {
     if (!builder.workers || builder.workers->threads() != threads)
       builder.workers = std::make_unique<WorkerThreads>(threads - 1);
     builder.DrawSideBySide(*out, context);
