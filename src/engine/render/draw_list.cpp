@@ -1,8 +1,10 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/object.h"
@@ -38,11 +40,11 @@ DrawItem& DrawList::Add(DrawItem::Kind kind, DrawKey key) {
 void DrawList::AddMeshQuad(DrawItem& mesh, const DrawVertex& a, const DrawVertex& b,
                            const DrawVertex& c, const DrawVertex& d) {
   auto base = static_cast<uint32_t>(vertices.size()) - mesh.firstVertex;
-  vertices.push_back(a);
-  vertices.push_back(b);
-  vertices.push_back(c);
-  vertices.push_back(d);
-  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+  // One growth check each for the corners and the two triangles: a frame adds tens of thousands.
+  const DrawVertex corners[] = {a, b, c, d};
+  vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
+  const uint32_t triangles[] = {base, base + 1, base + 2, base, base + 2, base + 3};
+  indices.insert(indices.end(), std::begin(triangles), std::end(triangles));
   mesh.vertexCount += 4;
   mesh.indexCount += 6;
 }
@@ -157,24 +159,80 @@ struct DrawCall {
   bool sideBySide = false;  // may be drawn on another thread
 };
 
-void Gather(const Object& object, std::vector<DrawCall>& calls) {
+// What a kind of component is to the list. A frame looks at every component of every object, and
+// asking each one with dynamic_cast was a tenth of building the list: the answer is kept for each
+// type the scene holds (a few dozen), found by the object's type.
+struct ComponentKind {
+  const std::type_info* type = nullptr;
+  bool renderer = false, skeletonRenderer = false, skeleton = false;
+};
+
+const ComponentKind& KindOf(const Component& component) {
+  // A small table by the type's address, not by its name: a type seen at two addresses (a
+  // shared library) only takes two entries.
+  constexpr size_t kSlots = 256;
+  thread_local std::array<ComponentKind, kSlots> slots;
+  thread_local ComponentKind overflow;
+  const std::type_info& type = typeid(component);
+  auto fill = [&](ComponentKind& kind) -> const ComponentKind& {
+    kind.type = &type;
+    kind.renderer = dynamic_cast<const Renderer*>(&component) != nullptr;
+    kind.skeletonRenderer = dynamic_cast<const SkeletonRenderer*>(&component) != nullptr;
+    kind.skeleton = dynamic_cast<const SkeletonAnimation*>(&component) != nullptr;
+    return kind;
+  };
+  size_t hash = (reinterpret_cast<uintptr_t>(&type) >> 4) % kSlots;
+  for (size_t probe = 0; probe < kSlots; ++probe) {
+    ComponentKind& kind = slots[(hash + probe) % kSlots];
+    if (kind.type == &type) return kind;
+    if (!kind.type) return fill(kind);
+  }
+  return fill(overflow);  // more kinds than slots: asked again each time
+}
+
+// Children of one object drawn past this many are gathered in stretches on the threads (the
+// balls under their group); kChildrenAStretch is a stretch's share.
+constexpr size_t kManyChildren = 128;
+constexpr size_t kChildrenAStretch = 64;
+
+// A stretch of an object's children whose calls are gathered later, on a thread, and come after
+// the first callsBefore calls gathered on the building thread.
+struct LaterChildren {
+  const Object* parent;
+  size_t first, end;
+  size_t callsBefore;
+};
+
+/// Adds the calls of the object and what is below it, in visit order. Given later, the children
+/// of an object with many of them are set aside there instead.
+void Gather(const Object& object, std::vector<DrawCall>& calls,
+            std::vector<LaterChildren>* later) {
   if (!object.activeSelf()) return;  // a hidden object hides its children too
   const SkeletonAnimation* skeleton = nullptr;
   bool skeletonRenderer = false;
   for (const auto& component : object.components()) {
-    if (auto* renderer = dynamic_cast<const Renderer*>(component.get())) {
-      if (renderer->enabled())
-        calls.push_back({renderer, nullptr, 0, renderer->ReadyToDrawSideBySide()});
-      skeletonRenderer = skeletonRenderer || dynamic_cast<const SkeletonRenderer*>(renderer);
-    } else if (auto* animation = dynamic_cast<const SkeletonAnimation*>(component.get())) {
-      skeleton = animation;
+    const ComponentKind& kind = KindOf(*component);
+    if (kind.renderer) {
+      // The kind says what the component is, so the casts need not look again.
+      const auto* renderer = static_cast<const Renderer*>(component.get());
+      if (renderer->enabled()) calls.push_back({renderer, nullptr, 0, renderer->DrawsSideBySide()});
+      skeletonRenderer = skeletonRenderer || kind.skeletonRenderer;
+    } else if (kind.skeleton) {
+      skeleton = static_cast<const SkeletonAnimation*>(component.get());
     }
   }
   // A skeleton without a renderer of its own still shows, in the default layer (its pictures are
   // looked up as it is drawn: on the building thread).
   if (skeleton && !skeletonRenderer && skeleton->enabled())
     calls.push_back({nullptr, skeleton, object.position().z, false});
-  for (const auto& child : object.children()) Gather(*child, calls);
+  const auto& children = object.children();
+  if (later && children.size() >= kManyChildren) {
+    for (size_t c = 0; c < children.size(); c += kChildrenAStretch)
+      later->push_back(
+          {&object, c, std::min(children.size(), c + kChildrenAStretch), calls.size()});
+    return;
+  }
+  for (const auto& child : children) Gather(*child, calls, later);
 }
 
 void Draw(const DrawCall& call, DrawList& list, const DrawContext& context) {
@@ -202,8 +260,18 @@ struct DrawList::Builder {
   /// into out (whose vertices and indices are empty).
   void DrawSideBySide(DrawList& out, const DrawContext& context);
 
+  /// Gathers the scene's calls in visit order into calls, the stretches of many children on the
+  /// threads when there are some.
+  void GatherCalls(const Scene& scene, bool sideBySide, int threads);
+
   std::unique_ptr<WorkerThreads> workers;  // made when a frame first needs them
   std::vector<DrawCall> calls;
+  std::vector<DrawCall> gathered;  // on the building thread, before the later children's
+  std::vector<LaterChildren> later;
+  struct alignas(64) LaterCalls {
+    std::vector<DrawCall> calls;
+  };
+  std::vector<LaterCalls> laterCalls;
   // A part's own line of memory: the threads grow their parts' vectors side by side.
   struct alignas(64) Part {
     DrawList list;
@@ -241,6 +309,34 @@ DrawList& DrawList::operator=(const DrawList& other) {
 }
 DrawList::DrawList(DrawList&& other) noexcept = default;
 DrawList& DrawList::operator=(DrawList&& other) noexcept = default;
+
+void DrawList::Builder::GatherCalls(const Scene& scene, bool sideBySide, int threads) {
+  gathered.clear();
+  later.clear();
+  for (const auto& root : scene.roots()) Gather(*root, gathered, sideBySide ? &later : nullptr);
+  if (later.empty()) {
+    calls.swap(gathered);
+    return;
+  }
+  if (!workers || workers->threads() != threads) workers = std::make_unique<WorkerThreads>(threads - 1);
+  if (laterCalls.size() < later.size()) laterCalls.resize(later.size());
+  workers->Run(static_cast<int>(later.size()), [&](int job) {
+    const LaterChildren& stretch = later[static_cast<size_t>(job)];
+    std::vector<DrawCall>& out = laterCalls[static_cast<size_t>(job)].calls;
+    out.clear();
+    const auto& children = stretch.parent->children();
+    for (size_t c = stretch.first; c < stretch.end; ++c) Gather(*children[c], out, nullptr);
+  });
+  calls.clear();
+  size_t taken = 0;
+  for (size_t k = 0; k < later.size(); ++k) {
+    calls.insert(calls.end(), gathered.begin() + static_cast<std::ptrdiff_t>(taken),
+                 gathered.begin() + static_cast<std::ptrdiff_t>(later[k].callsBefore));
+    taken = later[k].callsBefore;
+    calls.insert(calls.end(), laterCalls[k].calls.begin(), laterCalls[k].calls.end());
+  }
+  calls.insert(calls.end(), gathered.begin() + static_cast<std::ptrdiff_t>(taken), gathered.end());
+}
 
 void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context) {
   const size_t callCount = calls.size();
@@ -286,13 +382,14 @@ void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context
   }
   const uint32_t total = firstItem[partCount];
   order.resize(total);
-  for (size_t p = 0; p < partCount; ++p) {
+  workers->Run(static_cast<int>(partCount), [&](int job) {
+    auto p = static_cast<size_t>(job);
     const std::vector<DrawItem>& items = parts[p].list.items;
     for (size_t i = 0; i < items.size(); ++i) {
       uint32_t sequence = firstItem[p] + static_cast<uint32_t>(i);
       order[sequence] = {items[i].key, sequence, sequence};
     }
-  }
+  });
   place.resize(total);
   if (SortBackToFront(order)) {
     for (uint32_t k = 0; k < total; ++k) place[order[k].index] = k;
@@ -355,12 +452,12 @@ void BuildDrawList(const Scene* scene, int width, int height, DrawList* out, boo
   out->background = camera ? camera->backgroundColor : Camera{}.backgroundColor;
   if (!out->builder_) out->builder_ = std::make_unique<DrawList::Builder>();
   DrawList::Builder& builder = *out->builder_;
-  builder.calls.clear();
-  for (const auto& root : scene->roots()) Gather(*root, builder.calls);
   // A pointer's hit test wants only the few items that catch it, in a list of its own each time:
   // it stays on the calling thread.
   int threads = out->buildThreads > 0 ? out->buildThreads : std::min(8, UsableCores());
-  if (!raycastOnly && builder.calls.size() >= kSideBySideCalls && threads > 1) {
+  bool sideBySide = !raycastOnly && threads > 1;
+  builder.GatherCalls(*scene, sideBySide, threads);
+  if (sideBySide && builder.calls.size() >= kSideBySideCalls) {
     if (!builder.workers || builder.workers->threads() != threads)
       builder.workers = std::make_unique<WorkerThreads>(threads - 1);
     builder.DrawSideBySide(*out, context);

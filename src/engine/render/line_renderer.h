@@ -46,7 +46,7 @@ class LineRenderer : public Renderer {
   /// The texture's u at each point (the offset and scale applied), as drawing uses it.
   std::vector<float> TextureCoordinates() const;
   void Draw(DrawList& list, const DrawContext& context) const override;
-  bool ReadyToDrawSideBySide() const override { return true; }
+  bool DrawsSideBySide() const override { return true; }
 
  private:
   std::vector<Vec3> WorldPoints() const;

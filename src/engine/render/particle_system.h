@@ -149,7 +149,7 @@ class ParticleSystem : public Renderer {
   void OnEnable() override;
   void OnDisable() override;
   void Draw(DrawList& list, const DrawContext& context) const override;
-  bool ReadyToDrawSideBySide() const override { return true; }
+  bool DrawsSideBySide() const override { return true; }
 
  private:
   float Uniform();

@@ -18,10 +18,11 @@ class Renderer : public Component {
 
   /// Adds this renderer's items to the list.
   virtual void Draw(DrawList& list, const DrawContext& context) const = 0;
-  /// Whether Draw may run on another thread beside other renderers' Draw: it reads the scene
-  /// and writes only the items it adds (no shared cache). The list's building thread asks just
-  /// before, so a renderer may fill a cache of its own here; the answer holds for this frame.
-  virtual bool ReadyToDrawSideBySide() const { return false; }
+  /// Whether Draw may now run on another thread beside other renderers' Draw: it would read the
+  /// scene and write only the items it adds (no cache to fill, nothing shared). Asked from any
+  /// thread while the scene stands still; a renderer that says no is drawn on the list's
+  /// building thread, where its Draw may fill its caches.
+  virtual bool DrawsSideBySide() const { return false; }
 
  protected:
   /// The key for a world renderer on this object.

@@ -84,10 +84,10 @@ const std::vector<PicturePtr>& SkeletonRenderer::PicturesOf(const SkeletonData* 
   return pictures_;
 }
 
-bool SkeletonRenderer::ReadyToDrawSideBySide() const {
-  if (const auto* animation = object().GetComponent<SkeletonAnimation>())
-    PicturesOf(animation->skeletonData().get());
-  return true;
+bool SkeletonRenderer::DrawsSideBySide() const {
+  const auto* animation = object().GetComponent<SkeletonAnimation>();
+  const SkeletonData* data = animation ? animation->skeletonData().get() : nullptr;
+  return !data || data == picturesOf_;
 }
 
 void SkeletonRenderer::Draw(DrawList& list, const DrawContext& context) const {

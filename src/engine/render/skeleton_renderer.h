@@ -23,8 +23,8 @@ class SkeletonRenderer : public Renderer {
   Color color;
 
   void Draw(DrawList& list, const DrawContext& context) const override;
-  /// Looks up the pictures of the skeleton shown now, so that Draw reads only.
-  bool ReadyToDrawSideBySide() const override;
+  /// Once the pictures of the skeleton shown are looked up (its first drawing), Draw reads only.
+  bool DrawsSideBySide() const override;
 
  private:
   /// The parts' pictures of the skeleton data, looked up when it changes.

@@ -19,7 +19,7 @@ class SpriteRenderer : public Renderer {
   /// The drawn size in world units, the object's scale included.
   Vec2 WorldSize() const;
   void Draw(DrawList& list, const DrawContext& context) const override;
-  bool ReadyToDrawSideBySide() const override { return true; }
+  bool DrawsSideBySide() const override { return true; }
 };
 
 }  // namespace kubrelo

@@ -100,9 +100,10 @@ TEST_F(DrawListTest, CanvasesSortByTheirLayerAndTheirElementsByTreeOrder) {
                                                       "afterPanel", "topImage"}));
 }
 
-// Many renderers, so that the list is built in stretches on several threads: sprites over a few
-// layers, with orders and depths mixed (one case with more orders in a layer than the sort deals
-// into runs), and UI images among them, drawn on the building thread. On one thread and on four
+// Many renderers, so that the list is built in stretches on several threads: groups of hundreds
+// of sprites (their children gathered in stretches too) over a few layers, with orders and
+// depths mixed (one case with more orders in a layer than the sort deals into runs), and UI
+// images among them, drawn on the building thread. On one thread and on four
 // the list is the back-to-front order of the tree, ties kept in tree order.
 TEST_F(DrawListTest, ManyRenderersSortTheSameOnOneThreadAndOnSeveral) {
   struct Case {
@@ -123,7 +124,7 @@ TEST_F(DrawListTest, ManyRenderersSortTheSameOnOneThreadAndOnSeveral) {
       auto next = [&] { return r = r * 1664525u + 1013904223u, r >> 8; };
       Object* group = nullptr;
       for (int i = 0; i < 600; ++i) {
-        if (i % 50 == 0) {
+        if (i % 200 == 0) {
           group = &s.CreateObject("group" + std::to_string(i));
           Object& canvas = s.CreateObject("canvas" + std::to_string(i), group);
           canvas.AddComponent<Canvas>().sortingLayerName = "UI";
