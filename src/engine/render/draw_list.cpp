@@ -40,11 +40,11 @@ DrawItem& DrawList::Add(DrawItem::Kind kind, DrawKey key) {
 void DrawList::AddMeshQuad(DrawItem& mesh, const DrawVertex& a, const DrawVertex& b,
                            const DrawVertex& c, const DrawVertex& d) {
   auto base = static_cast<uint32_t>(vertices.size()) - mesh.firstVertex;
-  // One growth check each for the corners and the two triangles: a frame adds tens of thousands.
-  const DrawVertex corners[] = {a, b, c, d};
-  vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
-  const uint32_t triangles[] = {base, base + 1, base + 2, base, base + 2, base + 3};
-  indices.insert(indices.end(), std::begin(triangles), std::end(triangles));
+  vertices.push_back(a);
+  vertices.push_back(b);
+  vertices.push_back(c);
+  vertices.push_back(d);
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
   mesh.vertexCount += 4;
   mesh.indexCount += 6;
 }
@@ -242,6 +242,14 @@ void Draw(const DrawCall& call, DrawList& list, const DrawContext& context) {
     DrawSkeleton(*call.skeleton, list, context, {context.LayerIndex("Default"), 0, call.depth},
                  Color{});
   }
+}
+
+int DefaultBuildThreads() {
+#ifdef __EMSCRIPTEN__
+  return 1;  // the browser build runs on the page's one thread, like its painter
+#else
+  return std::min(8, UsableCores());
+#endif
 }
 
 // Below this many renderers a frame is drawn on the building thread alone; a stretch of calls
@@ -454,7 +462,7 @@ void BuildDrawList(const Scene* scene, int width, int height, DrawList* out, boo
   DrawList::Builder& builder = *out->builder_;
   // A pointer's hit test wants only the few items that catch it, in a list of its own each time:
   // it stays on the calling thread.
-  int threads = out->buildThreads > 0 ? out->buildThreads : std::min(8, UsableCores());
+  int threads = out->buildThreads > 0 ? out->buildThreads : DefaultBuildThreads();
   bool sideBySide = !raycastOnly && threads > 1;
   builder.GatherCalls(*scene, sideBySide, threads);
   if (sideBySide && builder.calls.size() >= kSideBySideCalls) {

@@ -133,7 +133,8 @@ class DrawList {
   void Clear();
 
   /// The threads BuildDrawList may build this list on (0: one a core the process may run on, up
-  /// to 8; 1: the calling thread only). The list comes out the same on any number.
+  /// to 8, and one in the browser build; 1: the calling thread only). The list comes out the
+  /// same on any number.
   int buildThreads = 0;
 
  private:
