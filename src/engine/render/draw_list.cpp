@@ -154,9 +154,11 @@ namespace {
 // One renderer's part of the frame, or (renderer null) a skeleton without a renderer of its own.
 struct DrawCall {
   const Renderer* renderer = nullptr;
+  // The skeleton drawn without a renderer; a skeleton renderer's animation.
   const SkeletonAnimation* skeleton = nullptr;
-  float depth = 0;          // the skeleton's
-  bool sideBySide = false;  // may be drawn on another thread
+  float depth = 0;                // the skeleton's
+  bool sideBySide = false;        // may be drawn on another thread
+  bool skeletonRenderer = false;  // the renderer is a SkeletonRenderer
 };
 
 // What a kind of component is to the list. A frame looks at every component of every object, and
@@ -208,18 +210,33 @@ struct LaterChildren {
 void Gather(const Object& object, std::vector<DrawCall>& calls,
             std::vector<LaterChildren>* later) {
   if (!object.activeSelf()) return;  // a hidden object hides its children too
-  const SkeletonAnimation* skeleton = nullptr;
+  const SkeletonAnimation* skeleton = nullptr;  // the last, drawn without a renderer
+  const SkeletonAnimation* firstSkeleton = nullptr;  // a skeleton renderer's
   bool skeletonRenderer = false;
+  const size_t mine = calls.size();
   for (const auto& component : object.components()) {
     const ComponentKind& kind = KindOf(*component);
     if (kind.renderer) {
       // The kind says what the component is, so the casts need not look again.
       const auto* renderer = static_cast<const Renderer*>(component.get());
-      if (renderer->enabled()) calls.push_back({renderer, nullptr, 0, renderer->DrawsSideBySide()});
+      if (renderer->enabled()) {
+        if (kind.skeletonRenderer) {
+          calls.push_back({renderer, nullptr, 0, false, true});  // completed below
+        } else {
+          calls.push_back({renderer, nullptr, 0, renderer->DrawsSideBySide()});
+        }
+      }
       skeletonRenderer = skeletonRenderer || kind.skeletonRenderer;
     } else if (kind.skeleton) {
       skeleton = static_cast<const SkeletonAnimation*>(component.get());
+      if (!firstSkeleton) firstSkeleton = skeleton;
     }
+  }
+  for (size_t i = mine; i < calls.size(); ++i) {
+    if (!calls[i].skeletonRenderer) continue;
+    calls[i].skeleton = firstSkeleton;
+    calls[i].sideBySide = static_cast<const SkeletonRenderer*>(calls[i].renderer)
+                              ->DrawsSideBySideWith(firstSkeleton);
   }
   // A skeleton without a renderer of its own still shows, in the default layer (its pictures are
   // looked up as it is drawn: on the building thread).
@@ -236,7 +253,9 @@ void Gather(const Object& object, std::vector<DrawCall>& calls,
 }
 
 void Draw(const DrawCall& call, DrawList& list, const DrawContext& context) {
-  if (call.renderer) {
+  if (call.skeletonRenderer) {
+    static_cast<const SkeletonRenderer*>(call.renderer)->DrawAnimation(call.skeleton, list, context);
+  } else if (call.renderer) {
     call.renderer->Draw(list, context);
   } else {
     DrawSkeleton(*call.skeleton, list, context, {context.LayerIndex("Default"), 0, call.depth},

@@ -85,13 +85,20 @@ const std::vector<PicturePtr>& SkeletonRenderer::PicturesOf(const SkeletonData* 
 }
 
 bool SkeletonRenderer::DrawsSideBySide() const {
-  const auto* animation = object().GetComponent<SkeletonAnimation>();
+  return DrawsSideBySideWith(object().GetComponent<SkeletonAnimation>());
+}
+
+bool SkeletonRenderer::DrawsSideBySideWith(const SkeletonAnimation* animation) const {
   const SkeletonData* data = animation ? animation->skeletonData().get() : nullptr;
   return !data || data == picturesOf_;
 }
 
 void SkeletonRenderer::Draw(DrawList& list, const DrawContext& context) const {
-  const auto* animation = object().GetComponent<SkeletonAnimation>();
+  DrawAnimation(object().GetComponent<SkeletonAnimation>(), list, context);
+}
+
+void SkeletonRenderer::DrawAnimation(const SkeletonAnimation* animation, DrawList& list,
+                                     const DrawContext& context) const {
   if (!animation || !animation->isActiveAndEnabled()) return;
   const std::vector<PicturePtr>& pictures = PicturesOf(animation->skeletonData().get());
   DrawSkeleton(*animation, list, context, WorldKey(context), color, &pictures);

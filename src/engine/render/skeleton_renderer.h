@@ -25,6 +25,11 @@ class SkeletonRenderer : public Renderer {
   void Draw(DrawList& list, const DrawContext& context) const override;
   /// Once the pictures of the skeleton shown are looked up (its first drawing), Draw reads only.
   bool DrawsSideBySide() const override;
+  /// Draw and DrawsSideBySide for the object's first animation (null: none) found already: the
+  /// draw list meets it as it goes through the object's components.
+  void DrawAnimation(const SkeletonAnimation* animation, DrawList& list,
+                     const DrawContext& context) const;
+  bool DrawsSideBySideWith(const SkeletonAnimation* animation) const;
 
  private:
   /// The parts' pictures of the skeleton data, looked up when it changes.
