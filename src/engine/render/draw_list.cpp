@@ -128,6 +128,25 @@ bool SortBackToFront(std::vector<SortEntry>& entries) {
 
 }  // namespace
 
+DrawVertex* DrawList::AddMeshQuads(DrawItem& mesh, size_t count) {
+  const size_t firstCorner = vertices.size(), firstIndex = indices.size();
+  auto base = static_cast<uint32_t>(firstCorner) - mesh.firstVertex;
+  vertices.resize(firstCorner + 4 * count);
+  indices.resize(firstIndex + 6 * count);
+  uint32_t* index = indices.data() + firstIndex;
+  for (size_t q = 0; q < count; ++q, base += 4, index += 6) {
+    index[0] = base;
+    index[1] = base + 1;
+    index[2] = base + 2;
+    index[3] = base;
+    index[4] = base + 2;
+    index[5] = base + 3;
+  }
+  mesh.vertexCount += static_cast<uint32_t>(4 * count);
+  mesh.indexCount += static_cast<uint32_t>(6 * count);
+  return vertices.data() + firstCorner;
+}
+
 void DrawList::Sort() {
   // The keys are sorted, and then every item is moved once into its place: items are large (a
   // text, a mesh's runs), and a frame of thousands of balls has tens of thousands of them.

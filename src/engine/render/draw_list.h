@@ -128,6 +128,9 @@ class DrawList {
   /// must be added before the next mesh's.
   void AddMeshQuad(DrawItem& mesh, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
                    const DrawVertex& d);
+  /// Room for count such quads at once (their triangles set): the first of their 4 * count
+  /// corners, to be written quad after quad, in order around each.
+  DrawVertex* AddMeshQuads(DrawItem& mesh, size_t count);
   /// Sorts back to front (stable for equal keys).
   void Sort();
   void Clear();

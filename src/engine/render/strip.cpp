@@ -55,36 +55,49 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
     offsets[i] = m * (scale * points[i].width * 0.5f);
   }
 
+  // The quad of segment i from fraction fa to fb of its length, written at out.
+  auto quad = [&](size_t i, float fa, float fb, DrawVertex* out) {
+    const StripPoint& a = points[i];
+    const StripPoint& b = points[i + 1];
+    float ua = a.u + (b.u - a.u) * fa, ub = a.u + (b.u - a.u) * fb;
+    if (repeat) {
+      float tile = std::floor((ua + ub) * 0.5f);
+      ua -= tile;
+      ub -= tile;
+    } else {
+      ua = std::clamp(ua, 0.0f, 1.0f);
+      ub = std::clamp(ub, 0.0f, 1.0f);
+    }
+    Vec2 pa = a.position + (b.position - a.position) * fa;
+    Vec2 pb = a.position + (b.position - a.position) * fb;
+    Vec2 oa = offsets[i] + (offsets[i + 1] - offsets[i]) * fa;
+    Vec2 ob = offsets[i] + (offsets[i + 1] - offsets[i]) * fb;
+    Color ca = Mix(a.color, b.color, fa), cb = Mix(a.color, b.color, fb);
+    out[0] = {pa + oa, ca, {ua, 0}};
+    out[1] = {pb + ob, cb, {ub, 0}};
+    out[2] = {pb - ob, cb, {ub, 1}};
+    out[3] = {pa - oa, ca, {ua, 1}};
+  };
+
+  if (!repeat) {
+    // Untiled, every segment is one quad: all of them are made room for at once.
+    DrawVertex* out = list.AddMeshQuads(mesh, n - 1);
+    for (size_t i = 0; i + 1 < n; ++i, out += 4) quad(i, 0.0f, 1.0f, out);
+    return;
+  }
   for (size_t i = 0; i + 1 < n; ++i) {
     const StripPoint& a = points[i];
     const StripPoint& b = points[i + 1];
     // Fractions of the segment at which u crosses a whole number.
     cuts.assign(1, 0.0f);
-    if (repeat && a.u != b.u) {
+    if (a.u != b.u) {
       float lo = std::min(a.u, b.u), hi = std::max(a.u, b.u);
       for (float k = std::floor(lo) + 1; k < hi; k += 1) cuts.push_back((k - a.u) / (b.u - a.u));
       if (b.u < a.u) std::sort(cuts.begin() + 1, cuts.end());
     }
     cuts.push_back(1.0f);
-    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
-      float fa = cuts[c], fb = cuts[c + 1];
-      float ua = a.u + (b.u - a.u) * fa, ub = a.u + (b.u - a.u) * fb;
-      if (repeat) {
-        float tile = std::floor((ua + ub) * 0.5f);
-        ua -= tile;
-        ub -= tile;
-      } else {
-        ua = std::clamp(ua, 0.0f, 1.0f);
-        ub = std::clamp(ub, 0.0f, 1.0f);
-      }
-      Vec2 pa = a.position + (b.position - a.position) * fa;
-      Vec2 pb = a.position + (b.position - a.position) * fb;
-      Vec2 oa = offsets[i] + (offsets[i + 1] - offsets[i]) * fa;
-      Vec2 ob = offsets[i] + (offsets[i + 1] - offsets[i]) * fb;
-      Color ca = Mix(a.color, b.color, fa), cb = Mix(a.color, b.color, fb);
-      list.AddMeshQuad(mesh, {pa + oa, ca, {ua, 0}}, {pb + ob, cb, {ub, 0}}, {pb - ob, cb, {ub, 1}},
-                       {pa - oa, ca, {ua, 1}});
-    }
+    for (size_t c = 0; c + 1 < cuts.size(); ++c)
+      quad(i, cuts[c], cuts[c + 1], list.AddMeshQuads(mesh, 1));
   }
 }
 
