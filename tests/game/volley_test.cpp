@@ -466,17 +466,17 @@ std::string FirstDifference(const DrawList& a, const DrawList& b) {
   for (size_t i = 0; i < a.items.size(); ++i) {
     const DrawItem &p = a.items[i], &q = b.items[i];
     bool equal = p.kind == q.kind && p.key.layer == q.key.layer && p.key.order == q.key.order &&
-                 p.key.depth == q.key.depth && p.sequence == q.sequence &&
-                 p.picture == q.picture && p.color == q.color && p.additive == q.additive &&
-                 same(p.center, q.center) && same(p.size, q.size) && p.rotation == q.rotation &&
-                 p.u0 == q.u0 && p.v0 == q.v0 && p.u1 == q.u1 && p.v1 == q.v1 &&
-                 p.flipX == q.flipX && p.flipY == q.flipY && p.text == q.text &&
-                 p.fontPixels == q.fontPixels && p.rect.x == q.rect.x && p.rect.y == q.rect.y &&
-                 p.rect.width == q.rect.width && p.rect.height == q.rect.height &&
-                 p.anchor == q.anchor && p.wrap == q.wrap && p.bold == q.bold &&
-                 p.firstVertex == q.firstVertex && p.vertexCount == q.vertexCount &&
-                 p.firstIndex == q.firstIndex && p.indexCount == q.indexCount &&
-                 p.source == q.source && p.raycastTarget == q.raycastTarget;
+                 p.key.depth == q.key.depth && p.sequence == q.sequence && p.picture == q.picture &&
+                 p.color == q.color && p.additive == q.additive && same(p.center, q.center) &&
+                 same(p.size, q.size) && p.rotation == q.rotation && p.u0 == q.u0 && p.v0 == q.v0 &&
+                 p.u1 == q.u1 && p.v1 == q.v1 && p.flipX == q.flipX && p.flipY == q.flipY &&
+                 p.text == q.text && p.fontPixels == q.fontPixels && p.rect.x == q.rect.x &&
+                 p.rect.y == q.rect.y && p.rect.width == q.rect.width &&
+                 p.rect.height == q.rect.height && p.anchor == q.anchor && p.wrap == q.wrap &&
+                 p.bold == q.bold && p.firstVertex == q.firstVertex &&
+                 p.vertexCount == q.vertexCount && p.firstIndex == q.firstIndex &&
+                 p.indexCount == q.indexCount && p.source == q.source &&
+                 p.raycastTarget == q.raycastTarget;
     if (!equal) return "item " + std::to_string(i) + " differs";
   }
   return "";

@@ -65,7 +65,7 @@ bool DrawsBefore(const SortEntry& a, const SortEntry& b) {
   return a.sequence < b.sequence;
 }
 
-/// Sorts entries given in sequence order back to front; false when they were in order already.
+/// Sorts the entries back to front; false when they were in order already.
 /// A frame has few pairs of layer and order (balls, trails, blocks, the UI), and within one the
 /// items mostly share a depth: the entries are dealt stably into one run a pair, and only a run
 /// whose depths are out of order is sorted, so a frame of tens of thousands of items costs a
@@ -226,10 +226,9 @@ struct LaterChildren {
 
 /// Adds the calls of the object and what is below it, in visit order. Given later, the children
 /// of an object with many of them are set aside there instead.
-void Gather(const Object& object, std::vector<DrawCall>& calls,
-            std::vector<LaterChildren>* later) {
-  if (!object.activeSelf()) return;  // a hidden object hides its children too
-  const SkeletonAnimation* skeleton = nullptr;  // the last, drawn without a renderer
+void Gather(const Object& object, std::vector<DrawCall>& calls, std::vector<LaterChildren>* later) {
+  if (!object.activeSelf()) return;                  // a hidden object hides its children too
+  const SkeletonAnimation* skeleton = nullptr;       // the last, drawn without a renderer
   const SkeletonAnimation* firstSkeleton = nullptr;  // a skeleton renderer's
   bool skeletonRenderer = false;
   const size_t mine = calls.size();
@@ -254,8 +253,8 @@ void Gather(const Object& object, std::vector<DrawCall>& calls,
   for (size_t i = mine; i < calls.size(); ++i) {
     if (!calls[i].skeletonRenderer) continue;
     calls[i].skeleton = firstSkeleton;
-    calls[i].sideBySide = static_cast<const SkeletonRenderer*>(calls[i].renderer)
-                              ->DrawsSideBySideWith(firstSkeleton);
+    calls[i].sideBySide =
+        static_cast<const SkeletonRenderer*>(calls[i].renderer)->DrawsSideBySideWith(firstSkeleton);
   }
   // A skeleton without a renderer of its own still shows, in the default layer (its pictures are
   // looked up as it is drawn: on the building thread).
@@ -273,7 +272,8 @@ void Gather(const Object& object, std::vector<DrawCall>& calls,
 
 void Draw(const DrawCall& call, DrawList& list, const DrawContext& context) {
   if (call.skeletonRenderer) {
-    static_cast<const SkeletonRenderer*>(call.renderer)->DrawAnimation(call.skeleton, list, context);
+    static_cast<const SkeletonRenderer*>(call.renderer)
+        ->DrawAnimation(call.skeleton, list, context);
   } else if (call.renderer) {
     call.renderer->Draw(list, context);
   } else {
@@ -364,7 +364,8 @@ void DrawList::Builder::GatherCalls(const Scene& scene, bool sideBySide, int thr
     calls.swap(gathered);
     return;
   }
-  if (!workers || workers->threads() != threads) workers = std::make_unique<WorkerThreads>(threads - 1);
+  if (!workers || workers->threads() != threads)
+    workers = std::make_unique<WorkerThreads>(threads - 1);
   if (laterCalls.size() < later.size()) laterCalls.resize(later.size());
   workers->Run(static_cast<int>(later.size()), [&](int job) {
     const LaterChildren& stretch = later[static_cast<size_t>(job)];
