@@ -60,8 +60,10 @@ inline __m128i Over4(__m128i d, __m128i s) {
       _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)), c128);
   __m128i hi =
       _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)), c128);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  // (v + (v >> 8)) >> 8 as one multiply: the high half of v * 257, the same for every 16-bit v.
+  const __m128i c257 = _mm_set1_epi16(257);
+  lo = _mm_mulhi_epu16(lo, c257);
+  hi = _mm_mulhi_epu16(hi, c257);
   return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
 }
 
