@@ -203,6 +203,12 @@ inline int CeilToInt(float v) {
   return i + (v > static_cast<float>(i));
 }
 
+/// The whole number above v, for v within a canvas's reach (no far-off or not-a-number values).
+inline int CeilInBox(float v) {
+  int i = static_cast<int>(v);
+  return i + (v > static_cast<float>(i));
+}
+
 uint32_t Channel(float v) {
   return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -442,9 +448,11 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
       float bound = slope[flats[i]] * py + offset[flats[i]];
       none = none || bound < 0 || (bound == 0 && slope[flats[i]] < 0);
     }
-    if (none) continue;
-    int x0 = std::max(box.x0, CeilToInt(left - 0.5f));
-    int x1 = std::min(box.x1, CeilToInt(right - 0.5f));
+    // left is at least the box's left edge and right at most its right one (a bound that is not
+    // a number never wins): once left < right, both lie in the box, where whole pixels need no
+    // guard against far-off values, and the first and last pixel centres are inside it.
+    if (none || !(left < right)) continue;
+    int x0 = CeilInBox(left - 0.5f), x1 = CeilInBox(right - 0.5f);
     if (x1 <= x0) continue;
     int n = x1 - x0;
     float px = x0 + 0.5f;
