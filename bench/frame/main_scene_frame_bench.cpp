@@ -244,6 +244,23 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 
+// The painting alone of BM_FastForwardFrame's draws: the draw lists of the four and eight game
+// frames after a restart, made once, then painted in turn. Without the game frames and the list
+// building around it, a change to the painter shows above the noise of a shared machine.
+void BM_FastForwardPaint(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  int width = static_cast<int>(state.range(1)), height = width * 16 / 9;
+  Volley volley(n, 0, width, height);
+  std::vector<DrawList> lists(2);
+  volley.Restart();
+  for (DrawList& list : lists) {
+    volley.game.Frames(4);
+    BuildDrawList(&volley.game.scene(), width, height, &list);
+  }
+  size_t frame = 0;
+  for (auto _ : state) volley.renderer.Render(lists[frame++ % lists.size()]);
+}
+
 // The frame as the game draws it (on up to 8 threads), and SDL's software renderer drawing the
 // same items.
 void BM_MainSceneFrame(benchmark::State& state) {
@@ -288,6 +305,9 @@ BENCHMARK(BM_BuildDrawList)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FastForwardFrame)
     ->ArgsProduct({{100, 500, 1000, 2000, 5000}, {540, 1080}})
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastForwardPaint)
+    ->ArgsProduct({{2000, 5000}, {540, 1080}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,9 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr size_t kMaxTrailPoints = 64;
+// How far (pixels) a trail may pass from the points it leaves out: a quarter pixel, below what
+// the eye sees of an edge, lets a straight stretch of a ball's trail be one piece.
+constexpr float kTrailTolerance = 0.25f;
 
 // The scene's particle systems, advanced after Update each frame in the order they were enabled.
 // A system may disable another (its object's end) while the frame's systems are advanced: a
@@ -267,7 +270,7 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
         color.a *= trails.alphaOverTrail.Evaluate(along);
         strip.push_back({context.WorldToScreen(ToWorld(p.position)), width, color, 0});
       }
-      AppendStrip(list, mesh, strip, false);
+      AppendStrip(list, mesh, strip, false, kTrailTolerance);
     } else {
       for (const Particle& p : particles_) {
         if (p.trail.empty()) continue;
@@ -279,7 +282,7 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
           float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
           strip.push_back({context.WorldToScreen(ToWorld(at)), width, trailColor(p), 0});
         }
-        AppendStrip(list, mesh, strip, false);
+        AppendStrip(list, mesh, strip, false, kTrailTolerance);
       }
     }
     // A ribbon too short to draw adds nothing to sort and paint.

@@ -60,8 +60,10 @@ inline __m128i Over4(__m128i d, __m128i s) {
       _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)), c128);
   __m128i hi =
       _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)), c128);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  // (v + (v >> 8)) >> 8 as one multiply: the high half of v * 257, the same for every 16-bit v.
+  const __m128i c257 = _mm_set1_epi16(257);
+  lo = _mm_mulhi_epu16(lo, c257);
+  hi = _mm_mulhi_epu16(hi, c257);
   return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
 }
 
@@ -197,6 +199,12 @@ inline int FloorToInt(float v) {
 }
 inline int CeilToInt(float v) {
   v = Bounded(v);
+  int i = static_cast<int>(v);
+  return i + (v > static_cast<float>(i));
+}
+
+/// The whole number above v, for v within a canvas's reach (no far-off or not-a-number values).
+inline int CeilInBox(float v) {
   int i = static_cast<int>(v);
   return i + (v > static_cast<float>(i));
 }
@@ -440,9 +448,11 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
       float bound = slope[flats[i]] * py + offset[flats[i]];
       none = none || bound < 0 || (bound == 0 && slope[flats[i]] < 0);
     }
-    if (none) continue;
-    int x0 = std::max(box.x0, CeilToInt(left - 0.5f));
-    int x1 = std::min(box.x1, CeilToInt(right - 0.5f));
+    // left is at least the box's left edge and right at most its right one (a bound that is not
+    // a number never wins): once left < right, both lie in the box, where whole pixels need no
+    // guard against far-off values, and the first and last pixel centres are inside it.
+    if (none || !(left < right)) continue;
+    int x0 = CeilInBox(left - 0.5f), x1 = CeilInBox(right - 0.5f);
     if (x1 <= x0) continue;
     int n = x1 - x0;
     float px = x0 + 0.5f;

@@ -15,10 +15,46 @@ Color Mix(Color a, Color b, float t) {
   return Lerp(a, b, t);
 }
 
+/// Whether the band from a to b passes within the tolerance of p (as KeepBends says).
+bool Passes(const StripPoint& a, const StripPoint& b, const StripPoint& p, float tolerance) {
+  Vec2 d = b.position - a.position, r = p.position - a.position;
+  float length2 = Dot(d, d);
+  if (!(length2 > 0)) return false;
+  float t = Dot(r, d) / length2;  // where p falls along a -> b
+  if (!(t > 0 && t < 1)) return false;
+  Vec2 off = r - d * t;
+  if (Dot(off, off) > tolerance * tolerance) return false;
+  if (std::abs(p.width - (a.width + (b.width - a.width) * t)) > tolerance) return false;
+  constexpr float kHalfStep = 0.5f / 255;
+  const float pc[4] = {p.color.r, p.color.g, p.color.b, p.color.a};
+  const float ac[4] = {a.color.r, a.color.g, a.color.b, a.color.a};
+  const float bc[4] = {b.color.r, b.color.g, b.color.b, b.color.a};
+  for (int k = 0; k < 4; ++k)
+    if (std::abs(pc[k] - (ac[k] + (bc[k] - ac[k]) * t)) > kHalfStep) return false;
+  return true;
+}
+
 }  // namespace
 
-void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& input,
-                 bool repeat) {
+void KeepBends(std::vector<StripPoint>& points, float tolerance) {
+  const size_t n = points.size();
+  if (n < 3 || !(tolerance > 0)) return;
+  // From each point kept, the band reaches as far on as it passes every point in between.
+  size_t kept = 1, from = 0;
+  for (size_t end = 2; end < n; ++end) {
+    bool passes = true;
+    for (size_t k = from + 1; k < end && passes; ++k)
+      passes = Passes(points[from], points[end], points[k], tolerance);
+    if (passes) continue;
+    from = end - 1;
+    points[kept++] = points[from];
+  }
+  points[kept++] = points[n - 1];
+  points.resize(kept);
+}
+
+void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& input, bool repeat,
+                 float tolerance) {
   // Scratch kept from call to call: a frame draws one strip a ball's trail, thousands of them.
   thread_local std::vector<StripPoint> points;
   thread_local std::vector<Vec2> normals, offsets;
@@ -31,6 +67,7 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
       points.push_back(p);
     }
   }
+  if (!repeat) KeepBends(points, tolerance);
   if (points.size() < 2) return;
 
   const size_t n = points.size();

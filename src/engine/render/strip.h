@@ -19,7 +19,15 @@ struct StripPoint {
 
 /// Appends the band to a mesh item: v runs across it, 0 on the left of the direction of travel.
 /// With repeat false the texture is not tiled (u is clamped into 0..1: plain colour bands).
-void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& points,
-                 bool repeat);
+/// A tolerance above zero (pixels; plain colour bands only) leaves out the points that the band
+/// from the point before to the point after passes anyway: within the tolerance of its place and
+/// its width, and within half a step of 255 of its colour. A ball's trail is straight between
+/// bounces, so it is drawn as a few long pieces instead of a piece a point.
+void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& points, bool repeat,
+                 float tolerance = 0);
+
+/// The points of the band that must stay for it to pass within the tolerance of all of them (as
+/// above), in order; the first and the last always stay.
+void KeepBends(std::vector<StripPoint>& points, float tolerance);
 
 }  // namespace kubrelo

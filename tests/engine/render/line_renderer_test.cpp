@@ -102,5 +102,53 @@ TEST_F(LineRendererTest, ScrollingByHalfATileSwapsThePatternOnScreen) {
   EXPECT_LT(after.r, 0.2f);
 }
 
+TEST(StripTest, LeavesOutOnlyThePointsTheBandPassesAnyway) {
+  // Five points 10 pixels apart along x, tapering and fading evenly; one case bends each.
+  auto along = [](auto change) {
+    std::vector<StripPoint> points;
+    for (int i = 0; i < 5; ++i)
+      points.push_back({{10.0f * i, 0}, 2.0f + i, {1, 0.5f, 0, 0.2f * i}, 0});
+    change(points);
+    return points;
+  };
+  struct Case {
+    const char* what;
+    std::vector<StripPoint> points;
+    std::vector<float> keptX;
+  };
+  const Case cases[] = {
+      {"a straight, even band keeps its ends", along([](auto&) {}), {0, 40}},
+      // A band that skipped a neighbour of the bend would miss it by half a pixel.
+      {"a bend a pixel aside stays, and so do its neighbours",
+       along([](auto& p) { p[2].position.y = 1; }),
+       {0, 10, 20, 30, 40}},
+      {"a fifth of a pixel aside is within a quarter",
+       along([](auto& p) { p[2].position.y = 0.2f; }),
+       {0, 40}},
+      {"a width out of the taper stays", along([](auto& p) { p[3].width = 8; }), {0, 20, 30, 40}},
+      {"a colour a step off stays",
+       along([](auto& p) { p[1].color.g += 1.0f / 255; }),
+       {0, 10, 30, 40}},
+      {"a point back along the way stays",
+       along([](auto& p) { p[1].position.x = -5; }),
+       {0, -5, 20, 40}},
+  };
+  for (const Case& c : cases) {
+    std::vector<StripPoint> points = c.points;
+    KeepBends(points, 0.25f);
+    std::vector<float> xs;
+    for (const StripPoint& p : points) xs.push_back(p.position.x);
+    EXPECT_EQ(xs, c.keptX) << c.what;
+  }
+  // Without a tolerance every point stays, and a straight trail is one quad with one.
+  DrawList list;
+  DrawItem& every = list.Add(DrawItem::Kind::Mesh, {});
+  AppendStrip(list, every, along([](auto&) {}), false);
+  EXPECT_EQ(every.vertexCount, 4u * 4);
+  DrawItem& merged = list.Add(DrawItem::Kind::Mesh, {});
+  AppendStrip(list, merged, along([](auto&) {}), false, 0.25f);
+  EXPECT_EQ(merged.vertexCount, 4u);
+}
+
 }  // namespace
 }  // namespace kubrelo

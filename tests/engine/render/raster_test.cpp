@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -43,6 +44,33 @@ TEST(RasterTest, BlendsOverAddAndCopy) {
   EXPECT_EQ(p.at(2, 0), 0xffff00ffu);
   EXPECT_EQ(p.at(5, 0), Premultiply({0, 1, 0, 0.5f}));
   EXPECT_EQ(p.at(7, 0), kBlue);
+}
+
+TEST(RasterTest, BlendingOverRoundsEveryChannelToTheNearestValue) {
+  // Every alpha over every channel value, four pixels at a time and in the last pixels of a row
+  // (258 a row): the channel is the source's plus the destination's times (255 - alpha) / 255,
+  // rounded to the nearest whole value.
+  constexpr int kWidth = 258;
+  for (uint32_t a = 0; a < 256; ++a) {
+    Pixels p(kWidth, 1, 0);
+    for (int x = 0; x < kWidth; ++x) {
+      uint32_t d = static_cast<uint32_t>(x) & 0xff;
+      p.data[static_cast<size_t>(x)] = 0xff000000u | d << 16 | (255 - d) << 8 | d;
+    }
+    const uint32_t c = a / 2, source = a << 24 | c << 16 | a << 8 | 0;
+    Canvas canvas = p.canvas();
+    Fill(canvas, {0, 0, kWidth, 1}, source, Blend::Over);
+    auto expected = [&](uint32_t s, uint32_t d) {
+      return std::min(255u, s + (2 * d * (255 - a) + 255) / 510);
+    };
+    for (int x = 0; x < kWidth; ++x) {
+      uint32_t d = static_cast<uint32_t>(x) & 0xff, pixel = p.at(x, 0);
+      ASSERT_EQ(pixel >> 24, 255u) << "alpha " << a;
+      ASSERT_EQ((pixel >> 16) & 0xff, expected(c, d)) << "alpha " << a << " over " << d;
+      ASSERT_EQ((pixel >> 8) & 0xff, expected(a, 255 - d)) << "alpha " << a << " over " << 255 - d;
+      ASSERT_EQ(pixel & 0xff, expected(0, d)) << "alpha " << a << " over " << d;
+    }
+  }
 }
 
 TEST(RasterTest, ImagesDrawTheirPremultipliedPixelsAndSkipClearOnes) {
