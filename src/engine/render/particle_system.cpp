@@ -23,8 +23,14 @@ struct ParticleWorld final : SceneSystem {
   void LateFrame(float dt) override {
     std::erase(systems, nullptr);
     const size_t count = systems.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
+      // Thousands of trails, each in memory of its own, are touched once a frame: ask for the
+      // particles of a system a little ahead (its list, read one step before) while this one is
+      // advanced, instead of waiting for each in turn.
+      if (i + 4 < count && systems[i + 4]) systems[i + 4]->PrefetchList();
+      if (i + 2 < count && systems[i + 2]) systems[i + 2]->PrefetchParticles();
       if (ParticleSystem* s = systems[i]) s->Simulate(dt);
+    }
   }
   void Add(ParticleSystem* s) { systems.push_back(s); }
   void Remove(ParticleSystem* s) {
@@ -171,6 +177,17 @@ void ParticleSystem::Advance(Particle& p, float dt) {
     p.trail.erase(p.trail.begin(), p.trail.begin() + static_cast<long>(drop));
     p.trailAge.erase(p.trailAge.begin(), p.trailAge.begin() + static_cast<long>(drop));
   }
+}
+
+void ParticleSystem::PrefetchList() const {
+  __builtin_prefetch(&particles_);
+  __builtin_prefetch(&object());
+}
+
+void ParticleSystem::PrefetchParticles() const {
+  const char* at = reinterpret_cast<const char*>(particles_.data());
+  const char* end = reinterpret_cast<const char*>(particles_.data() + particles_.size());
+  for (; at < end; at += 64) __builtin_prefetch(at);
 }
 
 void ParticleSystem::Simulate(float dt) {
