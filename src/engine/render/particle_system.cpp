@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/scene.h"
 #include "engine/render/strip.h"
 
@@ -185,9 +186,7 @@ void ParticleSystem::PrefetchList() const {
 }
 
 void ParticleSystem::PrefetchParticles() const {
-  const char* at = reinterpret_cast<const char*>(particles_.data());
-  const char* end = reinterpret_cast<const char*>(particles_.data() + particles_.size());
-  for (; at < end; at += 64) __builtin_prefetch(at);
+  PrefetchRange(particles_.data(), particles_.size() * sizeof(Particle));
 }
 
 void ParticleSystem::Simulate(float dt) {
