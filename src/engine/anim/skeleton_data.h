@@ -95,22 +95,41 @@ inline Color Mix(Color a, Color b, float u) {
 }
 }  // namespace detail
 
-/// The value of a keyed property at time t, or nothing when it has no keys. Inline: every ball's
-/// pose samples its timelines every frame, and a call per property cost more than the sampling.
+/// Sets value to a keyed property's value at time t; false (value untouched) when it has no keys.
+/// Inline and into the caller's own storage: every ball's pose samples every keyed property each
+/// frame, and a call returning an optional through memory cost more than the sampling itself.
 template <class T>
-std::optional<T> Sample(const std::vector<Keyframe<T>>& keys, float t) {
-  if (keys.empty()) return std::nullopt;
-  if (t <= keys.front().time) return keys.front().value;
-  if (t >= keys.back().time) return keys.back().value;
+inline bool SampleInto(const std::vector<Keyframe<T>>& keys, float t, T& value) {
+  if (keys.empty()) return false;
+  if (t <= keys.front().time) {
+    value = keys.front().value;
+    return true;
+  }
+  if (t >= keys.back().time) {
+    value = keys.back().value;
+    return true;
+  }
   // The segment [i, i + 1] that holds t.
   auto next = std::upper_bound(keys.begin(), keys.end(), t,
                                [](float time, const Keyframe<T>& k) { return time < k.time; });
   const Keyframe<T>& a = *(next - 1);
   const Keyframe<T>& b = *next;
-  if (a.curve == Curve::Stepped) return a.value;
+  if (a.curve == Curve::Stepped) {
+    value = a.value;
+    return true;
+  }
   float u = (t - a.time) / (b.time - a.time);
   if (a.curve == Curve::Smooth) u = u * u * (3.0f - 2.0f * u);
-  return detail::Mix(a.value, b.value, u);
+  value = detail::Mix(a.value, b.value, u);
+  return true;
+}
+
+/// The value of a keyed property at time t, or nothing when it has no keys.
+template <class T>
+std::optional<T> Sample(const std::vector<Keyframe<T>>& keys, float t) {
+  T value{};
+  if (!SampleInto(keys, t, value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace kubrelo
