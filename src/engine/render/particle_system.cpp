@@ -25,10 +25,10 @@ struct ParticleWorld final : SceneSystem {
     std::erase(systems, nullptr);
     const size_t count = systems.size();
     for (size_t i = 0; i < count; ++i) {
-      // Thousands of trails, each in memory of its own, are touched once a frame: ask for the
-      // particles of a system a little ahead (its list, read one step before) while this one is
-      // advanced, instead of waiting for each in turn.
-      if (i + 4 < count && systems[i + 4]) systems[i + 4]->PrefetchList();
+      // Thousands of trails, each in memory of its own, are touched once a frame: while one is
+      // advanced, ask for a system four places ahead and for the particles of the one two
+      // places ahead (found through the system fetched before), instead of waiting for each.
+      if (i + 4 < count && systems[i + 4]) systems[i + 4]->PrefetchSystem();
       if (i + 2 < count && systems[i + 2]) systems[i + 2]->PrefetchParticles();
       if (ParticleSystem* s = systems[i]) s->Simulate(dt);
     }
@@ -116,7 +116,9 @@ Vec2 ParticleSystem::ToWorld(Vec2 p) const {
 
 void ParticleSystem::EmitAt(Vec2 objectPosition, float advance) {
   if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
-  Particle p;
+  // Made in its place at the end of the list (and taken back if it dies within its first
+  // moments): building it aside and moving it in cost a stall on every trail point.
+  Particle& p = particles_.emplace_back();
   float up = object().rotation() + 90;
   Vec2 offset;
   float angle;
@@ -147,7 +149,7 @@ void ParticleSystem::EmitAt(Vec2 objectPosition, float advance) {
     p.trailAge.push_back(0);
   }
   Advance(p, advance);
-  if (p.age < p.lifetime) particles_.push_back(std::move(p));
+  if (!(p.age < p.lifetime)) particles_.pop_back();
 }
 
 void ParticleSystem::EmitAlongPath(int count, Vec2 from, Vec2 to, float dt) {
@@ -180,8 +182,8 @@ void ParticleSystem::Advance(Particle& p, float dt) {
   }
 }
 
-void ParticleSystem::PrefetchList() const {
-  __builtin_prefetch(&particles_);
+void ParticleSystem::PrefetchSystem() const {
+  PrefetchObject(this);
   __builtin_prefetch(&object());
 }
 

@@ -139,9 +139,9 @@ class ParticleSystem : public Renderer {
   void Emit(int count);
   /// Advances the system by dt seconds (the scene calls it every frame).
   void Simulate(float dt);
-  /// Hints the processor to fetch what Simulate reads first (the particle list and the object),
+  /// Hints the processor to fetch what Simulate reads first (the system and its object),
   /// then the particles themselves; they change nothing.
-  void PrefetchList() const;
+  void PrefetchSystem() const;
   void PrefetchParticles() const;
 
   bool isPlaying() const { return playing_; }
