@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr size_t kMaxTrailPoints = 64;
+static_assert(sizeof(ParticleSystem::Particle) <= 64, "a particle fits one cache line");
 
 // The scene's particle systems, advanced after Update each frame in the order they were enabled.
 // A system may disable another (its object's end) while the frame's systems are advanced: a
@@ -144,10 +145,7 @@ void ParticleSystem::EmitAt(Vec2 objectPosition, float advance) {
   p.rotation = Pick(main.startRotation);
   p.color = main.startColor;
   p.birth = births_++;
-  if (trails.enabled && trails.mode == ParticleTrailMode::PerParticle) {
-    p.trail.push_back(p.position);
-    p.trailAge.push_back(0);
-  }
+  if (trails.enabled && trails.mode == ParticleTrailMode::PerParticle) p.trail.Add(p.position, 0);
   Advance(p, advance);
   if (!(p.age < p.lifetime)) particles_.pop_back();
 }
@@ -167,19 +165,26 @@ void ParticleSystem::Advance(Particle& p, float dt) {
   p.velocity.y -= main.gravityModifier * kGravity * dt;
   p.position += p.velocity * dt;
   if (!trails.enabled || trails.mode != ParticleTrailMode::PerParticle) return;
-  if (p.trail.empty() || (p.position - p.trail.back()).Length() >= trails.minVertexDistance) {
-    p.trail.push_back(p.position);
-    p.trailAge.push_back(p.age);
-  }
+  if (p.trail.empty() || (p.position - p.trail.back()).Length() >= trails.minVertexDistance)
+    p.trail.Add(p.position, p.age);
   float reach = trails.lifetime * p.lifetime;
   size_t drop = 0;
   while (drop + 1 < p.trail.size() &&
-         (p.age - p.trailAge[drop] > reach || p.trail.size() - drop > kMaxTrailPoints))
+         (p.age - p.trail.ageAt(drop) > reach || p.trail.size() - drop > kMaxTrailPoints))
     ++drop;
-  if (drop) {
-    p.trail.erase(p.trail.begin(), p.trail.begin() + static_cast<long>(drop));
-    p.trailAge.erase(p.trailAge.begin(), p.trailAge.begin() + static_cast<long>(drop));
-  }
+  if (drop) p.trail.DropOldest(drop);
+}
+
+void ParticleSystem::Trail::Add(Vec2 point, float age) {
+  if (!path_) path_ = std::make_unique<Path>();
+  path_->points.push_back(point);
+  path_->ages.push_back(age);
+}
+
+void ParticleSystem::Trail::DropOldest(size_t count) {
+  auto n = static_cast<long>(count);
+  path_->points.erase(path_->points.begin(), path_->points.begin() + n);
+  path_->ages.erase(path_->ages.begin(), path_->ages.begin() + n);
 }
 
 void ParticleSystem::PrefetchSystem() const {
