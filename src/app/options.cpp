@@ -195,6 +195,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  // A replay plays the recorded game as it was: a volley of the developer's would change it.
+  if (o.devVolley > 0 && !o.replayFile.empty()) {
+    *error = "--dev-volley cannot be used with --replay (a recorded game plays as it was)";
+    return std::nullopt;
+  }
   return o;
 }
 

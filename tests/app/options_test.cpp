@@ -88,10 +88,12 @@ TEST(OptionsTest, TheDeveloperVolleyTakesABallCount) {
   std::string error;
   EXPECT_EQ(ParseOptions({}, &error)->devVolley, 0);
   EXPECT_EQ(ParseOptions({"--dev-volley", "2000"}, &error)->devVolley, 2000);
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--dev-volley"},
-                                                                {"--dev-volley", "0"},
-                                                                {"--dev-volley", "100001"},
-                                                                {"--dev-volley", "many"}})
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--dev-volley"},
+                                             {"--dev-volley", "0"},
+                                             {"--dev-volley", "100001"},
+                                             {"--dev-volley", "many"},
+                                             {"--dev-volley", "5", "--replay", "game.kbr"}})
     EXPECT_FALSE(ParseOptions(args, &error)) << args.back();
 }
 
