@@ -51,7 +51,8 @@ class Component {
   /// Start-up: once, before the component's first Update or FixedUpdate.
   virtual void Start() {}
   /// Once a frame, after start-ups. A class without one of its own is not called again after
-  /// the first time (the scene marks it), so an empty one costs nothing per frame.
+  /// the first time (the scene marks it), so an empty one costs nothing per frame; an override
+  /// therefore never calls this base one.
   virtual void Update();
   /// Before each physics step; as Update, a class without one is passed over after the first.
   virtual void FixedUpdate();
