@@ -46,6 +46,8 @@ void BallDefault::Land() {
 }
 
 void BallDefault::FixedUpdate() {
+  // A ball in flight has neither: it need not look for its body (thousands fly at once).
+  if (!landed_ && push_ == Vec2{}) return;
   Rigidbody2D* body = object().GetComponent<Rigidbody2D>();
   // A landed ball lies still until something sets it moving again.
   if (landed_ && body && body->velocity() != Vec2{}) landed_ = false;

@@ -123,10 +123,10 @@ void AnimationState::Apply(std::vector<PartPose>& pose) const {
     float at = t.current.AnimationTime();
     for (const PartTimeline& timeline : t.current.animation->timelines) {
       PartPose& p = pose[static_cast<size_t>(timeline.part)];
-      if (auto v = Sample(timeline.position, at)) p.position = *v;
-      if (auto v = Sample(timeline.rotation, at)) p.rotation = *v;
-      if (auto v = Sample(timeline.scale, at)) p.scale = *v;
-      if (auto v = Sample(timeline.tint, at)) p.tint = *v;
+      SampleInto(timeline.position, at, p.position);
+      SampleInto(timeline.rotation, at, p.rotation);
+      SampleInto(timeline.scale, at, p.scale);
+      SampleInto(timeline.tint, at, p.tint);
     }
   }
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -8,17 +8,6 @@ namespace kubrelo {
 
 namespace {
 
-Vec2 Mix(Vec2 a, Vec2 b, float u) {
-  return a + (b - a) * u;
-}
-float Mix(float a, float b, float u) {
-  return a + (b - a) * u;
-}
-Color Mix(Color a, Color b, float u) {
-  return {a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u,
-          a.a + (b.a - a.a) * u};
-}
-
 template <class T>
 std::string CheckKeys(const std::vector<Keyframe<T>>& keys) {
   float last = 0;
@@ -31,26 +20,6 @@ std::string CheckKeys(const std::vector<Keyframe<T>>& keys) {
 }
 
 }  // namespace
-
-template <class T>
-std::optional<T> Sample(const std::vector<Keyframe<T>>& keys, float t) {
-  if (keys.empty()) return std::nullopt;
-  if (t <= keys.front().time) return keys.front().value;
-  if (t >= keys.back().time) return keys.back().value;
-  // The segment [i, i + 1] that holds t.
-  auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float time, const Keyframe<T>& k) { return time < k.time; });
-  const Keyframe<T>& a = *(next - 1);
-  const Keyframe<T>& b = *next;
-  if (a.curve == Curve::Stepped) return a.value;
-  float u = (t - a.time) / (b.time - a.time);
-  if (a.curve == Curve::Smooth) u = u * u * (3.0f - 2.0f * u);
-  return Mix(a.value, b.value, u);
-}
-
-template std::optional<Vec2> Sample(const std::vector<Keyframe<Vec2>>&, float);
-template std::optional<float> Sample(const std::vector<Keyframe<float>>&, float);
-template std::optional<Color> Sample(const std::vector<Keyframe<Color>>&, float);
 
 int SkeletonData::FindPart(std::string_view partName) const {
   for (size_t i = 0; i < parts.size(); ++i)

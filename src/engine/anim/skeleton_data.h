@@ -14,6 +14,7 @@
 // how to move on to the next one: linearly, in a step, or eased in and out.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,12 +82,54 @@ struct SkeletonData {
   std::string Validate() const;
 };
 
+namespace detail {
+inline Vec2 Mix(Vec2 a, Vec2 b, float u) {
+  return a + (b - a) * u;
+}
+inline float Mix(float a, float b, float u) {
+  return a + (b - a) * u;
+}
+inline Color Mix(Color a, Color b, float u) {
+  return {a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u,
+          a.a + (b.a - a.a) * u};
+}
+}  // namespace detail
+
+/// Sets value to a keyed property's value at time t; false (value untouched) when it has no keys.
+/// Inline and into the caller's own storage: every ball's pose samples every keyed property each
+/// frame, and a call returning an optional through memory cost more than the sampling itself.
+template <class T>
+inline bool SampleInto(const std::vector<Keyframe<T>>& keys, float t, T& value) {
+  if (keys.empty()) return false;
+  if (t <= keys.front().time) {
+    value = keys.front().value;
+    return true;
+  }
+  if (t >= keys.back().time) {
+    value = keys.back().value;
+    return true;
+  }
+  // The segment [i, i + 1] that holds t.
+  auto next = std::upper_bound(keys.begin(), keys.end(), t,
+                               [](float time, const Keyframe<T>& k) { return time < k.time; });
+  const Keyframe<T>& a = *(next - 1);
+  const Keyframe<T>& b = *next;
+  if (a.curve == Curve::Stepped) {
+    value = a.value;
+    return true;
+  }
+  float u = (t - a.time) / (b.time - a.time);
+  if (a.curve == Curve::Smooth) u = u * u * (3.0f - 2.0f * u);
+  value = detail::Mix(a.value, b.value, u);
+  return true;
+}
+
 /// The value of a keyed property at time t, or nothing when it has no keys.
 template <class T>
-std::optional<T> Sample(const std::vector<Keyframe<T>>& keys, float t);
-
-extern template std::optional<Vec2> Sample(const std::vector<Keyframe<Vec2>>&, float);
-extern template std::optional<float> Sample(const std::vector<Keyframe<float>>&, float);
-extern template std::optional<Color> Sample(const std::vector<Keyframe<Color>>&, float);
+std::optional<T> Sample(const std::vector<Keyframe<T>>& keys, float t) {
+  T value{};
+  if (!SampleInto(keys, t, value)) return std::nullopt;
+  return value;
+}
 
 }  // namespace kubrelo

@@ -22,6 +22,14 @@ Random& Component::random() const {
   return runtime().random();
 }
 
+void Component::Update() {
+  scene().MarkWithoutUpdate(*this);
+}
+
+void Component::FixedUpdate() {
+  scene().MarkWithoutFixedUpdate(*this);
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && object_->activeInHierarchy();
 }

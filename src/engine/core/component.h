@@ -50,8 +50,12 @@ class Component {
   virtual void OnDisable() {}
   /// Start-up: once, before the component's first Update or FixedUpdate.
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  /// Once a frame, after start-ups. A class without one of its own is not called again after
+  /// the first time (the scene marks it), so an empty one costs nothing per frame; an override
+  /// therefore never calls this base one.
+  virtual void Update();
+  /// Before each physics step; as Update, a class without one is passed over after the first.
+  virtual void FixedUpdate();
   /// Removal: the object is being removed at the end of the frame (or its scene unloads).
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter2D(const Collision2D&) {}

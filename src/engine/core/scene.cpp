@@ -84,7 +84,7 @@ void Scene::ComponentAttached(Component& component) {
 void Scene::Wake(Component& component) {
   component.awake_ = true;
   component.registryIndex_ = static_cast<int>(registry_.size());
-  registry_.push_back(&component);
+  registry_.push_back({&component});
   pendingStart_.push_back(&component);
   component.Awake();
   NotifyActivity(component);
@@ -128,7 +128,8 @@ void Scene::RunStartups() {
 
 void Scene::RunFixedStep(float dt) {
   for (size_t i = 0; i < registry_.size(); ++i) {
-    Component* c = registry_[i];
+    if (registry_[i].withoutFixedUpdate) continue;
+    Component* c = registry_[i].component;
     if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
@@ -141,9 +142,20 @@ void Scene::RunAfterInput() {
 
 void Scene::RunUpdate() {
   for (size_t i = 0; i < registry_.size(); ++i) {
-    Component* c = registry_[i];
+    if (registry_[i].withoutUpdate) continue;
+    Component* c = registry_[i].component;
     if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
   }
+}
+
+void Scene::MarkWithoutUpdate(const Component& component) {
+  if (component.registryIndex_ >= 0)
+    registry_[static_cast<size_t>(component.registryIndex_)].withoutUpdate = true;
+}
+
+void Scene::MarkWithoutFixedUpdate(const Component& component) {
+  if (component.registryIndex_ >= 0)
+    registry_[static_cast<size_t>(component.registryIndex_)].withoutFixedUpdate = true;
 }
 
 void Scene::RunFrameSequences() {
@@ -191,7 +203,7 @@ void Scene::Unregister(Object& object) {
   ForEachInTree(object, [this](Object& o) {
     for (const auto& c : o.components_) {
       if (c->registryIndex_ >= 0) {
-        registry_[static_cast<size_t>(c->registryIndex_)] = nullptr;
+        registry_[static_cast<size_t>(c->registryIndex_)].component = nullptr;
         c->registryIndex_ = -1;
         registryHoles_ = true;
       }
@@ -203,8 +215,9 @@ void Scene::Unregister(Object& object) {
 
 void Scene::CompactRegistry() {
   if (!registryHoles_) return;
-  std::erase(registry_, nullptr);
-  for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = static_cast<int>(i);
+  std::erase_if(registry_, [](const Registered& r) { return !r.component; });
+  for (size_t i = 0; i < registry_.size(); ++i)
+    registry_[i].component->registryIndex_ = static_cast<int>(i);
   std::erase(pendingStart_, nullptr);
   registryHoles_ = false;
 }

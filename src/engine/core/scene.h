@@ -101,11 +101,23 @@ class Scene {
   void CallRemovalCallbacks(Object& object);
   void Unregister(Object& object);
   void CompactRegistry();
+  void MarkWithoutUpdate(const Component& component);
+  void MarkWithoutFixedUpdate(const Component& component);
+
+  // A slot of the registry. The two flags mark components whose class has no Update or
+  // FixedUpdate of its own (found the first time the component is called: the base class's
+  // empty one marks it), so the frame's loops pass them without touching the component at all.
+  // Thousands of balls have six components each and one or two that do anything per frame.
+  struct Registered {
+    Component* component;
+    bool withoutUpdate = false;
+    bool withoutFixedUpdate = false;
+  };
 
   Runtime& runtime_;
   std::string name_;
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Component*> registry_;      // awake components, in waking order
+  std::vector<Registered> registry_;      // awake components, in waking order
   std::vector<Component*> pendingStart_;  // awake, not yet started
   bool registryHoles_ = false;
   std::vector<ObjectId> removals_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/scene.h"
 #include "engine/render/strip.h"
 
@@ -15,6 +16,7 @@ constexpr size_t kMaxTrailPoints = 64;
 // How far (pixels) a trail may pass from the points it leaves out: a quarter pixel, below what
 // the eye sees of an edge, lets a straight stretch of a ball's trail be one piece.
 constexpr float kTrailTolerance = 0.25f;
+static_assert(sizeof(ParticleSystem::Particle) <= 64, "a particle fits one cache line");
 
 // The scene's particle systems, advanced after Update each frame in the order they were enabled.
 // A system may disable another (its object's end) while the frame's systems are advanced: a
@@ -26,8 +28,14 @@ struct ParticleWorld final : SceneSystem {
   void LateFrame(float dt) override {
     std::erase(systems, nullptr);
     const size_t count = systems.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
+      // Thousands of trails, each in memory of its own, are touched once a frame: while one is
+      // advanced, ask for a system four places ahead and for the particles of the one two
+      // places ahead (found through the system fetched before), instead of waiting for each.
+      if (i + 4 < count && systems[i + 4]) systems[i + 4]->PrefetchSystem();
+      if (i + 2 < count && systems[i + 2]) systems[i + 2]->PrefetchParticles();
       if (ParticleSystem* s = systems[i]) s->Simulate(dt);
+    }
   }
   void Add(ParticleSystem* s) { systems.push_back(s); }
   void Remove(ParticleSystem* s) {
@@ -112,7 +120,9 @@ Vec2 ParticleSystem::ToWorld(Vec2 p) const {
 
 void ParticleSystem::EmitAt(Vec2 objectPosition, float advance) {
   if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
-  Particle p;
+  // Made in its place at the end of the list (and taken back if it dies within its first
+  // moments): building it aside and moving it in cost a stall on every trail point.
+  Particle& p = particles_.emplace_back();
   float up = object().rotation() + 90;
   Vec2 offset;
   float angle;
@@ -138,12 +148,9 @@ void ParticleSystem::EmitAt(Vec2 objectPosition, float advance) {
   p.rotation = Pick(main.startRotation);
   p.color = main.startColor;
   p.birth = births_++;
-  if (trails.enabled && trails.mode == ParticleTrailMode::PerParticle) {
-    p.trail.push_back(p.position);
-    p.trailAge.push_back(0);
-  }
+  if (trails.enabled && trails.mode == ParticleTrailMode::PerParticle) p.trail.Add(p.position, 0);
   Advance(p, advance);
-  if (p.age < p.lifetime) particles_.push_back(std::move(p));
+  if (!(p.age < p.lifetime)) particles_.pop_back();
 }
 
 void ParticleSystem::EmitAlongPath(int count, Vec2 from, Vec2 to, float dt) {
@@ -161,19 +168,35 @@ void ParticleSystem::Advance(Particle& p, float dt) {
   p.velocity.y -= main.gravityModifier * kGravity * dt;
   p.position += p.velocity * dt;
   if (!trails.enabled || trails.mode != ParticleTrailMode::PerParticle) return;
-  if (p.trail.empty() || (p.position - p.trail.back()).Length() >= trails.minVertexDistance) {
-    p.trail.push_back(p.position);
-    p.trailAge.push_back(p.age);
-  }
+  if (p.trail.empty() || (p.position - p.trail.back()).Length() >= trails.minVertexDistance)
+    p.trail.Add(p.position, p.age);
   float reach = trails.lifetime * p.lifetime;
   size_t drop = 0;
   while (drop + 1 < p.trail.size() &&
-         (p.age - p.trailAge[drop] > reach || p.trail.size() - drop > kMaxTrailPoints))
+         (p.age - p.trail.ageAt(drop) > reach || p.trail.size() - drop > kMaxTrailPoints))
     ++drop;
-  if (drop) {
-    p.trail.erase(p.trail.begin(), p.trail.begin() + static_cast<long>(drop));
-    p.trailAge.erase(p.trailAge.begin(), p.trailAge.begin() + static_cast<long>(drop));
-  }
+  if (drop) p.trail.DropOldest(drop);
+}
+
+void ParticleSystem::Trail::Add(Vec2 point, float age) {
+  if (!path_) path_ = std::make_unique<Path>();
+  path_->points.push_back(point);
+  path_->ages.push_back(age);
+}
+
+void ParticleSystem::Trail::DropOldest(size_t count) {
+  auto n = static_cast<long>(count);
+  path_->points.erase(path_->points.begin(), path_->points.begin() + n);
+  path_->ages.erase(path_->ages.begin(), path_->ages.begin() + n);
+}
+
+void ParticleSystem::PrefetchSystem() const {
+  PrefetchObject(this);
+  __builtin_prefetch(&object());
+}
+
+void ParticleSystem::PrefetchParticles() const {
+  PrefetchRange(particles_.data(), particles_.size() * sizeof(Particle));
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/render/picture.h"
@@ -122,13 +123,36 @@ class ParticleSystem : public Renderer {
   /// The particles' picture; null draws a soft round dot.
   PicturePtr texture;
 
+  /// A per-particle trail's recorded path: points, oldest first, with the particle's age when
+  /// each was recorded. Held apart from the particle and made only for a trail of its own, so
+  /// that the particles of ribbons and sparks stay one cache line each: thousands of balls'
+  /// trail particles are advanced every frame.
+  class Trail {
+   public:
+    bool empty() const { return !path_ || path_->points.empty(); }
+    size_t size() const { return path_ ? path_->points.size() : 0; }
+    Vec2 operator[](size_t i) const { return path_->points[i]; }
+    Vec2 back() const { return path_->points.back(); }
+    /// The particle's age when point i was recorded.
+    float ageAt(size_t i) const { return path_->ages[i]; }
+    void Add(Vec2 point, float age);
+    /// Forgets the count oldest points.
+    void DropOldest(size_t count);
+
+   private:
+    struct Path {
+      std::vector<Vec2> points;
+      std::vector<float> ages;
+    };
+    std::unique_ptr<Path> path_;
+  };
+
   struct Particle {
     Vec2 position, velocity;  // in the simulation space
     float age = 0, lifetime = 1, size = 1, rotation = 0;
     Color color;
-    uint32_t birth = 0;           // emission order
-    std::vector<Vec2> trail;      // recorded path, oldest first (per-particle trails)
-    std::vector<float> trailAge;  // the particle's age when each point was recorded
+    uint32_t birth = 0;  // emission order
+    Trail trail;         // recorded path (per-particle trails)
   };
 
   void Play();
@@ -139,6 +163,10 @@ class ParticleSystem : public Renderer {
   void Emit(int count);
   /// Advances the system by dt seconds (the scene calls it every frame).
   void Simulate(float dt);
+  /// Hints the processor to fetch what Simulate reads first (the system and its object),
+  /// then the particles themselves; they change nothing.
+  void PrefetchSystem() const;
+  void PrefetchParticles() const;
 
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return emitting_; }

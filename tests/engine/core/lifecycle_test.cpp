@@ -175,5 +175,60 @@ TEST_F(LifecycleTest, DisablingAComponentStopsItsUpdates) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "p.OnEnable"), 1);
 }
 
+// Components without an Update or FixedUpdate of their own sit between those with them; the
+// frame passes them over once they are known, and slots shifted by removals keep that knowledge
+// with their own component, not with the slot.
+class Quiet : public Component {};
+
+TEST_F(LifecycleTest, ComponentsWithoutCallbacksOfTheirOwnNeverHideThoseWithThem) {
+  rt.RegisterScene("S", [](Scene& s) {
+    for (const char* name : {"q0", "a", "q1", "b"}) {
+      Object& o = s.CreateObject(name);
+      if (name[0] == 'q') {
+        o.AddComponent<Quiet>();
+      } else {
+        o.AddComponent<Quiet>();
+        o.AddComponent<Probe>(name);
+      }
+    }
+  });
+  rt.LoadScene("S");
+  Scene& scene = *rt.activeScene();
+  // The Update and FixedUpdate calls of the next frame that has a physics step.
+  auto steppedFrame = [&] {
+    uint64_t steps;
+    do {
+      calls.clear();
+      steps = rt.time().physicsStepCount;
+      rt.RunFrame(kFrame, kFrame);
+    } while (rt.time().physicsStepCount == steps);
+    std::vector<std::string> seen;
+    for (const std::string& c : calls)
+      if (c.ends_with(".Update") || c.ends_with(".Fixed")) seen.push_back(c);
+    return seen;
+  };
+  const std::vector<std::string> ab{"a.Fixed", "b.Fixed", "a.Update", "b.Update"};
+  const std::vector<std::string> abc{"a.Fixed",  "b.Fixed",  "c.Fixed",
+                                     "a.Update", "b.Update", "c.Update"};
+  EXPECT_EQ(steppedFrame(), ab);
+  EXPECT_EQ(steppedFrame(), ab);
+
+  // The first quiet object goes: every slot after it moves down by one.
+  scene.Destroy(scene.Find("q0"));
+  rt.RunFrame(kFrame, kFrame);
+  Object& late = scene.CreateObject("c");
+  late.AddComponent<Probe>("c");
+  late.AddComponent<Quiet>();
+  EXPECT_EQ(steppedFrame(), abc);
+  EXPECT_EQ(steppedFrame(), abc);
+
+  // A disabled probe is passed over and comes back when enabled again.
+  scene.Find("a")->GetComponent<Probe>()->SetEnabled(false);
+  EXPECT_EQ(steppedFrame(),
+            (std::vector<std::string>{"b.Fixed", "c.Fixed", "b.Update", "c.Update"}));
+  scene.Find("a")->GetComponent<Probe>()->SetEnabled(true);
+  EXPECT_EQ(steppedFrame(), abc);
+}
+
 }  // namespace
 }  // namespace kubrelo
