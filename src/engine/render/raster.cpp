@@ -8,6 +8,15 @@
 #include <emmintrin.h>
 #endif
 
+// Rows eight pixels at a time where the processor has AVX2, chosen when the game runs: the
+// build itself targets every x86-64 processor.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define KUBRELO_WIDE_ROWS 1
+#include <atomic>
+
+#include <immintrin.h>
+#endif
+
 namespace kubrelo::raster {
 
 namespace {
@@ -166,7 +175,109 @@ inline void RowGradient(uint32_t* d, __m128i p0, __m128i st, int n, int room, Bl
     p3 = _mm_add_epi32(p3, step4);
   }
 }
-#else
+#endif
+
+#if KUBRELO_WIDE_ROWS
+#define KUBRELO_AVX2 __attribute__((target("avx2")))
+
+std::atomic<bool>& WideRowsFlag() {
+  static std::atomic<bool> wide{__builtin_cpu_supports("avx2") != 0};
+  return wide;
+}
+
+/// Over4 on eight pixels: each half of the register as Over4 does it, to the bit.
+KUBRELO_AVX2 inline __m256i Over8(__m256i d, __m256i s) {
+  const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255),
+                c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
+  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+  __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
+  __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
+  __m256i lo = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(c255, alo)), c128);
+  __m256i hi = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(c255, ahi)), c128);
+  lo = _mm256_mulhi_epu16(lo, c257);
+  hi = _mm256_mulhi_epu16(hi, c257);
+  return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
+}
+
+KUBRELO_AVX2 inline __m256i Combine8(__m256i d, __m256i s, Blend blend) {
+  switch (blend) {
+    case Blend::Copy:
+      return s;
+    case Blend::Over:
+      return Over8(d, s);
+    case Blend::Add:
+      return _mm256_adds_epu8(d, s);
+  }
+  return s;
+}
+
+/// Row, eight pixels at a time; the last few go as Row does them.
+KUBRELO_AVX2 void RowWide(uint32_t* d, const uint32_t* s, int n, Blend blend) {
+  if (blend == Blend::Copy) {
+    std::memcpy(d, s, static_cast<size_t>(n) * 4);
+    return;
+  }
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    auto* dp = reinterpret_cast<__m256i*>(d + i);
+    if (blend == Blend::Add) {
+      _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), sv));
+      continue;
+    }
+    // Clear pixels change nothing and solid ones replace what is there.
+    __m256i alpha = _mm256_and_si256(sv, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) continue;
+    bool solid = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1;
+    _mm256_storeu_si256(dp, solid ? sv : Over8(_mm256_loadu_si256(dp), sv));
+  }
+  if (i < n) Row(d + i, s + i, n - i, blend);
+}
+
+/// A pixel's channels in the low half and those of the pixel four on in the high half.
+KUBRELO_AVX2 inline __m256i FourApart(__m128i at, __m128i step4) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(at), _mm_add_epi32(at, step4), 1);
+}
+
+/// RowGradient, eight pixels at a time. The low half of the register holds pixels i .. i + 3
+/// and the high half i + 4 .. i + 7: the packs work within each half, so every pixel's channels
+/// come out in their place with no shuffle. A short end with no room to read eight pixels goes
+/// as RowGradient does it.
+KUBRELO_AVX2 void RowGradientWide(uint32_t* d, __m128i p0, __m128i st, int n, int room,
+                                  Blend blend) {
+  const __m128i st4 = _mm_slli_epi32(st, 2);
+  const __m128i p1 = _mm_add_epi32(p0, st), p2 = _mm_add_epi32(p1, st), p3 = _mm_add_epi32(p2, st);
+  __m256i q0 = FourApart(p0, st4), q1 = FourApart(p1, st4), q2 = FourApart(p2, st4),
+          q3 = FourApart(p3, st4);
+  const __m256i step8 = _mm256_broadcastsi128_si256(_mm_slli_epi32(st, 3));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  int i = 0;
+  for (; i < n; i += 8) {
+    if (i + 8 > n && i + 8 > room) break;
+    __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(q0, 16), _mm256_srai_epi32(q1, 16));
+    __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(q2, 16), _mm256_srai_epi32(q3, 16));
+    __m256i sv = _mm256_packus_epi16(lo, hi);
+    auto* dp = reinterpret_cast<__m256i*>(d + i);
+    __m256i dv = _mm256_loadu_si256(dp);
+    __m256i out = Combine8(dv, sv, blend);
+    if (i + 8 > n) {  // the pixels past the row's end are written back as they were
+      __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(n - i - 1));
+      out = _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out));
+    }
+    _mm256_storeu_si256(dp, out);
+    q0 = _mm256_add_epi32(q0, step8);
+    q1 = _mm256_add_epi32(q1, step8);
+    q2 = _mm256_add_epi32(q2, step8);
+    q3 = _mm256_add_epi32(q3, step8);
+  }
+  if (i < n) RowGradient(d + i, _mm256_castsi256_si128(q0), st, n - i, room - i, blend);
+}
+#endif
+
+#if !defined(__SSE2__)
 void Row(uint32_t* d, const uint32_t* s, int n, Blend blend) {
   for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s[i], blend);
 }
@@ -266,9 +377,28 @@ void Fill(Canvas& canvas, Rect rect, uint32_t premultiplied, Blend blend) {
   }
 }
 
+bool WideRows() {
+#if KUBRELO_WIDE_ROWS
+  return WideRowsFlag().load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+bool SetWideRows(bool wide) {
+#if KUBRELO_WIDE_ROWS
+  if (wide && !__builtin_cpu_supports("avx2")) return false;
+  WideRowsFlag().store(wide, std::memory_order_relaxed);
+  return true;
+#else
+  return !wide;
+#endif
+}
+
 void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
   Rect r = Rect{x, y, x + image.width, y + image.height}.Intersect(canvas.clip);
   if (r.empty()) return;
+  [[maybe_unused]] const bool wide = WideRows();
   for (int row = r.y0; row < r.y1; ++row) {
     int iy = row - y;
     auto [first, last] = image.spans[static_cast<size_t>(iy)];
@@ -277,7 +407,14 @@ void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
     if (x1 <= x0) continue;
     const uint32_t* src =
         image.pixels.data() + static_cast<size_t>(iy) * static_cast<size_t>(image.width) + (x0 - x);
-    Row(canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0, src, x1 - x0, blend);
+    uint32_t* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0;
+#if KUBRELO_WIDE_ROWS
+    if (wide) {
+      RowWide(dst, src, x1 - x0, blend);
+      continue;
+    }
+#endif
+    Row(dst, src, x1 - x0, blend);
   }
 }
 
@@ -435,6 +572,7 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
       flats[flatCount++] = k;
   }
 
+  [[maybe_unused]] const bool wide = WideRows();
   for (int y = box.y0; y < box.y1; ++y) {
     float py = y + 0.5f;
     // The span of pixel centres x + 0.5 in [left, right).
@@ -472,8 +610,14 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
       __m128 at = _mm_add_ps(_mm_add_ps(baseColor, _mm_mul_ps(dfxColor, _mm_set1_ps(px))),
                              _mm_mul_ps(dfyColor, _mm_set1_ps(py)));
       at = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-      RowGradient(row, _mm_cvttps_epi32(_mm_mul_ps(at, _mm_set1_ps(65536.0f))), stepColor, n,
-                  canvas.clip.x1 - x0, blend);
+      __m128i start = _mm_cvttps_epi32(_mm_mul_ps(at, _mm_set1_ps(65536.0f)));
+#if KUBRELO_WIDE_ROWS
+      if (wide) {
+        RowGradientWide(row, start, stepColor, n, canvas.clip.x1 - x0, blend);
+        continue;
+      }
+#endif
+      RowGradient(row, start, stepColor, n, canvas.clip.x1 - x0, blend);
 #else
       int32_t start[4];
       for (int k = 0; k < 4; ++k)  // only the colour: no texture to look up

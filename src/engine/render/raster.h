@@ -52,6 +52,12 @@ struct Canvas {
 /// A colour as a premultiplied pixel.
 uint32_t Premultiply(Color c);
 
+/// Whether pictures' rows and shaded shapes are blended eight pixels at a time (AVX2, where the
+/// processor has it) rather than four: the same pixels either way. SetWideRows(false) turns it
+/// off (to compare the two); it returns false when the processor cannot do what is asked.
+bool WideRows();
+bool SetWideRows(bool wide);
+
 void Fill(Canvas& canvas, Rect rect, uint32_t premultiplied, Blend blend);
 
 /// Draws the image with its top left corner at (x, y).

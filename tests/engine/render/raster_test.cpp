@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace kubrelo::raster {
@@ -173,6 +174,44 @@ TEST(RasterTest, NothingIsWrittenOutsideTheClipWhateverThePositions) {
     }
   EXPECT_EQ(p.at(8, 8), 0xffffffffu);
   EXPECT_EQ(p.at(23, 23), 0xffffffffu);
+}
+
+TEST(RasterTest, EightPixelRowsGiveTheFourPixelPicture) {
+  if (!SetWideRows(true)) GTEST_SKIP() << "the processor blends four pixels at a time only";
+  // Shaded shapes of every width up to the canvas's right edge (where fewer than eight pixels
+  // are left to read), and pictures with clear, solid and half-clear runs, over and added.
+  std::mt19937 random(7);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  std::vector<uint32_t> texels(23 * 9);
+  for (uint32_t& t : texels) {
+    uint32_t a = std::uniform_int_distribution<uint32_t>(0, 3)(random) * 85;
+    t = (a << 24) | ((a / 2) << 16) | ((a / 3) << 8) | (a / 4);
+  }
+  std::vector<uint8_t> rgba;
+  for (uint32_t t : texels)
+    for (int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<uint8_t>(t >> shift));
+  const Image picture = Image::FromRgba(rgba.data(), 23, 9, 23 * 4);
+  auto paint = [&](bool wide) {
+    EXPECT_TRUE(SetWideRows(wide));
+    random.seed(11);
+    Pixels pixels(61, 40, 0xff203040u);
+    Canvas canvas = pixels.canvas();
+    for (int k = 0; k < 300; ++k) {
+      float x = uniform(-5, 60), y = uniform(-5, 40), w = uniform(0.5f, 30), h = uniform(1, 9);
+      Color a{uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0, 1)};
+      Color b{uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0, 1)};
+      Blend blend = k % 3 == 0 ? Blend::Add : Blend::Over;
+      DrawQuad(canvas, Corner(x, y, a), Corner(x + w, y, b), Corner(x + w + 2, y + h, b),
+               Corner(x + 1, y + h, a), nullptr, blend);
+      Draw(canvas, picture, static_cast<int>(x) - 10, static_cast<int>(y) - 4, blend);
+    }
+    return pixels.data;
+  };
+  std::vector<uint32_t> wide = paint(true), narrow = paint(false);
+  SetWideRows(true);
+  EXPECT_EQ(wide, narrow);
 }
 
 }  // namespace
