@@ -1,27 +1,19 @@
 #include "engine/render/raster_painter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
-#include <functional>
 #include <iostream>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include "engine/core/regular_file.h"
 #include "engine/render/image_decoding.h"
 #include "engine/render/picture.h"
 #include "engine/render/raster.h"
 #include "engine/render/text_rasterizer.h"
+#include "engine/render/worker_threads.h"
 
 namespace kubrelo {
 
@@ -55,87 +47,6 @@ bool Drawable(float x, float y, float w, float h) {
          std::abs(h) < kLimit;
 }
 
-/// Threads that share the bands of a frame with the painting thread.
-class Workers {
- public:
-  explicit Workers(int helpers) {
-    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
-  }
-  ~Workers() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  /// Runs job(0) .. job(count - 1), on the helpers and on the calling thread; returns when all ran.
-  void Run(int count, const std::function<void(int)>& job) {
-    if (threads_.empty() || count <= 1) {  // one job: not worth waking the helpers
-      for (int i = 0; i < count; ++i) job(i);
-      return;
-    }
-    uint32_t run;
-    {
-      std::lock_guard lock(mutex_);
-      run = ++run_;
-      job_ = &job;
-      count_ = count;
-      unfinished_ = count;
-      claim_.store(uint64_t{run} << 32);
-    }
-    wake_.notify_all();
-    Work(run, &job, count);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return unfinished_ == 0; });
-  }
-
- private:
-  void Serve() {
-    uint32_t seen = 0;
-    for (;;) {
-      uint32_t run;
-      const std::function<void(int)>* job;
-      int count;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || run_ != seen; });
-        if (stopping_) return;
-        seen = run = run_;
-        job = job_;
-        count = count_;
-      }
-      Work(run, job, count);
-    }
-  }
-
-  /// Takes the run's jobs one at a time. The claim holds the run's number beside the next job,
-  /// so a thread that comes late to a run that is over takes nothing from the next one.
-  void Work(uint32_t run, const std::function<void(int)>* job, int count) {
-    uint64_t claim = claim_.load();
-    for (;;) {
-      if (claim >> 32 != run || static_cast<int>(claim & 0xffffffffu) >= count) return;
-      if (!claim_.compare_exchange_weak(claim, claim + 1)) continue;
-      (*job)(static_cast<int>(claim & 0xffffffffu));
-      {
-        std::lock_guard lock(mutex_);
-        if (--unfinished_ == 0) done_.notify_one();
-      }
-      claim = claim_.load();
-    }
-  }
-
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  int count_ = 0, unfinished_ = 0;
-  uint32_t run_ = 0;
-  std::atomic<uint64_t> claim_{0};  // run << 32 | the next job
-  bool stopping_ = false;
-};
-
 /// What a frame draws, resolved to ready pixels: filled rectangles, prepared images and meshes
 /// (triangles and quads), each with the pixels it may touch.
 struct Op {
@@ -161,17 +72,6 @@ constexpr size_t kItemsAJob = 256;
 /// by side and find the items again, and the painting thread makes what is left (Add: texts,
 /// pictures not read yet).
 enum class Making : uint8_t { Find, Add };
-
-// The cores this process may run on (taskset, cgroups' cpusets), not the machine's count: two
-// allowed cores get two painting threads, not eight fighting over them.
-int UsableCores() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 int HelperThreads(int threads) {
   if (threads <= 0) threads = std::min(8, UsableCores());
@@ -239,7 +139,7 @@ struct RasterPainter::Impl {
   std::vector<uint32_t> meshCorner, meshShape;  // per item, where a mesh's corners and shapes go
   std::vector<std::vector<uint32_t>> leftOver;  // per job, the items left to the painting thread
   std::vector<std::vector<uint32_t>> bandOps;   // per band of rows, the ops that reach it
-  Workers workers;
+  WorkerThreads workers;  // share the bands of a frame with the painting thread
 
   /// The picture's pixels, read the first time it is drawn. Off the painting thread (mayAdd
   /// false) the pictures are only looked up: null when it has not been read yet.
