@@ -15,22 +15,35 @@ Color Mix(Color a, Color b, float t) {
   return Lerp(a, b, t);
 }
 
-/// Whether the band from a to b passes within the tolerance of p (as KeepBends says).
-bool Passes(const StripPoint& a, const StripPoint& b, const StripPoint& p, float tolerance) {
-  Vec2 d = b.position - a.position, r = p.position - a.position;
-  float length2 = Dot(d, d);
+/// Whether the band from points[from] to points[end] passes within the tolerance of every point
+/// between them (as KeepBends says). The point just before the end goes first: where a trail
+/// bends, it is the one the band misses.
+bool Reaches(const StripPoint* points, size_t from, size_t end, float tolerance) {
+  const StripPoint& a = points[from];
+  const StripPoint& b = points[end];
+  const Vec2 d = b.position - a.position;
+  const float length2 = Dot(d, d);
   if (!(length2 > 0)) return false;
-  float t = Dot(r, d) / length2;  // where p falls along a -> b
-  if (!(t > 0 && t < 1)) return false;
-  Vec2 off = r - d * t;
-  if (Dot(off, off) > tolerance * tolerance) return false;
-  if (std::abs(p.width - (a.width + (b.width - a.width) * t)) > tolerance) return false;
+  const float inverse = 1 / length2, tolerance2 = tolerance * tolerance;
+  const float widthChange = b.width - a.width;
+  const Color colorChange{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b,
+                          b.color.a - a.color.a};
   constexpr float kHalfStep = 0.5f / 255;
-  const float pc[4] = {p.color.r, p.color.g, p.color.b, p.color.a};
-  const float ac[4] = {a.color.r, a.color.g, a.color.b, a.color.a};
-  const float bc[4] = {b.color.r, b.color.g, b.color.b, b.color.a};
-  for (int k = 0; k < 4; ++k)
-    if (std::abs(pc[k] - (ac[k] + (bc[k] - ac[k]) * t)) > kHalfStep) return false;
+  auto passes = [&](const StripPoint& p) {
+    Vec2 r = p.position - a.position;
+    float t = Dot(r, d) * inverse;  // where p falls along a -> b
+    Vec2 off = r - d * t;
+    // One branch for all the tests: which of them fails is not worth predicting.
+    return (t > 0) & (t < 1) & (Dot(off, off) <= tolerance2) &
+           (std::abs(p.width - (a.width + widthChange * t)) <= tolerance) &
+           (std::abs(p.color.r - (a.color.r + colorChange.r * t)) <= kHalfStep) &
+           (std::abs(p.color.g - (a.color.g + colorChange.g * t)) <= kHalfStep) &
+           (std::abs(p.color.b - (a.color.b + colorChange.b * t)) <= kHalfStep) &
+           (std::abs(p.color.a - (a.color.a + colorChange.a * t)) <= kHalfStep);
+  };
+  if (!passes(points[end - 1])) return false;
+  for (size_t k = from + 1; k + 1 < end; ++k)
+    if (!passes(points[k])) return false;
   return true;
 }
 
@@ -42,10 +55,7 @@ void KeepBends(std::vector<StripPoint>& points, float tolerance) {
   // From each point kept, the band reaches as far on as it passes every point in between.
   size_t kept = 1, from = 0;
   for (size_t end = 2; end < n; ++end) {
-    bool passes = true;
-    for (size_t k = from + 1; k < end && passes; ++k)
-      passes = Passes(points[from], points[end], points[k], tolerance);
-    if (passes) continue;
+    if (Reaches(points.data(), from, end, tolerance)) continue;
     from = end - 1;
     points[kept++] = points[from];
   }
