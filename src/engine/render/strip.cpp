@@ -33,13 +33,15 @@ bool Reaches(const StripPoint* points, size_t from, size_t end, float tolerance)
     Vec2 r = p.position - a.position;
     float t = Dot(r, d) * inverse;  // where p falls along a -> b
     Vec2 off = r - d * t;
-    // One branch for all the tests: which of them fails is not worth predicting.
-    return (t > 0) & (t < 1) & (Dot(off, off) <= tolerance2) &
-           (std::abs(p.width - (a.width + widthChange * t)) <= tolerance) &
-           (std::abs(p.color.r - (a.color.r + colorChange.r * t)) <= kHalfStep) &
-           (std::abs(p.color.g - (a.color.g + colorChange.g * t)) <= kHalfStep) &
-           (std::abs(p.color.b - (a.color.b + colorChange.b * t)) <= kHalfStep) &
-           (std::abs(p.color.a - (a.color.a + colorChange.a * t)) <= kHalfStep);
+    // One branch for all the tests (as bits): which of them fails is not worth predicting.
+    auto bit = [](bool b) { return static_cast<unsigned>(b); };
+    unsigned inside = bit(t > 0) & bit(t < 1) & bit(Dot(off, off) <= tolerance2) &
+                      bit(std::abs(p.width - (a.width + widthChange * t)) <= tolerance) &
+                      bit(std::abs(p.color.r - (a.color.r + colorChange.r * t)) <= kHalfStep) &
+                      bit(std::abs(p.color.g - (a.color.g + colorChange.g * t)) <= kHalfStep) &
+                      bit(std::abs(p.color.b - (a.color.b + colorChange.b * t)) <= kHalfStep) &
+                      bit(std::abs(p.color.a - (a.color.a + colorChange.a * t)) <= kHalfStep);
+    return inside != 0;
   };
   if (!passes(points[end - 1])) return false;
   for (size_t k = from + 1; k + 1 < end; ++k)
