@@ -51,13 +51,17 @@ bool Reaches(const StripPoint* points, size_t from, size_t end, float tolerance)
 
 }  // namespace
 
+// A piece runs over at most this many steps of the band: trying a piece costs the square of its
+// steps, and longer pieces save the painter little more.
+constexpr size_t kLongestPiece = 6;
+
 void KeepBends(std::vector<StripPoint>& points, float tolerance) {
   const size_t n = points.size();
   if (n < 3 || !(tolerance > 0)) return;
   // From each point kept, the band reaches as far on as it passes every point in between.
   size_t kept = 1, from = 0;
   for (size_t end = 2; end < n; ++end) {
-    if (Reaches(points.data(), from, end, tolerance)) continue;
+    if (end - from <= kLongestPiece && Reaches(points.data(), from, end, tolerance)) continue;
     from = end - 1;
     points[kept++] = points[from];
   }

@@ -27,7 +27,7 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
                  float tolerance = 0);
 
 /// The points of the band that must stay for it to pass within the tolerance of all of them (as
-/// above), in order; the first and the last always stay.
+/// above), in order; the first and the last always stay, and a piece runs over six steps at most.
 void KeepBends(std::vector<StripPoint>& points, float tolerance);
 
 }  // namespace kubrelo

@@ -140,6 +140,12 @@ TEST(StripTest, LeavesOutOnlyThePointsTheBandPassesAnyway) {
     for (const StripPoint& p : points) xs.push_back(p.position.x);
     EXPECT_EQ(xs, c.keptX) << c.what;
   }
+  // A long straight band is cut every few points, so that trying a piece stays cheap.
+  std::vector<StripPoint> longBand;
+  for (int i = 0; i < 10; ++i) longBand.push_back({{10.0f * i, 0}, 4, {1, 1, 1, 1}, 0});
+  KeepBends(longBand, 0.25f);
+  ASSERT_EQ(longBand.size(), 3u);
+  EXPECT_EQ(longBand[1].position.x, 60);
   // Without a tolerance every point stays, and a straight trail is one quad with one.
   DrawList list;
   DrawItem& every = list.Add(DrawItem::Kind::Mesh, {});
