@@ -304,11 +304,18 @@ constexpr size_t kChunkCalls = 32;
 struct DrawList::Builder {
   /// Draws the calls in stretches on the threads and puts the stretches' lists together, sorted,
   /// into out (whose vertices and indices are empty).
-  void DrawSideBySide(DrawList& out, const DrawContext& context);
+  void DrawSideBySide(WorkerThreads& pool, DrawList& out, const DrawContext& context);
 
   /// Gathers the scene's calls in visit order into calls, the stretches of many children on the
   /// threads when there are some.
   void GatherCalls(const Scene& scene, bool sideBySide, int threads);
+
+  /// The pool of that many threads (the calling one among them), made or remade as needed.
+  WorkerThreads& Workers(int threads) {
+    if (!workers || workers->threads() != threads)
+      workers = std::make_unique<WorkerThreads>(threads - 1);
+    return *workers;
+  }
 
   std::unique_ptr<WorkerThreads> workers;  // made when a frame first needs them
   std::vector<DrawCall> calls;
@@ -329,32 +336,10 @@ struct DrawList::Builder {
   std::vector<uint32_t> firstItem, firstVertex, firstIndex;  // each part's, in the whole list
 };
 
-DrawList::DrawList() = default;
-DrawList::~DrawList() = default;
-DrawList::DrawList(const DrawList& other)
-    : width(other.width),
-      height(other.height),
-      viewport(other.viewport),
-      background(other.background),
-      items(other.items),
-      vertices(other.vertices),
-      indices(other.indices),
-      buildThreads(other.buildThreads) {}
-DrawList& DrawList::operator=(const DrawList& other) {
-  if (this != &other) {
-    width = other.width;
-    height = other.height;
-    viewport = other.viewport;
-    background = other.background;
-    items = other.items;
-    vertices = other.vertices;
-    indices = other.indices;
-    buildThreads = other.buildThreads;
-  }
-  return *this;
-}
-DrawList::DrawList(DrawList&& other) noexcept = default;
-DrawList& DrawList::operator=(DrawList&& other) noexcept = default;
+DrawList::BuilderSlot::BuilderSlot() = default;
+DrawList::BuilderSlot::~BuilderSlot() = default;
+DrawList::BuilderSlot::BuilderSlot(BuilderSlot&&) noexcept = default;
+DrawList::BuilderSlot& DrawList::BuilderSlot::operator=(BuilderSlot&&) noexcept = default;
 
 void DrawList::Builder::GatherCalls(const Scene& scene, bool sideBySide, int threads) {
   gathered.clear();
@@ -364,10 +349,8 @@ void DrawList::Builder::GatherCalls(const Scene& scene, bool sideBySide, int thr
     calls.swap(gathered);
     return;
   }
-  if (!workers || workers->threads() != threads)
-    workers = std::make_unique<WorkerThreads>(threads - 1);
   if (laterCalls.size() < later.size()) laterCalls.resize(later.size());
-  workers->Run(static_cast<int>(later.size()), [&](int job) {
+  Workers(threads).Run(static_cast<int>(later.size()), [&](int job) {
     const LaterChildren& stretch = later[static_cast<size_t>(job)];
     std::vector<DrawCall>& out = laterCalls[static_cast<size_t>(job)].calls;
     out.clear();
@@ -385,9 +368,10 @@ void DrawList::Builder::GatherCalls(const Scene& scene, bool sideBySide, int thr
   calls.insert(calls.end(), gathered.begin() + static_cast<std::ptrdiff_t>(taken), gathered.end());
 }
 
-void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context) {
+void DrawList::Builder::DrawSideBySide(WorkerThreads& pool, DrawList& out,
+                                       const DrawContext& context) {
   const size_t callCount = calls.size();
-  const size_t wanted = static_cast<size_t>(workers->threads()) * 6;
+  const size_t wanted = static_cast<size_t>(pool.threads()) * 6;
   const size_t stretch = std::max(kChunkCalls, (callCount + wanted - 1) / wanted);
   const size_t partCount = (callCount + stretch - 1) / stretch;
   if (parts.size() < partCount) parts.resize(partCount);
@@ -414,7 +398,7 @@ void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context
       drawn[p] = 1;
     }
   }
-  workers->Run(static_cast<int>(partCount), [&](int p) {
+  pool.Run(static_cast<int>(partCount), [&](int p) {
     if (!drawn[static_cast<size_t>(p)]) drawPart(static_cast<size_t>(p));
   });
 
@@ -429,7 +413,7 @@ void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context
   }
   const uint32_t total = firstItem[partCount];
   order.resize(total);
-  workers->Run(static_cast<int>(partCount), [&](int job) {
+  pool.Run(static_cast<int>(partCount), [&](int job) {
     auto p = static_cast<size_t>(job);
     const std::vector<DrawItem>& items = parts[p].list.items;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -447,7 +431,7 @@ void DrawList::Builder::DrawSideBySide(DrawList& out, const DrawContext& context
   out.items.resize(total);
   out.vertices.resize(firstVertex[partCount]);
   out.indices.resize(firstIndex[partCount]);
-  workers->Run(static_cast<int>(partCount), [&](int job) {
+  pool.Run(static_cast<int>(partCount), [&](int job) {
     auto p = static_cast<size_t>(job);
     DrawList& part = parts[p].list;
     if (!part.vertices.empty())
@@ -497,17 +481,16 @@ void BuildDrawList(const Scene* scene, int width, int height, DrawList* out, boo
   }
   const Camera* camera = Camera::Main(*scene);
   out->background = camera ? camera->backgroundColor : Camera{}.backgroundColor;
-  if (!out->builder_) out->builder_ = std::make_unique<DrawList::Builder>();
-  DrawList::Builder& builder = *out->builder_;
+  std::unique_ptr<DrawList::Builder>& slot = out->builder_.builder;
+  if (!slot) slot = std::make_unique<DrawList::Builder>();
+  DrawList::Builder& builder = *slot;
   // A pointer's hit test wants only the few items that catch it, in a list of its own each time:
   // it stays on the calling thread.
   int threads = out->buildThreads > 0 ? out->buildThreads : DefaultBuildThreads();
   bool sideBySide = !raycastOnly && threads > 1;
   builder.GatherCalls(*scene, sideBySide, threads);
   if (sideBySide && builder.calls.size() >= kSideBySideCalls) {
-    if (!builder.workers || builder.workers->threads() != threads)
-      builder.workers = std::make_unique<WorkerThreads>(threads - 1);
-    builder.DrawSideBySide(*out, context);
+    builder.DrawSideBySide(builder.Workers(threads), *out, context);
     return;
   }
   out->items.clear();

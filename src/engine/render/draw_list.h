@@ -107,13 +107,6 @@ struct DrawContext {
 
 class DrawList {
  public:
-  DrawList();
-  ~DrawList();
-  DrawList(const DrawList& other);
-  DrawList& operator=(const DrawList& other);
-  DrawList(DrawList&& other) noexcept;
-  DrawList& operator=(DrawList&& other) noexcept;
-
   int width = 0, height = 0;
   /// The letterboxed view; outside it the surface stays black.
   PixelRect viewport;
@@ -144,10 +137,21 @@ class DrawList {
   friend void BuildDrawList(const Scene* scene, int width, int height, DrawList* out,
                             bool raycastOnly);
   struct Builder;
+  // The building threads and their lists, kept from frame to frame. They are the list's own: a
+  // copy of the list starts without them, a move takes them along.
+  class BuilderSlot {
+   public:
+    BuilderSlot();
+    ~BuilderSlot();
+    BuilderSlot(const BuilderSlot&) : BuilderSlot() {}
+    BuilderSlot& operator=(const BuilderSlot&) { return *this; }
+    BuilderSlot(BuilderSlot&&) noexcept;
+    BuilderSlot& operator=(BuilderSlot&&) noexcept;
+    std::unique_ptr<Builder> builder;
+  };
 
   std::vector<DrawItem> sorted_;  // Sort's room, kept from frame to frame
-  // The building threads and their lists, kept from frame to frame; a copy starts without them.
-  std::unique_ptr<Builder> builder_;
+  BuilderSlot builder_;
 };
 
 /// The context for drawing the scene on a surface of that size: its main camera (or a default

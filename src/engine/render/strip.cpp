@@ -15,6 +15,10 @@ Color Mix(Color a, Color b, float t) {
   return Lerp(a, b, t);
 }
 
+// A piece runs over at most this many steps of the band: trying a piece costs the square of its
+// steps, and longer pieces save the painter little more.
+constexpr size_t kLongestPiece = 6;
+
 /// Whether the band from points[from] to points[end] passes within the tolerance of every point
 /// between them (as KeepBends says). The point just before the end goes first: where a trail
 /// bends, it is the one the band misses.
@@ -50,10 +54,6 @@ bool Reaches(const StripPoint* points, size_t from, size_t end, float tolerance)
 }
 
 }  // namespace
-
-// A piece runs over at most this many steps of the band: trying a piece costs the square of its
-// steps, and longer pieces save the painter little more.
-constexpr size_t kLongestPiece = 6;
 
 void KeepBends(std::vector<StripPoint>& points, float tolerance) {
   const size_t n = points.size();
