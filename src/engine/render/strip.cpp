@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kubrelo {
 
@@ -19,37 +21,96 @@ Color Mix(Color a, Color b, float t) {
 // steps, and longer pieces save the painter little more.
 constexpr size_t kLongestPiece = 6;
 
-/// Whether the band from points[from] to points[end] passes within the tolerance of every point
-/// between them (as KeepBends says). The point just before the end goes first: where a trail
-/// bends, it is the one the band misses.
-bool Reaches(const StripPoint* points, size_t from, size_t end, float tolerance) {
-  const StripPoint& a = points[from];
-  const StripPoint& b = points[end];
-  const Vec2 d = b.position - a.position;
-  const float length2 = Dot(d, d);
+// Four points' worth of one value: a piece's points between its ends (five at most) are tested
+// four at a time, each lane with the same arithmetic as one point alone.
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int __attribute__((vector_size(16)));
+
+Float4 Splat(float v) {
+  return Float4{v, v, v, v};
+}
+
+Float4 Load4(const float* at) {
+  Float4 v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+Float4 Abs(Float4 v) {
+  Mask4 bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits &= 0x7fffffff;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+bool AllSet(Mask4 m) {
+  uint64_t halves[2];
+  std::memcpy(halves, &m, sizeof halves);
+  return (halves[0] & halves[1]) == ~uint64_t{0};
+}
+
+/// The band's points value by value (x, y, width and colour, a row each), so that a piece's
+/// points load four at a time; each row has room for three more past the last point.
+class PointRows {
+ public:
+  enum Row { kX, kY, kWidth, kR, kG, kB, kA, kRows };
+
+  void Fill(const std::vector<StripPoint>& points) {
+    stride_ = points.size() + 3;
+    values_.assign(stride_ * kRows, 0.0f);
+    for (size_t i = 0; i < points.size(); ++i) {
+      const StripPoint& p = points[i];
+      const float v[kRows] = {p.position.x, p.position.y, p.width,  p.color.r,
+                              p.color.g,    p.color.b,    p.color.a};
+      for (size_t r = 0; r < kRows; ++r) values_[r * stride_ + i] = v[r];
+    }
+  }
+  float At(Row row, size_t i) const { return values_[row * stride_ + i]; }
+  Float4 Four(Row row, size_t i) const { return Load4(values_.data() + row * stride_ + i); }
+
+ private:
+  size_t stride_ = 0;
+  std::vector<float> values_;
+};
+
+/// Whether the band from point from to point end passes within the tolerance of every point
+/// between them (as KeepBends says).
+bool Reaches(const PointRows& rows, size_t from, size_t end, float tolerance) {
+  using R = PointRows;
+  const float ax = rows.At(R::kX, from), ay = rows.At(R::kY, from);
+  const float dx = rows.At(R::kX, end) - ax, dy = rows.At(R::kY, end) - ay;
+  const float length2 = dx * dx + dy * dy;
   if (!(length2 > 0)) return false;
   const float inverse = 1 / length2, tolerance2 = tolerance * tolerance;
-  const float widthChange = b.width - a.width;
-  const Color colorChange{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b,
-                          b.color.a - a.color.a};
   constexpr float kHalfStep = 0.5f / 255;
-  auto passes = [&](const StripPoint& p) {
-    Vec2 r = p.position - a.position;
-    float t = Dot(r, d) * inverse;  // where p falls along a -> b
-    Vec2 off = r - d * t;
-    // One branch for all the tests (as bits): which of them fails is not worth predicting.
-    auto bit = [](bool b) { return static_cast<unsigned>(b); };
-    unsigned inside = bit(t > 0) & bit(t < 1) & bit(Dot(off, off) <= tolerance2) &
-                      bit(std::abs(p.width - (a.width + widthChange * t)) <= tolerance) &
-                      bit(std::abs(p.color.r - (a.color.r + colorChange.r * t)) <= kHalfStep) &
-                      bit(std::abs(p.color.g - (a.color.g + colorChange.g * t)) <= kHalfStep) &
-                      bit(std::abs(p.color.b - (a.color.b + colorChange.b * t)) <= kHalfStep) &
-                      bit(std::abs(p.color.a - (a.color.a + colorChange.a * t)) <= kHalfStep);
-    return inside != 0;
+  // Each value's start and change along the piece: a point passes when its own is within the
+  // tolerance of the value the band has where the point falls along it.
+  struct Along {
+    R::Row row;
+    float start, change, within;
   };
-  if (!passes(points[end - 1])) return false;
-  for (size_t k = from + 1; k + 1 < end; ++k)
-    if (!passes(points[k])) return false;
+  auto along = [&](R::Row row, float within) {
+    float start = rows.At(row, from);
+    return Along{row, start, rows.At(row, end) - start, within};
+  };
+  const Along values[] = {along(R::kWidth, tolerance), along(R::kR, kHalfStep),
+                          along(R::kG, kHalfStep), along(R::kB, kHalfStep),
+                          along(R::kA, kHalfStep)};
+  const Mask4 lane{0, 1, 2, 3};
+  for (size_t k = from + 1; k < end; k += 4) {
+    Float4 rx = rows.Four(R::kX, k) - Splat(ax), ry = rows.Four(R::kY, k) - Splat(ay);
+    Float4 t = (rx * Splat(dx) + ry * Splat(dy)) * Splat(inverse);  // where each falls along
+    Float4 offX = rx - Splat(dx) * t, offY = ry - Splat(dy) * t;
+    Mask4 inside =
+        (t > Splat(0)) & (t < Splat(1)) & (offX * offX + offY * offY <= Splat(tolerance2));
+    for (const Along& v : values)
+      inside &=
+          Abs(rows.Four(v.row, k) - (Splat(v.start) + Splat(v.change) * t)) <= Splat(v.within);
+    // Lanes past the end are no points of the piece.
+    inside |= lane >= static_cast<int>(end - k);
+    if (!AllSet(inside)) return false;
+  }
   return true;
 }
 
@@ -58,10 +119,12 @@ bool Reaches(const StripPoint* points, size_t from, size_t end, float tolerance)
 void KeepBends(std::vector<StripPoint>& points, float tolerance) {
   const size_t n = points.size();
   if (n < 3 || !(tolerance > 0)) return;
+  thread_local PointRows rows;  // scratch: one band a ball's trail, every frame
+  rows.Fill(points);
   // From each point kept, the band reaches as far on as it passes every point in between.
   size_t kept = 1, from = 0;
   for (size_t end = 2; end < n; ++end) {
-    if (end - from <= kLongestPiece && Reaches(points.data(), from, end, tolerance)) continue;
+    if (end - from <= kLongestPiece && Reaches(rows, from, end, tolerance)) continue;
     from = end - 1;
     points[kept++] = points[from];
   }
