@@ -267,9 +267,10 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
       c = Multiply(c, colorOverLifetime.color.Evaluate(p.age / p.lifetime));
     return c;
   };
+  const bool sizeChanges = sizeOverLifetime.enabled;
+  const LinearCurve sizeCurve = sizeOverLifetime.size;
   auto sizeOf = [&](const Particle& p) {
-    return sizeOverLifetime.enabled ? p.size * sizeOverLifetime.size.Evaluate(p.age / p.lifetime)
-                                    : p.size;
+    return sizeChanges ? p.size * sizeCurve.Evaluate(p.age / p.lifetime) : p.size;
   };
 
   if (trails.enabled) {
@@ -280,32 +281,47 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
                                          : trails.colorOverTrail;
     };
     thread_local std::vector<StripPoint> strip;  // scratch: one ribbon a ball, every frame
-    strip.clear();
+    // What every point needs, read once: the stores into the strip could otherwise be taken for
+    // changes to the settings, and read again at every point.
+    const bool inWorld = main.simulationSpace == ParticleSimulationSpace::World;
+    const Vec2 origin = inWorld ? Vec2{} : object().position().xy();
+    const float pixelsPerUnit = context.pixelsPerUnit;
+    const float centerX = context.viewport.x + context.viewport.width * 0.5f;
+    const float centerY = context.viewport.y + context.viewport.height * 0.5f;
+    const Vec2 camera = context.cameraPosition.xy();
+    // As context.WorldToScreen(ToWorld(at)).
+    auto onScreen = [&](Vec2 at) {
+      Vec2 world = inWorld ? at : origin + at;
+      return Vec2{centerX + (world.x - camera.x) * pixelsPerUnit,
+                  centerY + (world.y - camera.y) * pixelsPerUnit};
+    };
+    const LinearCurve widthOverTrail = trails.widthOverTrail;
     if (trails.mode == ParticleTrailMode::Ribbon) {
       // Particles are kept in birth order: the ribbon runs from the oldest to the newest.
-      for (size_t i = 0; i < particles_.size(); ++i) {
+      const size_t n = particles_.size();
+      const LinearCurve alphaOverTrail = trails.alphaOverTrail;
+      strip.resize(n);
+      for (size_t i = 0; i < n; ++i) {
         const Particle& p = particles_[i];
-        float along = particles_.size() > 1
-                          ? 1 - static_cast<float>(i) / static_cast<float>(particles_.size() - 1)
-                          : 0;
-        float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
+        float along = n > 1 ? 1 - static_cast<float>(i) / static_cast<float>(n - 1) : 0;
+        float width = sizeOf(p) * widthOverTrail.Evaluate(along) * pixelsPerUnit;
         Color color = trailColor(p);
-        color.a *= trails.alphaOverTrail.Evaluate(along);
-        strip.push_back({context.WorldToScreen(ToWorld(p.position)), width, color, 0});
+        color.a *= alphaOverTrail.Evaluate(along);
+        strip[i] = {onScreen(p.position), width, color, 0};
       }
-      AppendStrip(list, mesh, strip, false, kTrailTolerance);
+      AppendStripInPlace(list, mesh, strip, false, kTrailTolerance);
     } else {
       for (const Particle& p : particles_) {
         if (p.trail.empty()) continue;
-        strip.clear();
         size_t n = p.trail.size() + 1;
+        strip.resize(n);
         for (size_t i = 0; i < n; ++i) {
           Vec2 at = i < p.trail.size() ? p.trail[i] : p.position;
           float along = 1 - static_cast<float>(i) / static_cast<float>(n - 1);
-          float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
-          strip.push_back({context.WorldToScreen(ToWorld(at)), width, trailColor(p), 0});
+          float width = sizeOf(p) * widthOverTrail.Evaluate(along) * pixelsPerUnit;
+          strip[i] = {onScreen(at), width, trailColor(p), 0};
         }
-        AppendStrip(list, mesh, strip, false, kTrailTolerance);
+        AppendStripInPlace(list, mesh, strip, false, kTrailTolerance);
       }
     }
     // A ribbon too short to draw adds nothing to sort and paint.

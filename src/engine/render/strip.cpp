@@ -132,47 +132,75 @@ void KeepBends(std::vector<StripPoint>& points, float tolerance) {
   points.resize(kept);
 }
 
+namespace {
+
+// A point closer to the one before than a thousandth of a pixel repeats it. Compared as a
+// square: the smallest square whose root (as Vec2::Length takes it) reaches that distance, so
+// that the test is the same as comparing the distance itself, without a root a point.
+float SmallestSquareReaching(float distance) {
+  float square = distance * distance;
+  while (square > 0 && std::sqrt(std::nextafter(square, 0.0f)) >= distance)
+    square = std::nextafter(square, 0.0f);
+  while (std::sqrt(square) < distance) square = std::nextafter(square, distance);
+  return square;
+}
+const float kRepeatSquare = SmallestSquareReaching(1e-3f);
+
+/// Merges each point that repeats the one before into it: it adds nothing but its latest looks.
+void DropRepeats(std::vector<StripPoint>& points) {
+  size_t kept = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const StripPoint& p = points[i];
+    if (kept > 0) {
+      Vec2 d = p.position - points[kept - 1].position;
+      if (d.x * d.x + d.y * d.y < kRepeatSquare) {
+        points[kept - 1] = p;
+        continue;
+      }
+    }
+    points[kept++] = p;
+  }
+  points.resize(kept);
+}
+
+/// The offset from a point to the band's left edge: at an end along its one segment's normal, at
+/// a joint mitred between the two, the mitre kept within twice the half width so that sharp turns
+/// do not spike.
+Vec2 EdgeOffset(Vec2 before, Vec2 after, bool joint, float width) {
+  Vec2 m = before;
+  float scale = 1;
+  if (joint) {
+    m = (before + after).Normalized();
+    if (m.x == 0 && m.y == 0) m = after;
+    scale = 1.0f / std::max(Dot(m, after), 0.5f);
+  }
+  return m * (scale * width * 0.5f);
+}
+
+Vec2 SegmentNormal(const StripPoint& a, const StripPoint& b) {
+  return Perp((b.position - a.position).Normalized());
+}
+
+}  // namespace
+
 void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& input, bool repeat,
                  float tolerance) {
   // Scratch kept from call to call: a frame draws one strip a ball's trail, thousands of them.
   thread_local std::vector<StripPoint> points;
-  thread_local std::vector<Vec2> normals, offsets;
-  thread_local std::vector<float> cuts;
-  points.clear();
-  for (const StripPoint& p : input) {
-    if (!points.empty() && (p.position - points.back().position).Length() < 1e-3f) {
-      points.back() = p;  // a repeated point adds nothing but its latest looks
-    } else {
-      points.push_back(p);
-    }
-  }
+  points.assign(input.begin(), input.end());
+  AppendStripInPlace(list, mesh, points, repeat, tolerance);
+}
+
+void AppendStripInPlace(DrawList& list, DrawItem& mesh, std::vector<StripPoint>& points,
+                        bool repeat, float tolerance) {
+  DropRepeats(points);
   if (!repeat) KeepBends(points, tolerance);
   if (points.size() < 2) return;
-
   const size_t n = points.size();
-  normals.resize(n - 1);
-  for (size_t i = 0; i + 1 < n; ++i)
-    normals[i] = Perp((points[i + 1].position - points[i].position).Normalized());
-  // Offsets from each point to the band's left edge: mitred joints, the mitre kept within
-  // twice the half width so that sharp turns do not spike.
-  offsets.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    Vec2 m;
-    float scale = 1;
-    if (i == 0) {
-      m = normals[0];
-    } else if (i == n - 1) {
-      m = normals[n - 2];
-    } else {
-      m = (normals[i - 1] + normals[i]).Normalized();
-      if (m.x == 0 && m.y == 0) m = normals[i];
-      scale = 1.0f / std::max(Dot(m, normals[i]), 0.5f);
-    }
-    offsets[i] = m * (scale * points[i].width * 0.5f);
-  }
 
-  // The quad of segment i from fraction fa to fb of its length, written at out.
-  auto quad = [&](size_t i, float fa, float fb, DrawVertex* out) {
+  // The quad of segment i from fraction fa to fb of its length, its ends' offsets to the left
+  // edge given, written at out.
+  auto quad = [&](size_t i, float fa, float fb, Vec2 offsetA, Vec2 offsetB, DrawVertex* out) {
     const StripPoint& a = points[i];
     const StripPoint& b = points[i + 1];
     float ua = a.u + (b.u - a.u) * fa, ub = a.u + (b.u - a.u) * fb;
@@ -186,8 +214,8 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
     }
     Vec2 pa = a.position + (b.position - a.position) * fa;
     Vec2 pb = a.position + (b.position - a.position) * fb;
-    Vec2 oa = offsets[i] + (offsets[i + 1] - offsets[i]) * fa;
-    Vec2 ob = offsets[i] + (offsets[i + 1] - offsets[i]) * fb;
+    Vec2 oa = offsetA + (offsetB - offsetA) * fa;
+    Vec2 ob = offsetA + (offsetB - offsetA) * fb;
     Color ca = Mix(a.color, b.color, fa), cb = Mix(a.color, b.color, fb);
     out[0] = {pa + oa, ca, {ua, 0}};
     out[1] = {pb + ob, cb, {ub, 0}};
@@ -196,10 +224,30 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
   };
 
   if (!repeat) {
-    // Untiled, every segment is one quad: all of them are made room for at once.
+    // Untiled, every segment is one quad: all of them are made room for at once, and each
+    // joint's offset is worked out as the band gets there.
     DrawVertex* out = list.AddMeshQuads(mesh, n - 1);
-    for (size_t i = 0; i + 1 < n; ++i, out += 4) quad(i, 0.0f, 1.0f, out);
+    Vec2 normal = SegmentNormal(points[0], points[1]);
+    Vec2 offset = EdgeOffset(normal, normal, false, points[0].width);
+    for (size_t i = 0; i + 1 < n; ++i, out += 4) {
+      bool joint = i + 2 < n;
+      Vec2 next = joint ? SegmentNormal(points[i + 1], points[i + 2]) : normal;
+      Vec2 nextOffset = EdgeOffset(normal, next, joint, points[i + 1].width);
+      quad(i, 0.0f, 1.0f, offset, nextOffset, out);
+      normal = next;
+      offset = nextOffset;
+    }
     return;
+  }
+  thread_local std::vector<Vec2> normals, offsets;
+  thread_local std::vector<float> cuts;
+  normals.resize(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i) normals[i] = SegmentNormal(points[i], points[i + 1]);
+  offsets.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    bool joint = i > 0 && i + 1 < n;
+    Vec2 before = normals[i > 0 ? i - 1 : 0], after = normals[i + 1 < n ? i : n - 2];
+    offsets[i] = EdgeOffset(before, after, joint, points[i].width);
   }
   for (size_t i = 0; i + 1 < n; ++i) {
     const StripPoint& a = points[i];
@@ -213,7 +261,7 @@ void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& 
     }
     cuts.push_back(1.0f);
     for (size_t c = 0; c + 1 < cuts.size(); ++c)
-      quad(i, cuts[c], cuts[c + 1], list.AddMeshQuads(mesh, 1));
+      quad(i, cuts[c], cuts[c + 1], offsets[i], offsets[i + 1], list.AddMeshQuads(mesh, 1));
   }
 }
 
