@@ -1,5 +1,6 @@
 #include "engine/render/particle_system.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -44,6 +45,45 @@ struct ParticleWorld final : SceneSystem {
   }
   std::vector<ParticleSystem*> systems;
   uint64_t nextSeed = 0x9e3779b97f4a7c15ull;
+};
+
+// A ribbon's width and opacity factors at each of its points. Where a point falls along the
+// ribbon depends only on how many points it has, and a ball's trails share their settings: the
+// factors are worked out once for each count of points and kept while the curves stay the same.
+class RibbonCurves {
+ public:
+  struct Factors {
+    const float* width;
+    const float* alpha;
+  };
+
+  Factors For(size_t n, LinearCurve width, LinearCurve alpha) {
+    Entry& entry = n < kCounts ? byCount_[n] : longer_;
+    if (n >= kCounts || !entry.made || !Same(entry.width, width) || !Same(entry.alpha, alpha)) {
+      entry.made = true;
+      entry.width = width;
+      entry.alpha = alpha;
+      entry.widthAt.resize(n);
+      entry.alphaAt.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        float along = n > 1 ? 1 - static_cast<float>(i) / static_cast<float>(n - 1) : 0;
+        entry.widthAt[i] = width.Evaluate(along);
+        entry.alphaAt[i] = alpha.Evaluate(along);
+      }
+    }
+    return {entry.widthAt.data(), entry.alphaAt.data()};
+  }
+
+ private:
+  static bool Same(LinearCurve a, LinearCurve b) { return a.start == b.start && a.end == b.end; }
+  struct Entry {
+    bool made = false;
+    LinearCurve width, alpha;
+    std::vector<float> widthAt, alphaAt;
+  };
+  static constexpr size_t kCounts = 65;  // ribbons of up to 64 points are kept
+  std::array<Entry, kCounts> byCount_;
+  Entry longer_;
 };
 
 Vec2 Rotate(Vec2 v, float degrees) {
@@ -299,15 +339,14 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
     if (trails.mode == ParticleTrailMode::Ribbon) {
       // Particles are kept in birth order: the ribbon runs from the oldest to the newest.
       const size_t n = particles_.size();
-      const LinearCurve alphaOverTrail = trails.alphaOverTrail;
+      thread_local RibbonCurves curves;
+      const RibbonCurves::Factors at = curves.For(n, widthOverTrail, trails.alphaOverTrail);
       strip.resize(n);
       for (size_t i = 0; i < n; ++i) {
         const Particle& p = particles_[i];
-        float along = n > 1 ? 1 - static_cast<float>(i) / static_cast<float>(n - 1) : 0;
-        float width = sizeOf(p) * widthOverTrail.Evaluate(along) * pixelsPerUnit;
         Color color = trailColor(p);
-        color.a *= alphaOverTrail.Evaluate(along);
-        strip[i] = {onScreen(p.position), width, color, 0};
+        color.a *= at.alpha[i];
+        strip[i] = {onScreen(p.position), sizeOf(p) * at.width[i] * pixelsPerUnit, color, 0};
       }
       AppendStripInPlace(list, mesh, strip, false, kTrailTolerance);
     } else {
