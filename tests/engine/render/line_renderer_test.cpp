@@ -156,6 +156,31 @@ TEST(StripTest, LeavesOutOnlyThePointsTheBandPassesAnyway) {
   EXPECT_EQ(merged.vertexCount, 4u);
 }
 
+TEST(StripTest, APointWithinAThousandthOfAPixelOfTheOneBeforeIsMergedIntoIt) {
+  // Offsets at the edge of the distance: a few steps of a float short of it along x, and a
+  // little aside, so that the square of the distance runs across its edge in the finest steps.
+  // Merged exactly when the distance, as a length, is below a thousandth.
+  std::vector<Vec2> offsets;
+  float x = 1e-3f;
+  for (int i = 0; i < 3; ++i) {
+    x = std::nextafter(x, 0.0f);
+    for (int j = 0; j < 60; ++j) offsets.push_back({x, 2e-8f * static_cast<float>(j)});
+  }
+  int merged = 0;
+  for (Vec2 offset : offsets) {
+    // From the origin, where the offset is the points' difference to the last bit.
+    std::vector<StripPoint> points{{{0, 0}, 2, {}, 0}, {offset, 2, {}, 0}, {{10, 0}, 2, {}, 0}};
+    DrawList list;
+    DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, {});
+    AppendStrip(list, mesh, points, false);
+    bool below = (points[1].position - points[0].position).Length() < 1e-3f;
+    EXPECT_EQ(mesh.vertexCount, below ? 4u : 8u) << offset.x << ", " << offset.y;
+    merged += below ? 1 : 0;
+  }
+  EXPECT_GT(merged, 0);
+  EXPECT_LT(merged, static_cast<int>(offsets.size()));
+}
+
 // The points a band keeps, found by trying each piece's points one by one as the band's
 // contract says: the yardstick for KeepBends, which tries them several at a time.
 std::vector<StripPoint> KeptOneByOne(const std::vector<StripPoint>& points, float tolerance) {
