@@ -57,8 +57,7 @@ struct Op {
   uint32_t color = 0;                    // Fill
   const raster::Image* image = nullptr;  // Image; the texture of a Mesh (may be null)
   int x = 0, y = 0;                      // Image
-  uint32_t firstCorner = 0;              // Mesh: its corners, three or four a shape
-  uint32_t firstShape = 0, shapeCount = 0;
+  uint32_t firstShape = 0, shapeCount = 0;  // Mesh: its prepared triangles and quads
 };
 
 // Rows a band: a band of the frame fits in a core's cache while every item is drawn into it.
@@ -133,10 +132,9 @@ struct RasterPainter::Impl {
 
   int height = 0;
   raster::Rect view;
-  std::vector<raster::Vertex> corners;
-  std::vector<uint8_t> shapes;  // corners of each mesh shape: 3 or 4
-  std::vector<Op> ops;          // the background, then one for every item (empty bounds: nothing)
-  std::vector<uint32_t> meshCorner, meshShape;  // per item, where a mesh's corners and shapes go
+  std::vector<raster::Shape> shapes;  // the meshes' triangles and quads, prepared to fill
+  std::vector<Op> ops;  // the background, then one for every item (empty bounds: nothing)
+  std::vector<uint32_t> meshShape;  // per item, where a mesh's shapes go
   std::vector<std::vector<uint32_t>> leftOver;  // per job, the items left to the painting thread
   std::vector<std::vector<uint32_t>> bandOps;   // per band of rows, the ops that reach it
   WorkerThreads workers;  // share the bands of a frame with the painting thread
@@ -280,10 +278,10 @@ struct RasterPainter::Impl {
          textHeight, 0, 0, item.color, raster::Blend::Over, out, Making::Add, nullptr);
   }
 
-  /// The mesh as an op, its corners and shapes from firstCorner and firstShape on (room for
-  /// as many corners as it has indices, and a shape for every three).
-  bool DrawMesh(const DrawItem& item, const DrawList& list, uint32_t firstCorner,
-                uint32_t firstShape, Op& out, Making making) {
+  /// The mesh as an op, its shapes prepared from firstShape on (room for a shape for every three
+  /// indices): each band of rows it reaches then fills them without working them out again.
+  bool DrawMesh(const DrawItem& item, const DrawList& list, uint32_t firstShape, Op& out,
+                Making making) {
     if (item.indexCount == 0) return true;
     const raster::Image* texture = nullptr;
     if (item.picture) {
@@ -295,20 +293,23 @@ struct RasterPainter::Impl {
     op.kind = Op::Kind::Mesh;
     op.blend = item.additive ? raster::Blend::Add : raster::Blend::Over;
     op.image = texture;
-    op.firstCorner = firstCorner;
     op.firstShape = firstShape;
-    raster::Vertex* corner = corners.data() + firstCorner;
-    uint8_t* shape = shapes.data() + firstShape;
+    raster::Shape* shape = shapes.data() + firstShape;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const DrawVertex* v = list.vertices.data() + item.firstVertex;
     auto add = [&](std::initializer_list<uint32_t> index) {
+      raster::Vertex c[4];
+      int count = 0;
       for (uint32_t i : index) {
-        *corner = ToRaster(v[i], static_cast<float>(height));
-        x0 = std::min(x0, corner->x), y0 = std::min(y0, corner->y);
-        x1 = std::max(x1, corner->x), y1 = std::max(y1, corner->y);
-        ++corner;
+        c[count] = ToRaster(v[i], static_cast<float>(height));
+        x0 = std::min(x0, c[count].x), y0 = std::min(y0, c[count].y);
+        x1 = std::max(x1, c[count].x), y1 = std::max(y1, c[count].y);
+        ++count;
       }
-      *shape++ = static_cast<uint8_t>(index.size());
+      if (count == 4)
+        shape += raster::PrepareQuad(shape, c[0], c[1], c[2], c[3], texture, op.blend);
+      else if (raster::PrepareTriangle(*shape, c[0], c[1], c[2], texture, op.blend))
+        ++shape;
     };
     const uint32_t* index = list.indices.data() + item.firstIndex;
     for (uint32_t i = 0; i + 2 < item.indexCount;) {
@@ -351,7 +352,7 @@ struct RasterPainter::Impl {
         DrawText(item, out);
         return true;
       case DrawItem::Kind::Mesh:
-        return DrawMesh(item, list, meshCorner[i], meshShape[i], out, making);
+        return DrawMesh(item, list, meshShape[i], out, making);
     }
     return true;
   }
@@ -386,16 +387,9 @@ struct RasterPainter::Impl {
           raster::Draw(canvas, *op.image, op.x, op.y, op.blend);
           break;
         case Op::Kind::Mesh: {
-          const raster::Vertex* c = corners.data() + op.firstCorner;
-          for (uint32_t i = 0; i < op.shapeCount; ++i) {
-            if (shapes[op.firstShape + i] == 4) {
-              raster::DrawQuad(canvas, c[0], c[1], c[2], c[3], op.image, op.blend);
-              c += 4;
-            } else {
-              raster::DrawTriangle(canvas, c[0], c[1], c[2], op.image, op.blend);
-              c += 3;
-            }
-          }
+          const raster::Shape* shape = shapes.data() + op.firstShape;
+          for (uint32_t k = 0; k < op.shapeCount; ++k)
+            raster::FillShape(canvas, shape[k], op.image, op.blend);
           break;
         }
       }
@@ -454,19 +448,15 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
   background.blend = raster::Blend::Copy;
   background.color = raster::Premultiply(bg);
   background.bounds = d.view;
-  // Room for the meshes' corners and shapes, so that the items can be made side by side.
-  d.meshCorner.resize(items);
+  // Room for the meshes' shapes, so that the items can be made side by side.
   d.meshShape.resize(items);
-  size_t cornerCount = 0, shapeCount = 0;
+  size_t shapeCount = 0;
   for (size_t i = 0; i < items; ++i) {
     const DrawItem& item = list.items[i];
     if (item.kind != DrawItem::Kind::Mesh) continue;
-    d.meshCorner[i] = static_cast<uint32_t>(cornerCount);
     d.meshShape[i] = static_cast<uint32_t>(shapeCount);
-    cornerCount += item.indexCount;
     shapeCount += item.indexCount / 3;
   }
-  if (d.corners.size() < cornerCount) d.corners.resize(cornerCount);
   if (d.shapes.size() < shapeCount) d.shapes.resize(shapeCount);
   // Every item becomes its op on the workers; what needs the caches changed (a picture read, a
   // look prepared, a text rendered) is left to this thread, the looks' pixels to the workers.
