@@ -57,6 +57,7 @@ struct Op {
   uint32_t color = 0;                    // Fill
   const raster::Image* image = nullptr;  // Image; the texture of a Mesh (may be null)
   int x = 0, y = 0;                      // Image
+  uint64_t look = 0;                     // Image: the number of its prepared look (0: none)
   uint32_t firstShape = 0, shapeCount = 0;  // Mesh: its prepared triangles and quads
 };
 
@@ -64,6 +65,10 @@ struct Op {
 constexpr int kBandRows = 64;
 // Draw items made into ops by one job of the workers.
 constexpr size_t kItemsAJob = 256;
+// Pictures blended over one another at nearly the same place (a ball's body, pattern and shade)
+// are drawn as one picture made of them: at most this many of them.
+constexpr int kStackMost = 4;
+constexpr size_t kStackBudget = size_t{16} << 20;
 
 /// How an item is made into its op. The caches of pictures, looks and texts change only on the
 /// painting thread: the workers find what is there (Find), note the looks missing and leave
@@ -113,6 +118,7 @@ struct RasterPainter::Impl {
   struct Prepared {
     raster::Image image;
     uint64_t lastUsed = 0;
+    uint64_t id = 0;  // a number of its own, never given again (stacks are known by it)
   };
   /// A look to prepare on the workers, into its place in `prepared`.
   struct PlannedLook {
@@ -129,6 +135,41 @@ struct RasterPainter::Impl {
   std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared;
   size_t preparedBytes = 0;
   uint64_t paintCount = 0;
+  uint64_t nextLookId = 1;
+
+  // A stack: looks drawn over one another, each at its place from the stack's top left corner.
+  // The pixels come out as the looks drawn one by one give them wherever the stack is solid
+  // (the middle of a ball), and within a step of rounding at its soft edge.
+  struct StackKey {
+    uint64_t look[kStackMost] = {};
+    int16_t x[kStackMost] = {}, y[kStackMost] = {};
+    bool operator==(const StackKey&) const = default;
+  };
+  struct StackHash {
+    size_t operator()(const StackKey& k) const {
+      uint64_t h = 0xcbf29ce484222325ull;
+      for (int i = 0; i < kStackMost; ++i)
+        h = (h ^ k.look[i] ^ (static_cast<uint64_t>(static_cast<uint16_t>(k.x[i])) << 40) ^
+             (static_cast<uint64_t>(static_cast<uint16_t>(k.y[i])) << 56)) *
+            0x100000001b3ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  struct Stack {
+    raster::Image image;
+    uint64_t lastUsed = 0;
+  };
+  /// A stack a frame showed that is not made yet: made after the frame, for the next ones.
+  struct PlannedStack {
+    StackKey key;
+    const raster::Image* layer[kStackMost] = {};
+    int width = 0, height = 0;
+    Stack* into = nullptr;
+  };
+  std::unordered_map<StackKey, Stack, StackHash> stacks;
+  std::vector<std::vector<PlannedStack>> missingStacks;  // per job
+  std::vector<PlannedStack> plannedStacks;
+  size_t stackBytes = 0;
 
   int height = 0;
   raster::Rect view;
@@ -206,7 +247,7 @@ struct RasterPainter::Impl {
       }
       Prepared p{raster::Transform(source, part, w, h, exact, static_cast<float>(turn), flip & 1,
                                    flip & 2),
-                 0};
+                 0, nextLookId++};
       preparedBytes += p.image.bytes();
       it = prepared.emplace(key, std::move(p)).first;
     }
@@ -221,6 +262,7 @@ struct RasterPainter::Impl {
     op.kind = Op::Kind::Image;
     op.blend = blend;
     op.image = &p.image;
+    op.look = p.id;
     op.x = x0;
     op.y = y0;
     if (turn != 0) {
@@ -357,6 +399,111 @@ struct RasterPainter::Impl {
     return true;
   }
 
+  /// Whether the op is a look blended over what is behind it, which a stack can take.
+  static bool Stackable(const Op& op) {
+    return op.kind == Op::Kind::Image && op.blend == raster::Blend::Over && op.look != 0;
+  }
+
+  /// The whole picture of an image op, before the view cuts it.
+  static raster::Rect Whole(const Op& op) {
+    return {op.x, op.y, op.x + op.image->width, op.y + op.image->height};
+  }
+
+  /// Draws the runs of looks among ops [first, end) that lie over one another at nearly the same
+  /// place as one stack each, where the stack is made; the stacks not made yet are noted in
+  /// misses. Items that show nothing between them change nothing.
+  void StackLooks(size_t first, size_t end, std::vector<PlannedStack>& misses) {
+    size_t i = first;
+    while (i < end) {
+      if (!Stackable(ops[i])) {
+        ++i;
+        continue;
+      }
+      size_t run[kStackMost];
+      int count = 0;
+      const raster::Rect base = Whole(ops[i]);
+      raster::Rect all = base;
+      size_t j = i;
+      for (; j < end && count < kStackMost; ++j) {
+        const Op& op = ops[j];
+        if (op.bounds.empty()) continue;
+        if (!Stackable(op)) break;
+        raster::Rect r = Whole(op);
+        raster::Rect grown{std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1),
+                           std::max(all.y1, r.y1)};
+        // Only the parts of one thing: looks centred within a pixel of the first one's, the
+        // stack not much larger than the first.
+        bool centred = std::abs(r.x0 + r.x1 - base.x0 - base.x1) <= 2 &&
+                       std::abs(r.y0 + r.y1 - base.y0 - base.y1) <= 2;
+        int64_t area = int64_t{grown.x1 - grown.x0} * (grown.y1 - grown.y0);
+        if (count > 0 &&
+            (!centred || area * 2 > int64_t{base.x1 - base.x0} * (base.y1 - base.y0) * 3))
+          break;
+        all = grown;
+        run[count++] = j;
+      }
+      if (count < 2) {
+        ++i;
+        continue;
+      }
+      i = j;
+      StackKey key;
+      for (int k = 0; k < count; ++k) {
+        const Op& op = ops[run[k]];
+        key.look[k] = op.look;
+        key.x[k] = static_cast<int16_t>(op.x - all.x0);
+        key.y[k] = static_cast<int16_t>(op.y - all.y0);
+      }
+      auto it = stacks.find(key);
+      if (it == stacks.end()) {
+        PlannedStack plan{key, {}, all.x1 - all.x0, all.y1 - all.y0, nullptr};
+        for (int k = 0; k < count; ++k) plan.layer[k] = ops[run[k]].image;
+        misses.push_back(plan);
+        continue;
+      }
+      Stack& stack = it->second;
+      if (__atomic_load_n(&stack.lastUsed, __ATOMIC_RELAXED) != paintCount)
+        __atomic_store_n(&stack.lastUsed, paintCount, __ATOMIC_RELAXED);
+      Op& top = ops[run[0]];
+      top.image = &stack.image;
+      top.look = 0;
+      top.x = all.x0;
+      top.y = all.y0;
+      top.bounds = all.Intersect(view);
+      for (int k = 1; k < count; ++k) ops[run[k]].bounds = {};
+    }
+  }
+
+  /// Makes the stacks the frame noted, each once, side by side on the workers.
+  void MakeStacks(size_t jobs) {
+    plannedStacks.clear();
+    for (size_t job = 0; job < jobs; ++job) {
+      for (PlannedStack& plan : missingStacks[job]) {
+        auto [it, added] = stacks.try_emplace(plan.key);
+        if (!added) continue;
+        plan.into = &it->second;
+        plannedStacks.push_back(plan);
+      }
+    }
+    if (plannedStacks.empty()) return;
+    workers.Run(static_cast<int>(plannedStacks.size()), [&](int k) {
+      const PlannedStack& plan = plannedStacks[static_cast<size_t>(k)];
+      raster::Image& image = plan.into->image;
+      image.width = plan.width;
+      image.height = plan.height;
+      image.pixels.assign(static_cast<size_t>(plan.width) * static_cast<size_t>(plan.height), 0);
+      raster::Canvas canvas{image.pixels.data(), plan.width, plan.height, plan.width,
+                            {0, 0, plan.width, plan.height}};
+      for (int i = 0; i < kStackMost && plan.layer[i]; ++i)
+        raster::Draw(canvas, *plan.layer[i], plan.key.x[i], plan.key.y[i], raster::Blend::Over);
+      image.ComputeSpans();
+    });
+    for (const PlannedStack& plan : plannedStacks) {
+      plan.into->lastUsed = paintCount;
+      stackBytes += plan.into->image.bytes();
+    }
+  }
+
   /// Sorts the ops into the bands of rows they reach, in drawing order: a band then visits
   /// only its own ops, not every op of a frame of thousands.
   void Bin(int bandCount) {
@@ -397,6 +544,17 @@ struct RasterPainter::Impl {
   }
 
   void Evict() {
+    // A stack of looks that are gone is never found again: it goes with the others unused.
+    if (stackBytes > kStackBudget) {
+      for (auto it = stacks.begin(); it != stacks.end();) {
+        if (it->second.lastUsed != paintCount) {
+          stackBytes -= it->second.image.bytes();
+          it = stacks.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
     if (preparedBytes > kPreparedBudget) {
       for (auto it = prepared.begin(); it != prepared.end();) {
         if (it->second.lastUsed != paintCount) {
@@ -422,6 +580,10 @@ bool RasterPainter::hasFont() const {
 
 int RasterPainter::textsRendered() const {
   return impl_->texts.rendered();
+}
+
+size_t RasterPainter::stacks() const {
+  return impl_->stacks.size();
 }
 
 void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int height,
@@ -479,6 +641,7 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
     for (Impl::PlannedLook& look : d.missing[job]) {
       auto [it, added] = d.prepared.try_emplace(look.key);
       if (!added) continue;
+      it->second.id = d.nextLookId++;
       look.into = &it->second;
       d.planned.push_back(look);
     }
@@ -501,6 +664,14 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
   }
   for (size_t job = 0; job < jobs; ++job)
     for (uint32_t i : d.leftOver[job]) d.MakeOp(list, i, Making::Add);
+  // Looks over one another become stacks, within each job's items.
+  if (d.missingStacks.size() < jobs) d.missingStacks.resize(jobs);
+  d.workers.Run(static_cast<int>(jobs), [&](int job) {
+    std::vector<Impl::PlannedStack>& misses = d.missingStacks[static_cast<size_t>(job)];
+    misses.clear();
+    size_t first = static_cast<size_t>(job) * kItemsAJob, end = std::min(items, first + kItemsAJob);
+    d.StackLooks(first + 1, end + 1, misses);
+  });
   bool letterboxed = view.x0 > 0 || view.y0 > 0 || view.x1 < width || view.y1 < height;
   int bands = (height + kBandRows - 1) / kBandRows;
   d.Bin(bands);
@@ -509,6 +680,7 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
     if (letterboxed) raster::Fill(canvas, rows, 0xff000000u, raster::Blend::Copy);
     d.Execute(canvas, rows.Intersect(d.view), band);
   });
+  d.MakeStacks(jobs);
   d.Evict();
 }
 
