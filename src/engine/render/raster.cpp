@@ -571,12 +571,88 @@ inline __m128i ColorAt(const Shape& shape, int x0, int y) {
 #endif
 
 #if KUBRELO_WIDE_ROWS
-/// Fills the rows of a shaded shape (no texture), eight pixels at a time, the rows' set-up and
-/// blending in one loop: a ball's trail has tens of thousands of rows of a dozen pixels a
-/// frame. The same pixels as RowGradient row by row. The low half of a register holds pixels
-/// i .. i + 3 and the high half i + 4 .. i + 7: the packs work within each half, so every
-/// pixel's channels come out in their place with no shuffle. A short end with no room to read
-/// eight pixels goes as RowGradient does it.
+/// The spans and starting colours of eight rows from row y0, worked out side by side: for each
+/// row r, whether it has pixels (valid), its first pixel and count, and its colour at the first
+/// pixel (channels B G R A, 16.16 fixed point: row r at lanes (r & 3) of rows[r & 3] ... the
+/// low half for r < 4). The same numbers as RowSpan and ColorAt give row by row.
+struct EightRows {
+  alignas(32) int32_t valid[8], x0[8], n[8];
+  alignas(32) __m256i color[4];  // rows r and r + 4 in color[r]
+
+  KUBRELO_AVX2 __m128i ColorOf(int r) const {
+    return r < 4 ? _mm256_castsi256_si128(color[r]) : _mm256_extracti128_si256(color[r - 4], 1);
+  }
+};
+
+/// CeilInBox for eight values: the whole number toward zero, plus one where that is below.
+KUBRELO_AVX2 inline __m256i CeilInBox8(__m256 v) {
+  __m256i whole = _mm256_cvttps_epi32(v);
+  __m256 above = _mm256_cmp_ps(v, _mm256_cvtepi32_ps(whole), _CMP_GT_OQ);
+  return _mm256_sub_epi32(whole, _mm256_castps_si256(above));
+}
+
+KUBRELO_AVX2 void SetUpEightRows(EightRows& rows, const Shape& shape, __m256 boxLeft,
+                                 __m256 boxRight, int y0) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 py = _mm256_add_ps(
+      _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y0),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+      half);
+  // A bound that is not a number never wins: max and min keep their second operand then.
+  __m256 left = boxLeft, right = boxRight;
+  for (int i = 0; i < 3; ++i) {
+    left = _mm256_max_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[i]), py),
+                      _mm256_set1_ps(shape.offset[i])),
+        left);
+    right = _mm256_min_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[3 + i]), py),
+                      _mm256_set1_ps(shape.offset[3 + i])),
+        right);
+  }
+  __m256 inside = _mm256_cmp_ps(left, right, _CMP_LT_OQ);
+  for (int i = 0; i < shape.flatCount; ++i) {
+    __m256 bound = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.flatSlope[i]), py),
+                                 _mm256_set1_ps(shape.flatOffset[i]));
+    __m256 outside = _mm256_cmp_ps(bound, _mm256_setzero_ps(), _CMP_LT_OQ);
+    if (shape.flatSlope[i] < 0)
+      outside = _mm256_or_ps(outside, _mm256_cmp_ps(bound, _mm256_setzero_ps(), _CMP_EQ_OQ));
+    inside = _mm256_andnot_ps(outside, inside);
+  }
+  const __m256i x0 = CeilInBox8(_mm256_sub_ps(left, half)),
+                x1 = CeilInBox8(_mm256_sub_ps(right, half));
+  const __m256i valid =
+      _mm256_and_si256(_mm256_castps_si256(inside), _mm256_cmpgt_epi32(x1, x0));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rows.valid), valid);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rows.x0), x0);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rows.n), _mm256_sub_epi32(x1, x0));
+  // ColorAt for each channel of the eight rows, then turned into a colour a row.
+  const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(x0), half);
+  __m256i channel[4];
+  for (int k = 0; k < 4; ++k) {
+    __m256 at = _mm256_add_ps(
+        _mm256_add_ps(_mm256_set1_ps(shape.base[k]), _mm256_mul_ps(_mm256_set1_ps(shape.dx[k]), px)),
+        _mm256_mul_ps(_mm256_set1_ps(shape.dy[k]), py));
+    at = _mm256_min_ps(_mm256_max_ps(at, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    channel[k] = _mm256_cvttps_epi32(_mm256_mul_ps(at, _mm256_set1_ps(65536.0f)));
+  }
+  const __m256i bg0 = _mm256_unpacklo_epi32(channel[0], channel[1]),
+                ra0 = _mm256_unpacklo_epi32(channel[2], channel[3]),
+                bg1 = _mm256_unpackhi_epi32(channel[0], channel[1]),
+                ra1 = _mm256_unpackhi_epi32(channel[2], channel[3]);
+  rows.color[0] = _mm256_unpacklo_epi64(bg0, ra0);
+  rows.color[1] = _mm256_unpackhi_epi64(bg0, ra0);
+  rows.color[2] = _mm256_unpacklo_epi64(bg1, ra1);
+  rows.color[3] = _mm256_unpackhi_epi64(bg1, ra1);
+}
+
+/// Fills the rows of a shaded shape (no texture), eight pixels at a time, the rows set up eight
+/// at a time: a ball's trail has tens of thousands of rows of a dozen pixels a frame, and their
+/// set-up one by one cost more than their pixels. The same pixels as RowSpan, ColorAt and
+/// RowGradient row by row. The low half of a register holds pixels i .. i + 3 and the high half
+/// i + 4 .. i + 7: the packs work within each half, so every pixel's channels come out in their
+/// place with no shuffle. A short end with no room to read eight pixels goes as RowGradient
+/// does it.
 KUBRELO_AVX2 void FillGradientWide(Canvas& canvas, const Rect& box, const Shape& shape,
                                    Blend blend) {
   const __m128i st = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape.step));
@@ -586,38 +662,45 @@ KUBRELO_AVX2 void FillGradientWide(Canvas& canvas, const Rect& box, const Shape&
                 lane2 = FourApart(st2, st4), lane3 = FourApart(_mm_add_epi32(st2, st), st4);
   const __m256i step8 = _mm256_broadcastsi128_si256(_mm_slli_epi32(st, 3));
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const float boxLeft = static_cast<float>(box.x0), boxRight = static_cast<float>(box.x1);
-  for (int y = box.y0; y < box.y1; ++y) {
-    int x0, x1;
-    if (!RowSpan(shape, boxLeft, boxRight, y, x0, x1)) continue;
-    const int n = x1 - x0, room = canvas.clip.x1 - x0;
-    uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + x0;
-    // The rows of a thin shape lie a whole row of the canvas apart: fetch the next ones early.
-    if (y + 2 < box.y1)
-      _mm_prefetch(reinterpret_cast<const char*>(row + 2 * canvas.pitch), _MM_HINT_T0);
-    const __m256i start = _mm256_broadcastsi128_si256(ColorAt(shape, x0, y));
-    __m256i q0 = _mm256_add_epi32(start, lane0), q1 = _mm256_add_epi32(start, lane1),
-            q2 = _mm256_add_epi32(start, lane2), q3 = _mm256_add_epi32(start, lane3);
-    int i = 0;
-    for (; i < n; i += 8) {
-      if (i + 8 > n && i + 8 > room) break;
-      __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(q0, 16), _mm256_srai_epi32(q1, 16));
-      __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(q2, 16), _mm256_srai_epi32(q3, 16));
-      __m256i sv = _mm256_packus_epi16(lo, hi);
-      auto* dp = reinterpret_cast<__m256i*>(row + i);
-      __m256i dv = _mm256_loadu_si256(dp);
-      __m256i out = Combine8(dv, sv, blend);
-      if (i + 8 > n) {  // the pixels past the row's end are written back as they were
-        __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(n - i - 1));
-        out = _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out));
+  const __m256 boxLeft = _mm256_set1_ps(static_cast<float>(box.x0)),
+               boxRight = _mm256_set1_ps(static_cast<float>(box.x1));
+  uint32_t* const pixels = canvas.pixels;
+  const ptrdiff_t pitch = canvas.pitch;
+  const int clipRight = canvas.clip.x1;
+  EightRows rows;
+  for (int y0 = box.y0; y0 < box.y1; y0 += 8) {
+    SetUpEightRows(rows, shape, boxLeft, boxRight, y0);
+    const int count = std::min(8, box.y1 - y0);
+    for (int r = 0; r < count; ++r) {
+      if (!rows.valid[r]) continue;
+      const int y = y0 + r, x0 = rows.x0[r], n = rows.n[r], room = clipRight - x0;
+      uint32_t* row = pixels + y * pitch + x0;
+      // The rows of a thin shape lie a whole row of the canvas apart: fetch the next ones early.
+      if (y + 2 < box.y1) _mm_prefetch(reinterpret_cast<const char*>(row + 2 * pitch), _MM_HINT_T0);
+      const __m256i start = _mm256_broadcastsi128_si256(rows.ColorOf(r));
+      __m256i q0 = _mm256_add_epi32(start, lane0), q1 = _mm256_add_epi32(start, lane1),
+              q2 = _mm256_add_epi32(start, lane2), q3 = _mm256_add_epi32(start, lane3);
+      int i = 0;
+      for (; i < n; i += 8) {
+        if (i + 8 > n && i + 8 > room) break;
+        __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(q0, 16), _mm256_srai_epi32(q1, 16));
+        __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(q2, 16), _mm256_srai_epi32(q3, 16));
+        __m256i sv = _mm256_packus_epi16(lo, hi);
+        auto* dp = reinterpret_cast<__m256i*>(row + i);
+        __m256i dv = _mm256_loadu_si256(dp);
+        __m256i out = Combine8(dv, sv, blend);
+        if (i + 8 > n) {  // the pixels past the row's end are written back as they were
+          __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(n - i - 1));
+          out = _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out));
+        }
+        _mm256_storeu_si256(dp, out);
+        q0 = _mm256_add_epi32(q0, step8);
+        q1 = _mm256_add_epi32(q1, step8);
+        q2 = _mm256_add_epi32(q2, step8);
+        q3 = _mm256_add_epi32(q3, step8);
       }
-      _mm256_storeu_si256(dp, out);
-      q0 = _mm256_add_epi32(q0, step8);
-      q1 = _mm256_add_epi32(q1, step8);
-      q2 = _mm256_add_epi32(q2, step8);
-      q3 = _mm256_add_epi32(q3, step8);
+      if (i < n) RowGradient(row + i, _mm256_castsi256_si128(q0), st, n - i, room - i, blend);
     }
-    if (i < n) RowGradient(row + i, _mm256_castsi256_si128(q0), st, n - i, room - i, blend);
   }
 }
 #endif
