@@ -199,7 +199,10 @@ TEST(RasterTest, EightPixelRowsGiveTheFourPixelPicture) {
     Pixels pixels(61, 40, 0xff203040u);
     Canvas canvas = pixels.canvas();
     for (int k = 0; k < 300; ++k) {
-      float x = uniform(-5, 60), y = uniform(-5, 40), w = uniform(0.5f, 30), h = uniform(1, 9);
+      float x = uniform(-5, 60), y = uniform(-5, 40), w = uniform(0.5f, 30), h = uniform(1, 20);
+      // Some with their top and bottom edges through pixel centres, where the side of the
+      // horizontal edge decides.
+      if (k % 4 == 1) y = std::floor(y) + 0.5f, h = std::round(h);
       Color a{uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0, 1)};
       Color b{uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0, 1)};
       Blend blend = k % 3 == 0 ? Blend::Add : Blend::Over;
