@@ -238,6 +238,55 @@ KUBRELO_AVX2 void RowWide(uint32_t* d, const uint32_t* s, int n, Blend blend) {
   if (i < n) Row(d + i, s + i, n - i, blend);
 }
 
+/// Draw's rows within r (the picture's place within the clip), eight pixels at a time, the rows'
+/// loop and their blending in one: a ball's glow is sixty rows. A row's last few pixels are
+/// blended as eight, those past its end written back as they were, where the picture and the
+/// canvas have eight pixels to read from there; otherwise they go as Row does them. The same
+/// pixels as RowWide row by row.
+KUBRELO_AVX2 void DrawWide(Canvas& canvas, const Image& image, int x, int y, const Rect& r,
+                           Blend blend) {
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const uint32_t* const pixels = image.pixels.data();
+  const ptrdiff_t imagePixels = static_cast<ptrdiff_t>(image.pixels.size());
+  for (int row = r.y0; row < r.y1; ++row) {
+    const int iy = row - y;
+    const auto [first, last] = image.spans[static_cast<size_t>(iy)];
+    const int x0 = std::max(r.x0, x + first), x1 = std::min(r.x1, x + last);
+    if (x1 <= x0) continue;
+    const ptrdiff_t from = static_cast<ptrdiff_t>(iy) * image.width + (x0 - x);
+    const uint32_t* s = pixels + from;
+    uint32_t* d = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0;
+    const int n = x1 - x0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      auto* dp = reinterpret_cast<__m256i*>(d + i);
+      if (blend == Blend::Add) {
+        _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), sv));
+        continue;
+      }
+      // Clear pixels change nothing and solid ones replace what is there.
+      __m256i alpha = _mm256_and_si256(sv, alphaMask);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) continue;
+      bool solid = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1;
+      _mm256_storeu_si256(dp, solid ? sv : Over8(_mm256_loadu_si256(dp), sv));
+    }
+    if (i == n) continue;
+    if (i + 8 <= canvas.clip.x1 - x0 && from + i + 8 <= imagePixels) {
+      auto* dp = reinterpret_cast<__m256i*>(d + i);
+      __m256i dv = _mm256_loadu_si256(dp);
+      __m256i out =
+          Combine8(dv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), blend);
+      __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(n - i - 1));
+      _mm256_storeu_si256(
+          dp, _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out)));
+    } else {
+      Row(d + i, s + i, n - i, blend);
+    }
+  }
+}
+
 /// A pixel's channels in the low half and those of the pixel four on in the high half.
 KUBRELO_AVX2 inline __m256i FourApart(__m128i at, __m128i step4) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(at), _mm_add_epi32(at, step4), 1);
@@ -367,6 +416,12 @@ void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
   Rect r = Rect{x, y, x + image.width, y + image.height}.Intersect(canvas.clip);
   if (r.empty()) return;
   [[maybe_unused]] const bool wide = WideRows();
+#if KUBRELO_WIDE_ROWS
+  if (wide && blend != Blend::Copy) {
+    DrawWide(canvas, image, x, y, r, blend);
+    return;
+  }
+#endif
   for (int row = r.y0; row < r.y1; ++row) {
     int iy = row - y;
     auto [first, last] = image.spans[static_cast<size_t>(iy)];
