@@ -47,6 +47,14 @@ bool Drawable(float x, float y, float w, float h) {
          std::abs(h) < kLimit;
 }
 
+/// std::lround, without the library's call, for values within a few million (the places and
+/// sizes that Drawable lets through): the part below a whole number is exact there.
+int RoundToInt(float v) {
+  int whole = static_cast<int>(v);
+  float rest = v - static_cast<float>(whole);
+  return whole + (rest >= 0.5f) - (rest <= -0.5f);
+}
+
 /// What a frame draws, resolved to ready pixels: filled rectangles, prepared images and meshes
 /// (triangles and quads), each with the pixels it may touch.
 struct Op {
@@ -225,8 +233,8 @@ struct RasterPainter::Impl {
     if (!Drawable(dx, dy, dw, dh)) return true;
     // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
     // sliced image) neither overlap nor leave a gap.
-    int x0 = static_cast<int>(std::lround(dx)), x1 = static_cast<int>(std::lround(dx + dw));
-    int y0 = static_cast<int>(std::lround(dy)), y1 = static_cast<int>(std::lround(dy + dh));
+    int x0 = RoundToInt(dx), x1 = RoundToInt(dx + dw);
+    int y0 = RoundToInt(dy), y1 = RoundToInt(dy + dh);
     int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0 || part.empty()) return true;
     int turn = static_cast<int>(std::lround(degrees)) % 360;
@@ -266,8 +274,8 @@ struct RasterPainter::Impl {
     op.x = x0;
     op.y = y0;
     if (turn != 0) {
-      op.x = static_cast<int>(std::lround(dx + dw * 0.5f - p.image.width * 0.5f));
-      op.y = static_cast<int>(std::lround(dy + dh * 0.5f - p.image.height * 0.5f));
+      op.x = RoundToInt(dx + dw * 0.5f - p.image.width * 0.5f);
+      op.y = RoundToInt(dy + dh * 0.5f - p.image.height * 0.5f);
     }
     op.bounds =
         raster::Rect{op.x, op.y, op.x + p.image.width, op.y + p.image.height}.Intersect(view);
@@ -282,9 +290,7 @@ struct RasterPainter::Impl {
     bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
     if (!Drawable(left, top, w, h)) return true;
     if (!item.picture && plain && !item.additive) {
-      raster::Rect r{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                     static_cast<int>(std::lround(left + w)),
-                     static_cast<int>(std::lround(top + h))};
+      raster::Rect r{RoundToInt(left), RoundToInt(top), RoundToInt(left + w), RoundToInt(top + h)};
       Op op;
       op.kind = Op::Kind::Fill;
       op.color = raster::Premultiply(item.color);
