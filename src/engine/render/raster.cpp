@@ -214,35 +214,11 @@ KUBRELO_AVX2 inline __m256i Combine8(__m256i d, __m256i s, Blend blend) {
   return s;
 }
 
-/// Row, eight pixels at a time; the last few go as Row does them.
-KUBRELO_AVX2 void RowWide(uint32_t* d, const uint32_t* s, int n, Blend blend) {
-  if (blend == Blend::Copy) {
-    std::memcpy(d, s, static_cast<size_t>(n) * 4);
-    return;
-  }
-  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    auto* dp = reinterpret_cast<__m256i*>(d + i);
-    if (blend == Blend::Add) {
-      _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), sv));
-      continue;
-    }
-    // Clear pixels change nothing and solid ones replace what is there.
-    __m256i alpha = _mm256_and_si256(sv, alphaMask);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) continue;
-    bool solid = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1;
-    _mm256_storeu_si256(dp, solid ? sv : Over8(_mm256_loadu_si256(dp), sv));
-  }
-  if (i < n) Row(d + i, s + i, n - i, blend);
-}
-
 /// Draw's rows within r (the picture's place within the clip), eight pixels at a time, the rows'
 /// loop and their blending in one: a ball's glow is sixty rows. A row's last few pixels are
 /// blended as eight, those past its end written back as they were, where the picture and the
 /// canvas have eight pixels to read from there; otherwise they go as Row does them. The same
-/// pixels as RowWide row by row.
+/// pixels as Row row by row.
 KUBRELO_AVX2 void DrawWide(Canvas& canvas, const Image& image, int x, int y, const Rect& r,
                            Blend blend) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
@@ -282,6 +258,10 @@ KUBRELO_AVX2 void DrawWide(Canvas& canvas, const Image& image, int x, int y, con
       _mm256_storeu_si256(
           dp, _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out)));
     } else {
+      // Row is not built for AVX2: the wide registers are cleared before it, as the processor
+      // runs the code after wide code slowly until they are (a whole frame at a third of its
+      // speed).
+      _mm256_zeroupper();
       Row(d + i, s + i, n - i, blend);
     }
   }
@@ -415,9 +395,8 @@ bool SetWideRows(bool wide) {
 void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
   Rect r = Rect{x, y, x + image.width, y + image.height}.Intersect(canvas.clip);
   if (r.empty()) return;
-  [[maybe_unused]] const bool wide = WideRows();
 #if KUBRELO_WIDE_ROWS
-  if (wide && blend != Blend::Copy) {
+  if (blend != Blend::Copy && WideRows()) {
     DrawWide(canvas, image, x, y, r, blend);
     return;
   }
@@ -431,12 +410,6 @@ void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
     const uint32_t* src =
         image.pixels.data() + static_cast<size_t>(iy) * static_cast<size_t>(image.width) + (x0 - x);
     uint32_t* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0;
-#if KUBRELO_WIDE_ROWS
-    if (wide) {
-      RowWide(dst, src, x1 - x0, blend);
-      continue;
-    }
-#endif
     Row(dst, src, x1 - x0, blend);
   }
 }
