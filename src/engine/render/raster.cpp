@@ -509,12 +509,11 @@ bool PrepareConvex(Shape& shape, const Vertex* const* corner, int count, const I
     flat = corner[k]->r == a.r && corner[k]->g == a.g && corner[k]->b == a.b && corner[k]->a == a.a;
   shape.flat = flat;
   shape.textured = texture != nullptr;
-  shape.flatColor =
-      flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
-                 (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
-                 (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
-                 static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
-           : 0;
+  shape.flatColor = flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
+                               (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
+                               (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
+                               static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
+                         : 0;
   if (flat && shape.flatColor == 0 && blend != Blend::Copy) return false;
   // Without a texture, u and v are not needed.
   const int attributes = texture ? 6 : 4;
@@ -591,8 +590,9 @@ inline bool RowSpan(const Shape& shape, float boxLeft, float boxRight, int y, in
 /// The shape's colour at the centre of pixel (x0, y), in 16.16 fixed point: channels B G R A.
 inline __m128i ColorAt(const Shape& shape, int x0, int y) {
   const __m128 px = _mm_set1_ps(x0 + 0.5f), py = _mm_set1_ps(y + 0.5f);
-  __m128 at = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(shape.base), _mm_mul_ps(_mm_loadu_ps(shape.dx), px)),
-                         _mm_mul_ps(_mm_loadu_ps(shape.dy), py));
+  __m128 at =
+      _mm_add_ps(_mm_add_ps(_mm_loadu_ps(shape.base), _mm_mul_ps(_mm_loadu_ps(shape.dx), px)),
+                 _mm_mul_ps(_mm_loadu_ps(shape.dy), py));
   at = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(255.0f));
   return _mm_cvttps_epi32(_mm_mul_ps(at, _mm_set1_ps(65536.0f)));
 }
@@ -601,8 +601,8 @@ inline __m128i ColorAt(const Shape& shape, int x0, int y) {
 #if KUBRELO_WIDE_ROWS
 /// The spans and starting colours of eight rows from row y0, worked out side by side: for each
 /// row r, whether it has pixels (valid), its first pixel and count, and its colour at the first
-/// pixel (channels B G R A, 16.16 fixed point: row r at lanes (r & 3) of rows[r & 3] ... the
-/// low half for r < 4). The same numbers as RowSpan and ColorAt give row by row.
+/// pixel (channels B G R A, 16.16 fixed point) in color[r % 4], the low half for r < 4 and the
+/// high half for the others. The same numbers as RowSpan and ColorAt give row by row.
 struct EightRows {
   alignas(32) int32_t valid[8], x0[8], n[8];
   alignas(32) __m256i color[4];  // rows r and r + 4 in color[r]
@@ -622,21 +622,19 @@ KUBRELO_AVX2 inline __m256i CeilInBox8(__m256 v) {
 KUBRELO_AVX2 void SetUpEightRows(EightRows& rows, const Shape& shape, __m256 boxLeft,
                                  __m256 boxRight, int y0) {
   const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256 py = _mm256_add_ps(
-      _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y0),
-                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
-      half);
+  const __m256 py =
+      _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y0),
+                                                        _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                    half);
   // A bound that is not a number never wins: max and min keep their second operand then.
   __m256 left = boxLeft, right = boxRight;
   for (int i = 0; i < 3; ++i) {
-    left = _mm256_max_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[i]), py),
-                      _mm256_set1_ps(shape.offset[i])),
-        left);
-    right = _mm256_min_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[3 + i]), py),
-                      _mm256_set1_ps(shape.offset[3 + i])),
-        right);
+    left = _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[i]), py),
+                                       _mm256_set1_ps(shape.offset[i])),
+                         left);
+    right = _mm256_min_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[3 + i]), py),
+                                        _mm256_set1_ps(shape.offset[3 + i])),
+                          right);
   }
   __m256 inside = _mm256_cmp_ps(left, right, _CMP_LT_OQ);
   for (int i = 0; i < shape.flatCount; ++i) {
@@ -649,8 +647,7 @@ KUBRELO_AVX2 void SetUpEightRows(EightRows& rows, const Shape& shape, __m256 box
   }
   const __m256i x0 = CeilInBox8(_mm256_sub_ps(left, half)),
                 x1 = CeilInBox8(_mm256_sub_ps(right, half));
-  const __m256i valid =
-      _mm256_and_si256(_mm256_castps_si256(inside), _mm256_cmpgt_epi32(x1, x0));
+  const __m256i valid = _mm256_and_si256(_mm256_castps_si256(inside), _mm256_cmpgt_epi32(x1, x0));
   _mm256_store_si256(reinterpret_cast<__m256i*>(rows.valid), valid);
   _mm256_store_si256(reinterpret_cast<__m256i*>(rows.x0), x0);
   _mm256_store_si256(reinterpret_cast<__m256i*>(rows.n), _mm256_sub_epi32(x1, x0));
@@ -658,9 +655,9 @@ KUBRELO_AVX2 void SetUpEightRows(EightRows& rows, const Shape& shape, __m256 box
   const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(x0), half);
   __m256i channel[4];
   for (int k = 0; k < 4; ++k) {
-    __m256 at = _mm256_add_ps(
-        _mm256_add_ps(_mm256_set1_ps(shape.base[k]), _mm256_mul_ps(_mm256_set1_ps(shape.dx[k]), px)),
-        _mm256_mul_ps(_mm256_set1_ps(shape.dy[k]), py));
+    __m256 at = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(shape.base[k]),
+                                            _mm256_mul_ps(_mm256_set1_ps(shape.dx[k]), px)),
+                              _mm256_mul_ps(_mm256_set1_ps(shape.dy[k]), py));
     at = _mm256_min_ps(_mm256_max_ps(at, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
     channel[k] = _mm256_cvttps_epi32(_mm256_mul_ps(at, _mm256_set1_ps(65536.0f)));
   }

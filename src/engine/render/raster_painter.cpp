@@ -62,10 +62,10 @@ struct Op {
   Kind kind = Kind::Fill;
   raster::Blend blend = raster::Blend::Over;
   raster::Rect bounds;
-  uint32_t color = 0;                    // Fill
-  const raster::Image* image = nullptr;  // Image; the texture of a Mesh (may be null)
-  int x = 0, y = 0;                      // Image
-  uint64_t look = 0;                     // Image: the number of its prepared look (0: none)
+  uint32_t color = 0;                       // Fill
+  const raster::Image* image = nullptr;     // Image; the texture of a Mesh (may be null)
+  int x = 0, y = 0;                         // Image
+  uint64_t look = 0;                        // Image: the number of its prepared look (0: none)
   uint32_t firstShape = 0, shapeCount = 0;  // Mesh: its prepared triangles and quads
 };
 
@@ -183,7 +183,7 @@ struct RasterPainter::Impl {
   raster::Rect view;
   std::vector<raster::Shape> shapes;  // the meshes' triangles and quads, prepared to fill
   std::vector<Op> ops;  // the background, then one for every item (empty bounds: nothing)
-  std::vector<uint32_t> meshShape;  // per item, where a mesh's shapes go
+  std::vector<uint32_t> meshShape;              // per item, where a mesh's shapes go
   std::vector<std::vector<uint32_t>> leftOver;  // per job, the items left to the painting thread
   std::vector<std::vector<uint32_t>> bandOps;   // per band of rows, the ops that reach it
   WorkerThreads workers;  // share the bands of a frame with the painting thread
@@ -498,7 +498,10 @@ struct RasterPainter::Impl {
       image.width = plan.width;
       image.height = plan.height;
       image.pixels.assign(static_cast<size_t>(plan.width) * static_cast<size_t>(plan.height), 0);
-      raster::Canvas canvas{image.pixels.data(), plan.width, plan.height, plan.width,
+      raster::Canvas canvas{image.pixels.data(),
+                            plan.width,
+                            plan.height,
+                            plan.width,
                             {0, 0, plan.width, plan.height}};
       for (int i = 0; i < kStackMost && plan.layer[i]; ++i)
         raster::Draw(canvas, *plan.layer[i], plan.key.x[i], plan.key.y[i], raster::Blend::Over);

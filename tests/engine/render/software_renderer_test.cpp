@@ -144,10 +144,10 @@ TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) 
 }
 
 TEST_F(SoftwareRendererTest, PicturesOverOneAnotherDrawAsOneAsTheyDoOneByOne) {
-  // Balls of three parts at one place each (a solid disc with a soft edge, a half-clear pattern turned
-  // a little, a half-clear shade) over half-clear bars: from the second frame on each ball is one
-  // stacked picture. Where the ball is solid the pixels are those of the parts drawn one by one;
-  // at its soft edge they may differ by the rounding of a blend or two.
+  // Balls of three parts at one place each (a solid disc with a soft edge, a half-clear pattern
+  // turned a little, a half-clear shade) over half-clear bars: from the second frame on each ball
+  // is one stacked picture. Where the ball is solid the pixels are those of the parts drawn one by
+  // one; at its soft edge they may differ by the rounding of a blend or two.
   auto picture = [](const char* name, auto rgba) {
     std::vector<uint8_t> pixels;
     for (int y = 0; y < 32; ++y)
