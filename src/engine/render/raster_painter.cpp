@@ -552,28 +552,24 @@ struct RasterPainter::Impl {
     }
   }
 
+  /// Drops what the frame did not draw from a cache of pictures that holds more than budget.
+  template <class Cache>
+  void DropUnused(Cache& cache, size_t& bytes, size_t budget) const {
+    if (bytes <= budget) return;
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (it->second.lastUsed != paintCount) {
+        bytes -= it->second.image.bytes();
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   void Evict() {
     // A stack of looks that are gone is never found again: it goes with the others unused.
-    if (stackBytes > kStackBudget) {
-      for (auto it = stacks.begin(); it != stacks.end();) {
-        if (it->second.lastUsed != paintCount) {
-          stackBytes -= it->second.image.bytes();
-          it = stacks.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
-    if (preparedBytes > kPreparedBudget) {
-      for (auto it = prepared.begin(); it != prepared.end();) {
-        if (it->second.lastUsed != paintCount) {
-          preparedBytes -= it->second.image.bytes();
-          it = prepared.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
+    DropUnused(stacks, stackBytes, kStackBudget);
+    DropUnused(prepared, preparedBytes, kPreparedBudget);
     texts.Evict(paintCount);
   }
 };
