@@ -76,6 +76,7 @@ constexpr size_t kItemsAJob = 256;
 // Pictures blended over one another at nearly the same place (a ball's body, pattern and shade)
 // are drawn as one picture made of them: at most this many of them.
 constexpr int kStackMost = 4;
+constexpr int kStackLargest = 512;  // pixels a side: sprites, not whole screens
 constexpr size_t kStackBudget = size_t{16} << 20;
 
 /// How an item is made into its op. The caches of pictures, looks and texts change only on the
@@ -448,7 +449,7 @@ struct RasterPainter::Impl {
         all = grown;
         run[count++] = j;
       }
-      if (count < 2) {
+      if (count < 2 || all.x1 - all.x0 > kStackLargest || all.y1 - all.y0 > kStackLargest) {
         ++i;
         continue;
       }
