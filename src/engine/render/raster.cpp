@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -213,28 +214,57 @@ KUBRELO_AVX2 inline __m256i Combine8(__m256i d, __m256i s, Blend blend) {
   return s;
 }
 
-/// Row, eight pixels at a time; the last few go as Row does them.
-KUBRELO_AVX2 void RowWide(uint32_t* d, const uint32_t* s, int n, Blend blend) {
-  if (blend == Blend::Copy) {
-    std::memcpy(d, s, static_cast<size_t>(n) * 4);
-    return;
-  }
+/// Draw's rows within r (the picture's place within the clip), eight pixels at a time, the rows'
+/// loop and their blending in one: a ball's glow is sixty rows. A row's last few pixels are
+/// blended as eight, those past its end written back as they were, where the picture and the
+/// canvas have eight pixels to read from there; otherwise they go as Row does them. The same
+/// pixels as Row row by row.
+KUBRELO_AVX2 void DrawWide(Canvas& canvas, const Image& image, int x, int y, const Rect& r,
+                           Blend blend) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    auto* dp = reinterpret_cast<__m256i*>(d + i);
-    if (blend == Blend::Add) {
-      _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), sv));
-      continue;
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const uint32_t* const pixels = image.pixels.data();
+  const ptrdiff_t imagePixels = static_cast<ptrdiff_t>(image.pixels.size());
+  for (int row = r.y0; row < r.y1; ++row) {
+    const int iy = row - y;
+    const auto [first, last] = image.spans[static_cast<size_t>(iy)];
+    const int x0 = std::max(r.x0, x + first), x1 = std::min(r.x1, x + last);
+    if (x1 <= x0) continue;
+    const ptrdiff_t from = static_cast<ptrdiff_t>(iy) * image.width + (x0 - x);
+    const uint32_t* s = pixels + from;
+    uint32_t* d = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0;
+    const int n = x1 - x0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      auto* dp = reinterpret_cast<__m256i*>(d + i);
+      if (blend == Blend::Add) {
+        _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), sv));
+        continue;
+      }
+      // Clear pixels change nothing and solid ones replace what is there.
+      __m256i alpha = _mm256_and_si256(sv, alphaMask);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) continue;
+      bool solid = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1;
+      _mm256_storeu_si256(dp, solid ? sv : Over8(_mm256_loadu_si256(dp), sv));
     }
-    // Clear pixels change nothing and solid ones replace what is there.
-    __m256i alpha = _mm256_and_si256(sv, alphaMask);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) continue;
-    bool solid = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1;
-    _mm256_storeu_si256(dp, solid ? sv : Over8(_mm256_loadu_si256(dp), sv));
+    if (i == n) continue;
+    if (i + 8 <= canvas.clip.x1 - x0 && from + i + 8 <= imagePixels) {
+      auto* dp = reinterpret_cast<__m256i*>(d + i);
+      __m256i dv = _mm256_loadu_si256(dp);
+      __m256i out =
+          Combine8(dv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), blend);
+      __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(n - i - 1));
+      _mm256_storeu_si256(
+          dp, _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out)));
+    } else {
+      // Row is not built for AVX2: the wide registers are cleared before it, as the processor
+      // runs the code after wide code slowly until they are (a whole frame at a third of its
+      // speed).
+      _mm256_zeroupper();
+      Row(d + i, s + i, n - i, blend);
+    }
   }
-  if (i < n) Row(d + i, s + i, n - i, blend);
 }
 
 /// A pixel's channels in the low half and those of the pixel four on in the high half.
@@ -242,39 +272,6 @@ KUBRELO_AVX2 inline __m256i FourApart(__m128i at, __m128i step4) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(at), _mm_add_epi32(at, step4), 1);
 }
 
-/// RowGradient, eight pixels at a time. The low half of the register holds pixels i .. i + 3
-/// and the high half i + 4 .. i + 7: the packs work within each half, so every pixel's channels
-/// come out in their place with no shuffle. A short end with no room to read eight pixels goes
-/// as RowGradient does it.
-KUBRELO_AVX2 void RowGradientWide(uint32_t* d, __m128i p0, __m128i st, int n, int room,
-                                  Blend blend) {
-  const __m128i st4 = _mm_slli_epi32(st, 2);
-  const __m128i p1 = _mm_add_epi32(p0, st), p2 = _mm_add_epi32(p1, st), p3 = _mm_add_epi32(p2, st);
-  __m256i q0 = FourApart(p0, st4), q1 = FourApart(p1, st4), q2 = FourApart(p2, st4),
-          q3 = FourApart(p3, st4);
-  const __m256i step8 = _mm256_broadcastsi128_si256(_mm_slli_epi32(st, 3));
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  int i = 0;
-  for (; i < n; i += 8) {
-    if (i + 8 > n && i + 8 > room) break;
-    __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(q0, 16), _mm256_srai_epi32(q1, 16));
-    __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(q2, 16), _mm256_srai_epi32(q3, 16));
-    __m256i sv = _mm256_packus_epi16(lo, hi);
-    auto* dp = reinterpret_cast<__m256i*>(d + i);
-    __m256i dv = _mm256_loadu_si256(dp);
-    __m256i out = Combine8(dv, sv, blend);
-    if (i + 8 > n) {  // the pixels past the row's end are written back as they were
-      __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(n - i - 1));
-      out = _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out));
-    }
-    _mm256_storeu_si256(dp, out);
-    q0 = _mm256_add_epi32(q0, step8);
-    q1 = _mm256_add_epi32(q1, step8);
-    q2 = _mm256_add_epi32(q2, step8);
-    q3 = _mm256_add_epi32(q3, step8);
-  }
-  if (i < n) RowGradient(d + i, _mm256_castsi256_si128(q0), st, n - i, room - i, blend);
-}
 #endif
 
 #if !defined(__SSE2__)
@@ -398,7 +395,12 @@ bool SetWideRows(bool wide) {
 void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
   Rect r = Rect{x, y, x + image.width, y + image.height}.Intersect(canvas.clip);
   if (r.empty()) return;
-  [[maybe_unused]] const bool wide = WideRows();
+#if KUBRELO_WIDE_ROWS
+  if (blend != Blend::Copy && WideRows()) {
+    DrawWide(canvas, image, x, y, r, blend);
+    return;
+  }
+#endif
   for (int row = r.y0; row < r.y1; ++row) {
     int iy = row - y;
     auto [first, last] = image.spans[static_cast<size_t>(iy)];
@@ -408,12 +410,6 @@ void Draw(Canvas& canvas, const Image& image, int x, int y, Blend blend) {
     const uint32_t* src =
         image.pixels.data() + static_cast<size_t>(iy) * static_cast<size_t>(image.width) + (x0 - x);
     uint32_t* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + x0;
-#if KUBRELO_WIDE_ROWS
-    if (wide) {
-      RowWide(dst, src, x1 - x0, blend);
-      continue;
-    }
-#endif
     Row(dst, src, x1 - x0, blend);
   }
 }
@@ -487,10 +483,10 @@ Image Transform(const Image& source, Rect part, int w, int h, Color tint, float 
 
 namespace {
 
-/// Fills a convex polygon of three or four corners given counter-clockwise on screen, its
-/// attributes on the plane through its first three corners.
-void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Image* texture,
-                Blend blend) {
+/// Prepares a convex polygon of three or four corners given counter-clockwise on screen, its
+/// attributes on the plane through its first three corners; false when it fills nothing.
+bool PrepareConvex(Shape& shape, const Vertex* const* corner, int count, const Image* texture,
+                   Blend blend) {
   const Vertex& a = *corner[0];
   const Vertex& b = *corner[1];
   const Vertex& c = *corner[2];
@@ -501,9 +497,8 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
     x0 = std::min(x0, corner[k]->x), x1 = std::max(x1, corner[k]->x);
     y0 = std::min(y0, corner[k]->y), y1 = std::max(y1, corner[k]->y);
   }
-  Rect box = Rect{FloorToInt(x0), FloorToInt(y0), CeilToInt(x1) + 1, CeilToInt(y1) + 1}.Intersect(
-      canvas.clip);
-  if (box.empty()) return;
+  shape.box = Rect{FloorToInt(x0), FloorToInt(y0), CeilToInt(x1) + 1, CeilToInt(y1) + 1};
+  if (shape.box.empty()) return false;
 
   // Every attribute (B, G, R, A, u, v) as a plane f(x, y) = f(a) + fx * (x - a.x) + fy * (y - a.y).
   const float values[6][3] = {{a.b, b.b, c.b}, {a.g, b.g, c.g}, {a.r, b.r, c.r},
@@ -512,123 +507,273 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
   bool flat = !texture;
   for (int k = 1; k < count && flat; ++k)
     flat = corner[k]->r == a.r && corner[k]->g == a.g && corner[k]->b == a.b && corner[k]->a == a.a;
-  const uint32_t flatColor =
-      flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
-                 (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
-                 (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
-                 static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
-           : 0;
-  if (flat && flatColor == 0 && blend != Blend::Copy) return;
+  shape.flat = flat;
+  shape.textured = texture != nullptr;
+  shape.flatColor = flat ? (static_cast<uint32_t>(std::clamp(a.a, 0.0f, 255.0f) + 0.5f) << 24) |
+                               (static_cast<uint32_t>(std::clamp(a.r, 0.0f, 255.0f) + 0.5f) << 16) |
+                               (static_cast<uint32_t>(std::clamp(a.g, 0.0f, 255.0f) + 0.5f) << 8) |
+                               static_cast<uint32_t>(std::clamp(a.b, 0.0f, 255.0f) + 0.5f)
+                         : 0;
+  if (flat && shape.flatColor == 0 && blend != Blend::Copy) return false;
   // Without a texture, u and v are not needed.
   const int attributes = texture ? 6 : 4;
   const float inverse = 1 / det;
-  float dfx[6] = {}, dfy[6] = {};
+  for (int k = 0; k < 6; ++k) shape.base[k] = shape.dx[k] = shape.dy[k] = 0;
   for (int k = 0; k < attributes; ++k) {
     float db = values[k][1] - values[k][0], dc = values[k][2] - values[k][0];
-    dfx[k] = (db * (c.y - a.y) - dc * (b.y - a.y)) * inverse;
-    dfy[k] = (dc * (b.x - a.x) - db * (c.x - a.x)) * inverse;
+    shape.dx[k] = (db * (c.y - a.y) - dc * (b.y - a.y)) * inverse;
+    shape.dy[k] = (dc * (b.x - a.x) - db * (c.x - a.x)) * inverse;
+    shape.base[k] = values[k][0] - shape.dx[k] * a.x - shape.dy[k] * a.y;
   }
+  // The colour's change a pixel along a row, in 16.16 fixed point.
+  for (int k = 0; k < 4; ++k)
+    shape.step[k] = static_cast<int32_t>(std::clamp(shape.dx[k], -255.0f, 255.0f) * 65536);
 
   // Edge p -> q: e(x, y) = ex * x + ey * y + e0, positive inside. A row's pixels are those whose
   // centres are inside every edge: >= on the edges that bound the row on the left, < on the
   // right ones (and on horizontal edges by their direction), so an edge shared with the next
   // polygon (the same bound, to the bit) draws once. A sloped edge bounds a row at
-  // x = slope * y + offset.
-  float slope[4], offset[4];
-  int side[4];  // +1 bounds rows on the left, -1 on the right, 0 horizontal
+  // x = slope * y + offset. (The divisions stay: a shared edge must give its two polygons the
+  // same bound to the bit.)
+  // A side with fewer than three edges has bounds that never win in the spare places.
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    shape.slope[k] = shape.slope[3 + k] = 0;
+    shape.offset[k] = -kFar;
+    shape.offset[3 + k] = kFar;
+  }
+  int lefts = 0, rights = 0;
+  shape.flatCount = 0;
   for (int k = 0; k < count; ++k) {
     const Vertex& p = *corner[k];
     const Vertex& q = *corner[(k + 1) % count];
     float ex = p.y - q.y, ey = q.x - p.x, e0 = p.x * q.y - q.x * p.y;
-    side[k] = ex > 0 ? 1 : ex < 0 ? -1 : 0;
-    // Sloped: the bound x = slope * y + offset. Horizontal: e itself, ey * y + e0. (The
-    // divisions stay: a shared edge must give its two polygons the same bound to the bit.)
-    slope[k] = side[k] ? -ey / ex : ey;
-    offset[k] = side[k] ? -e0 / ex : e0;
+    if (ex > 0 && lefts < 3) {
+      shape.slope[lefts] = -ey / ex;
+      shape.offset[lefts++] = -e0 / ex;
+    } else if (ex < 0 && rights < 3) {
+      shape.slope[3 + rights] = -ey / ex;
+      shape.offset[3 + rights++] = -e0 / ex;
+    } else if (ex == 0 && shape.flatCount < 2) {
+      shape.flatSlope[shape.flatCount] = ey;
+      shape.flatOffset[shape.flatCount++] = e0;
+    }
+    // (An edge whose corners are not numbers bounds nothing.)
   }
-  float base[6] = {};
-  for (int k = 0; k < attributes; ++k) base[k] = values[k][0] - dfx[k] * a.x - dfy[k] * a.y;
-  // The colour's change a pixel along a row, in 16.16 fixed point.
-  int32_t step[4];
-  for (int k = 0; k < 4; ++k)
-    step[k] = static_cast<int32_t>(std::clamp(dfx[k], -255.0f, 255.0f) * 65536);
+  return true;
+}
+
+/// The pixels [x0, x1) of row y that the shape covers within box (its box within the clip, the
+/// edges as floats boxLeft and boxRight); false when it covers none.
+inline bool RowSpan(const Shape& shape, float boxLeft, float boxRight, int y, int& x0, int& x1) {
+  const float py = y + 0.5f;
+  // The span of pixel centres x + 0.5 in [left, right).
+  float left = boxLeft, right = boxRight;
+  for (int i = 0; i < 3; ++i) {
+    left = std::max(left, shape.slope[i] * py + shape.offset[i]);
+    right = std::min(right, shape.slope[3 + i] * py + shape.offset[3 + i]);
+  }
+  for (int i = 0; i < shape.flatCount; ++i) {
+    float bound = shape.flatSlope[i] * py + shape.flatOffset[i];
+    if (bound < 0 || (bound == 0 && shape.flatSlope[i] < 0)) return false;
+  }
+  // left is at least the box's left edge and right at most its right one (a bound that is not
+  // a number never wins): once left < right, both lie in the box, where whole pixels need no
+  // guard against far-off values, and the first and last pixel centres are inside it.
+  if (!(left < right)) return false;
+  x0 = CeilInBox(left - 0.5f);
+  x1 = CeilInBox(right - 0.5f);
+  return x0 < x1;
+}
+
 #if defined(__SSE2__)
-  const __m128 baseColor = _mm_setr_ps(base[0], base[1], base[2], base[3]);
-  const __m128 dfxColor = _mm_setr_ps(dfx[0], dfx[1], dfx[2], dfx[3]);
-  const __m128 dfyColor = _mm_setr_ps(dfy[0], dfy[1], dfy[2], dfy[3]);
-  const __m128i stepColor = _mm_setr_epi32(step[0], step[1], step[2], step[3]);
+/// The shape's colour at the centre of pixel (x0, y), in 16.16 fixed point: channels B G R A.
+inline __m128i ColorAt(const Shape& shape, int x0, int y) {
+  const __m128 px = _mm_set1_ps(x0 + 0.5f), py = _mm_set1_ps(y + 0.5f);
+  __m128 at =
+      _mm_add_ps(_mm_add_ps(_mm_loadu_ps(shape.base), _mm_mul_ps(_mm_loadu_ps(shape.dx), px)),
+                 _mm_mul_ps(_mm_loadu_ps(shape.dy), py));
+  at = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  return _mm_cvttps_epi32(_mm_mul_ps(at, _mm_set1_ps(65536.0f)));
+}
 #endif
 
-  // The edges by the side they bound, so that a row (thousands of them a frame in the balls'
-  // trails, a few pixels each) tests no edge's side.
-  int lefts[4], rights[4], flats[4];
-  int leftCount = 0, rightCount = 0, flatCount = 0;
-  for (int k = 0; k < count; ++k) {
-    if (side[k] > 0)
-      lefts[leftCount++] = k;
-    else if (side[k] < 0)
-      rights[rightCount++] = k;
-    else
-      flats[flatCount++] = k;
-  }
+#if KUBRELO_WIDE_ROWS
+/// The spans and starting colours of eight rows from row y0, worked out side by side: for each
+/// row r, whether it has pixels (valid), its first pixel and count, and its colour at the first
+/// pixel (channels B G R A, 16.16 fixed point) in color[r % 4], the low half for r < 4 and the
+/// high half for the others. The same numbers as RowSpan and ColorAt give row by row.
+struct EightRows {
+  alignas(32) int32_t valid[8], x0[8], n[8];
+  alignas(32) __m256i color[4];  // rows r and r + 4 in color[r]
 
-  [[maybe_unused]] const bool wide = WideRows();
-  for (int y = box.y0; y < box.y1; ++y) {
-    float py = y + 0.5f;
-    // The span of pixel centres x + 0.5 in [left, right).
-    float left = static_cast<float>(box.x0), right = static_cast<float>(box.x1);
-    for (int i = 0; i < leftCount; ++i)
-      left = std::max(left, slope[lefts[i]] * py + offset[lefts[i]]);
-    for (int i = 0; i < rightCount; ++i)
-      right = std::min(right, slope[rights[i]] * py + offset[rights[i]]);
-    bool none = false;
-    for (int i = 0; i < flatCount; ++i) {
-      float bound = slope[flats[i]] * py + offset[flats[i]];
-      none = none || bound < 0 || (bound == 0 && slope[flats[i]] < 0);
+  KUBRELO_AVX2 __m128i ColorOf(int r) const {
+    return r < 4 ? _mm256_castsi256_si128(color[r]) : _mm256_extracti128_si256(color[r - 4], 1);
+  }
+};
+
+/// CeilInBox for eight values: the whole number toward zero, plus one where that is below.
+KUBRELO_AVX2 inline __m256i CeilInBox8(__m256 v) {
+  __m256i whole = _mm256_cvttps_epi32(v);
+  __m256 above = _mm256_cmp_ps(v, _mm256_cvtepi32_ps(whole), _CMP_GT_OQ);
+  return _mm256_sub_epi32(whole, _mm256_castps_si256(above));
+}
+
+KUBRELO_AVX2 void SetUpEightRows(EightRows& rows, const Shape& shape, __m256 boxLeft,
+                                 __m256 boxRight, int y0) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 py =
+      _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y0),
+                                                        _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                    half);
+  // A bound that is not a number never wins: max and min keep their second operand then.
+  __m256 left = boxLeft, right = boxRight;
+  for (int i = 0; i < 3; ++i) {
+    left = _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[i]), py),
+                                       _mm256_set1_ps(shape.offset[i])),
+                         left);
+    right = _mm256_min_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.slope[3 + i]), py),
+                                        _mm256_set1_ps(shape.offset[3 + i])),
+                          right);
+  }
+  __m256 inside = _mm256_cmp_ps(left, right, _CMP_LT_OQ);
+  for (int i = 0; i < shape.flatCount; ++i) {
+    __m256 bound = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(shape.flatSlope[i]), py),
+                                 _mm256_set1_ps(shape.flatOffset[i]));
+    __m256 outside = _mm256_cmp_ps(bound, _mm256_setzero_ps(), _CMP_LT_OQ);
+    if (shape.flatSlope[i] < 0)
+      outside = _mm256_or_ps(outside, _mm256_cmp_ps(bound, _mm256_setzero_ps(), _CMP_EQ_OQ));
+    inside = _mm256_andnot_ps(outside, inside);
+  }
+  const __m256i x0 = CeilInBox8(_mm256_sub_ps(left, half)),
+                x1 = CeilInBox8(_mm256_sub_ps(right, half));
+  const __m256i valid = _mm256_and_si256(_mm256_castps_si256(inside), _mm256_cmpgt_epi32(x1, x0));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rows.valid), valid);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rows.x0), x0);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(rows.n), _mm256_sub_epi32(x1, x0));
+  // ColorAt for each channel of the eight rows, then turned into a colour a row.
+  const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(x0), half);
+  __m256i channel[4];
+  for (int k = 0; k < 4; ++k) {
+    __m256 at = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(shape.base[k]),
+                                            _mm256_mul_ps(_mm256_set1_ps(shape.dx[k]), px)),
+                              _mm256_mul_ps(_mm256_set1_ps(shape.dy[k]), py));
+    at = _mm256_min_ps(_mm256_max_ps(at, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    channel[k] = _mm256_cvttps_epi32(_mm256_mul_ps(at, _mm256_set1_ps(65536.0f)));
+  }
+  const __m256i bg0 = _mm256_unpacklo_epi32(channel[0], channel[1]),
+                ra0 = _mm256_unpacklo_epi32(channel[2], channel[3]),
+                bg1 = _mm256_unpackhi_epi32(channel[0], channel[1]),
+                ra1 = _mm256_unpackhi_epi32(channel[2], channel[3]);
+  rows.color[0] = _mm256_unpacklo_epi64(bg0, ra0);
+  rows.color[1] = _mm256_unpackhi_epi64(bg0, ra0);
+  rows.color[2] = _mm256_unpacklo_epi64(bg1, ra1);
+  rows.color[3] = _mm256_unpackhi_epi64(bg1, ra1);
+}
+
+/// Fills the rows of a shaded shape (no texture), eight pixels at a time, the rows set up eight
+/// at a time: a ball's trail has tens of thousands of rows of a dozen pixels a frame, and their
+/// set-up one by one cost more than their pixels. The same pixels as RowSpan, ColorAt and
+/// RowGradient row by row. The low half of a register holds pixels i .. i + 3 and the high half
+/// i + 4 .. i + 7: the packs work within each half, so every pixel's channels come out in their
+/// place with no shuffle. A short end with no room to read eight pixels goes as RowGradient
+/// does it.
+KUBRELO_AVX2 void FillGradientWide(Canvas& canvas, const Rect& box, const Shape& shape,
+                                   Blend blend) {
+  const __m128i st = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape.step));
+  const __m128i st4 = _mm_slli_epi32(st, 2), st2 = _mm_add_epi32(st, st);
+  // Pixel j of a block from the block's first: j steps in the low half, j + 4 in the high one.
+  const __m256i lane0 = FourApart(_mm_setzero_si128(), st4), lane1 = FourApart(st, st4),
+                lane2 = FourApart(st2, st4), lane3 = FourApart(_mm_add_epi32(st2, st), st4);
+  const __m256i step8 = _mm256_broadcastsi128_si256(_mm_slli_epi32(st, 3));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 boxLeft = _mm256_set1_ps(static_cast<float>(box.x0)),
+               boxRight = _mm256_set1_ps(static_cast<float>(box.x1));
+  uint32_t* const pixels = canvas.pixels;
+  const ptrdiff_t pitch = canvas.pitch;
+  const int clipRight = canvas.clip.x1;
+  EightRows rows;
+  for (int y0 = box.y0; y0 < box.y1; y0 += 8) {
+    SetUpEightRows(rows, shape, boxLeft, boxRight, y0);
+    const int count = std::min(8, box.y1 - y0);
+    for (int r = 0; r < count; ++r) {
+      if (!rows.valid[r]) continue;
+      const int y = y0 + r, x0 = rows.x0[r], n = rows.n[r], room = clipRight - x0;
+      uint32_t* row = pixels + y * pitch + x0;
+      // The rows of a thin shape lie a whole row of the canvas apart: fetch the next ones early.
+      if (y + 2 < box.y1) _mm_prefetch(reinterpret_cast<const char*>(row + 2 * pitch), _MM_HINT_T0);
+      const __m256i start = _mm256_broadcastsi128_si256(rows.ColorOf(r));
+      __m256i q0 = _mm256_add_epi32(start, lane0), q1 = _mm256_add_epi32(start, lane1),
+              q2 = _mm256_add_epi32(start, lane2), q3 = _mm256_add_epi32(start, lane3);
+      int i = 0;
+      for (; i < n; i += 8) {
+        if (i + 8 > n && i + 8 > room) break;
+        __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(q0, 16), _mm256_srai_epi32(q1, 16));
+        __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(q2, 16), _mm256_srai_epi32(q3, 16));
+        __m256i sv = _mm256_packus_epi16(lo, hi);
+        auto* dp = reinterpret_cast<__m256i*>(row + i);
+        __m256i dv = _mm256_loadu_si256(dp);
+        __m256i out = Combine8(dv, sv, blend);
+        if (i + 8 > n) {  // the pixels past the row's end are written back as they were
+          __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(n - i - 1));
+          out = _mm256_or_si256(_mm256_and_si256(keep, dv), _mm256_andnot_si256(keep, out));
+        }
+        _mm256_storeu_si256(dp, out);
+        q0 = _mm256_add_epi32(q0, step8);
+        q1 = _mm256_add_epi32(q1, step8);
+        q2 = _mm256_add_epi32(q2, step8);
+        q3 = _mm256_add_epi32(q3, step8);
+      }
+      if (i < n) RowGradient(row + i, _mm256_castsi256_si128(q0), st, n - i, room - i, blend);
     }
-    // left is at least the box's left edge and right at most its right one (a bound that is not
-    // a number never wins): once left < right, both lie in the box, where whole pixels need no
-    // guard against far-off values, and the first and last pixel centres are inside it.
-    if (none || !(left < right)) continue;
-    int x0 = CeilInBox(left - 0.5f), x1 = CeilInBox(right - 0.5f);
-    if (x1 <= x0) continue;
+  }
+}
+#endif
+
+}  // namespace
+
+void FillShape(Canvas& canvas, const Shape& shape, const Image* texture, Blend blend) {
+  const Rect box = shape.box.Intersect(canvas.clip);
+  if (box.empty() || (shape.textured && !texture)) return;
+#if KUBRELO_WIDE_ROWS
+  if (!texture && !shape.flat && WideRows()) {
+    FillGradientWide(canvas, box, shape, blend);
+    return;
+  }
+#endif
+  const float boxLeft = static_cast<float>(box.x0), boxRight = static_cast<float>(box.x1);
+  for (int y = box.y0; y < box.y1; ++y) {
+    int x0, x1;
+    if (!RowSpan(shape, boxLeft, boxRight, y, x0, x1)) continue;
     int n = x1 - x0;
-    float px = x0 + 0.5f;
     uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + x0;
 #if defined(__SSE2__)
     // The rows of a thin triangle lie a whole row of the canvas apart: fetch the next ones early.
     if (y + 2 < box.y1)
       _mm_prefetch(reinterpret_cast<const char*>(row + 2 * canvas.pitch), _MM_HINT_T0);
 #endif
-    if (flat) {
-      RowOf(row, flatColor, n, canvas.clip.x1 - x0, blend);
+    if (shape.flat) {
+      RowOf(row, shape.flatColor, n, canvas.clip.x1 - x0, blend);
       continue;
     }
+    const float px = x0 + 0.5f, py = y + 0.5f;
     if (!texture) {
 #if defined(__SSE2__)
       // The four channels at once, each as the scalar form below computes it, to the bit.
-      __m128 at = _mm_add_ps(_mm_add_ps(baseColor, _mm_mul_ps(dfxColor, _mm_set1_ps(px))),
-                             _mm_mul_ps(dfyColor, _mm_set1_ps(py)));
-      at = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-      __m128i start = _mm_cvttps_epi32(_mm_mul_ps(at, _mm_set1_ps(65536.0f)));
-#if KUBRELO_WIDE_ROWS
-      if (wide) {
-        RowGradientWide(row, start, stepColor, n, canvas.clip.x1 - x0, blend);
-        continue;
-      }
-#endif
-      RowGradient(row, start, stepColor, n, canvas.clip.x1 - x0, blend);
+      RowGradient(row, ColorAt(shape, x0, y),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape.step)), n,
+                  canvas.clip.x1 - x0, blend);
 #else
       int32_t start[4];
       for (int k = 0; k < 4; ++k)  // only the colour: no texture to look up
         start[k] = static_cast<int32_t>(
-            std::clamp(base[k] + dfx[k] * px + dfy[k] * py, 0.0f, 255.0f) * 65536);
-      RowGradient(row, start, step, n, canvas.clip.x1 - x0, blend);
+            std::clamp(shape.base[k] + shape.dx[k] * px + shape.dy[k] * py, 0.0f, 255.0f) * 65536);
+      RowGradient(row, start, shape.step, n, canvas.clip.x1 - x0, blend);
 #endif
       continue;
     }
     float t[6];
-    for (int k = 0; k < 6; ++k) t[k] = base[k] + dfx[k] * px + dfy[k] * py;
+    for (int k = 0; k < 6; ++k) t[k] = shape.base[k] + shape.dx[k] * px + shape.dy[k] * py;
     for (int i = 0; i < n; ++i) {
       int tx = std::clamp(static_cast<int>(t[4] * texture->width), 0, texture->width - 1);
       int ty = std::clamp(static_cast<int>(t[5] * texture->height), 0, texture->height - 1);
@@ -641,25 +786,23 @@ void FillConvex(Canvas& canvas, const Vertex* const* corner, int count, const Im
         s |= Div255(((texel >> (ch * 8)) & 0xff) * f) << (ch * 8);
       }
       row[i] = BlendPixel(row[i], s, blend);
-      for (int k = 0; k < 6; ++k) t[k] += dfx[k];
+      for (int k = 0; k < 6; ++k) t[k] += shape.dx[k];
     }
   }
 }
 
-}  // namespace
-
-void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c,
-                  const Image* texture, Blend blend) {
-  if (texture && (texture->width <= 0 || texture->height <= 0)) return;
+bool PrepareTriangle(Shape& shape, const Vertex& a, const Vertex& b, const Vertex& c,
+                     const Image* texture, Blend blend) {
+  if (texture && (texture->width <= 0 || texture->height <= 0)) return false;
   float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-  if (!(std::abs(det) > 1e-6f)) return;
+  if (!(std::abs(det) > 1e-6f)) return false;
   const Vertex* corner[3] = {&a, det > 0 ? &b : &c, det > 0 ? &c : &b};
-  FillConvex(canvas, corner, 3, texture, blend);
+  return PrepareConvex(shape, corner, 3, texture, blend);
 }
 
-void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
-              const Image* texture, Blend blend) {
-  if (texture && (texture->width <= 0 || texture->height <= 0)) return;
+int PrepareQuad(Shape shapes[2], const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+                const Image* texture, Blend blend) {
+  if (texture && (texture->width <= 0 || texture->height <= 0)) return 0;
   const Vertex* ring[4] = {&a, &b, &c, &d};
   auto turn = [&](int k) {  // the cross product at corner k + 1
     const Vertex& p = *ring[k % 4];
@@ -671,12 +814,24 @@ void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c,
   bool counter = t0 > 1e-6f && t1 > 1e-6f && t2 > 1e-6f && t3 > 1e-6f;
   bool clockwise = t0 < -1e-6f && t1 < -1e-6f && t2 < -1e-6f && t3 < -1e-6f;
   if (!counter && !clockwise) {  // bent or degenerate: as its two triangles
-    DrawTriangle(canvas, a, b, c, texture, blend);
-    DrawTriangle(canvas, a, c, d, texture, blend);
-    return;
+    int count = PrepareTriangle(shapes[0], a, b, c, texture, blend) ? 1 : 0;
+    return count + (PrepareTriangle(shapes[count], a, c, d, texture, blend) ? 1 : 0);
   }
   const Vertex* corner[4] = {&a, counter ? &b : &d, &c, counter ? &d : &b};
-  FillConvex(canvas, corner, 4, texture, blend);
+  return PrepareConvex(shapes[0], corner, 4, texture, blend) ? 1 : 0;
+}
+
+void DrawTriangle(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c,
+                  const Image* texture, Blend blend) {
+  Shape shape;
+  if (PrepareTriangle(shape, a, b, c, texture, blend)) FillShape(canvas, shape, texture, blend);
+}
+
+void DrawQuad(Canvas& canvas, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+              const Image* texture, Blend blend) {
+  Shape shapes[2];
+  int count = PrepareQuad(shapes, a, b, c, d, texture, blend);
+  for (int i = 0; i < count; ++i) FillShape(canvas, shapes[i], texture, blend);
 }
 
 }  // namespace kubrelo::raster

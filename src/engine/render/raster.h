@@ -76,6 +76,38 @@ struct Vertex {
   float u, v;
 };
 
+/// A triangle or convex quadrilateral made ready to fill: its box, the edges that bound its rows
+/// and the planes of its colour (and texture position), worked out once. A painter that draws
+/// the frame a band of rows at a time fills the same shape into every band it reaches.
+struct Shape {
+  Rect box;  // the pixels it may touch
+  // The bounds of a row at pixel centre height py: x = slope * py + offset, three on the left
+  // (the largest wins) and three on the right (the smallest wins).
+  float slope[6], offset[6];
+  // Horizontal edges: a row is outside when slope * py + offset is below zero (or zero with a
+  // negative slope).
+  float flatSlope[2], flatOffset[2];
+  int flatCount = 0;
+  // Each attribute (B, G, R, A, u, v) at pixel centre (px, py) is base + dx * px + dy * py.
+  float base[6], dx[6], dy[6];
+  int32_t step[4];         // the colour's change a pixel along a row, 16.16 fixed point
+  uint32_t flatColor = 0;  // the one colour of a shape that has it at every corner and no texture
+  bool flat = false;
+  bool textured = false;
+};
+
+/// Prepares the triangle a b c (as DrawTriangle fills it); false when there is nothing to fill.
+bool PrepareTriangle(Shape& shape, const Vertex& a, const Vertex& b, const Vertex& c,
+                     const Image* texture, Blend blend);
+
+/// Prepares the quadrilateral a b c d (as DrawQuad fills it) as one shape, or as its two
+/// triangles when it is not convex: how many of the two were written.
+int PrepareQuad(Shape shapes[2], const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+                const Image* texture, Blend blend);
+
+/// Fills a prepared shape within the canvas's clip; texture is the one it was prepared with.
+void FillShape(Canvas& canvas, const Shape& shape, const Image* texture, Blend blend);
+
 /// Fills a triangle, its colour interpolated between the corners (times the texture's, when it
 /// has one, sampled at the nearest texel). Triangles that share an edge cover each of its
 /// pixels once, so a strip of them blends without seams.

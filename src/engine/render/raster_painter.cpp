@@ -47,6 +47,14 @@ bool Drawable(float x, float y, float w, float h) {
          std::abs(h) < kLimit;
 }
 
+/// std::lround, without the library's call, for values within a few million (the places and
+/// sizes that Drawable lets through): the part below a whole number is exact there.
+int RoundToInt(float v) {
+  int whole = static_cast<int>(v);
+  float rest = v - static_cast<float>(whole);
+  return whole + (rest >= 0.5f) - (rest <= -0.5f);
+}
+
 /// What a frame draws, resolved to ready pixels: filled rectangles, prepared images and meshes
 /// (triangles and quads), each with the pixels it may touch.
 struct Op {
@@ -54,17 +62,22 @@ struct Op {
   Kind kind = Kind::Fill;
   raster::Blend blend = raster::Blend::Over;
   raster::Rect bounds;
-  uint32_t color = 0;                    // Fill
-  const raster::Image* image = nullptr;  // Image; the texture of a Mesh (may be null)
-  int x = 0, y = 0;                      // Image
-  uint32_t firstCorner = 0;              // Mesh: its corners, three or four a shape
-  uint32_t firstShape = 0, shapeCount = 0;
+  uint32_t color = 0;                       // Fill
+  const raster::Image* image = nullptr;     // Image; the texture of a Mesh (may be null)
+  int x = 0, y = 0;                         // Image
+  uint64_t look = 0;                        // Image: the number of its prepared look (0: none)
+  uint32_t firstShape = 0, shapeCount = 0;  // Mesh: its prepared triangles and quads
 };
 
 // Rows a band: a band of the frame fits in a core's cache while every item is drawn into it.
 constexpr int kBandRows = 64;
 // Draw items made into ops by one job of the workers.
 constexpr size_t kItemsAJob = 256;
+// Pictures blended over one another at nearly the same place (a ball's body, pattern and shade)
+// are drawn as one picture made of them: at most this many of them.
+constexpr int kStackMost = 4;
+constexpr int kStackLargest = 512;  // pixels a side: sprites, not whole screens
+constexpr size_t kStackBudget = size_t{16} << 20;
 
 /// How an item is made into its op. The caches of pictures, looks and texts change only on the
 /// painting thread: the workers find what is there (Find), note the looks missing and leave
@@ -114,6 +127,7 @@ struct RasterPainter::Impl {
   struct Prepared {
     raster::Image image;
     uint64_t lastUsed = 0;
+    uint64_t id = 0;  // a number of its own, never given again (stacks are known by it)
   };
   /// A look to prepare on the workers, into its place in `prepared`.
   struct PlannedLook {
@@ -130,13 +144,47 @@ struct RasterPainter::Impl {
   std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared;
   size_t preparedBytes = 0;
   uint64_t paintCount = 0;
+  uint64_t nextLookId = 1;
+
+  // A stack: looks drawn over one another, each at its place from the stack's top left corner.
+  // The pixels come out as the looks drawn one by one give them wherever the stack is solid
+  // (the middle of a ball), and within a step of rounding at its soft edge.
+  struct StackKey {
+    uint64_t look[kStackMost] = {};
+    int16_t x[kStackMost] = {}, y[kStackMost] = {};
+    bool operator==(const StackKey&) const = default;
+  };
+  struct StackHash {
+    size_t operator()(const StackKey& k) const {
+      uint64_t h = 0xcbf29ce484222325ull;
+      for (int i = 0; i < kStackMost; ++i)
+        h = (h ^ k.look[i] ^ (static_cast<uint64_t>(static_cast<uint16_t>(k.x[i])) << 40) ^
+             (static_cast<uint64_t>(static_cast<uint16_t>(k.y[i])) << 56)) *
+            0x100000001b3ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  struct Stack {
+    raster::Image image;
+    uint64_t lastUsed = 0;
+  };
+  /// A stack a frame showed that is not made yet: made after the frame, for the next ones.
+  struct PlannedStack {
+    StackKey key;
+    const raster::Image* layer[kStackMost] = {};
+    int width = 0, height = 0;
+    Stack* into = nullptr;
+  };
+  std::unordered_map<StackKey, Stack, StackHash> stacks;
+  std::vector<std::vector<PlannedStack>> missingStacks;  // per job
+  std::vector<PlannedStack> plannedStacks;
+  size_t stackBytes = 0;
 
   int height = 0;
   raster::Rect view;
-  std::vector<raster::Vertex> corners;
-  std::vector<uint8_t> shapes;  // corners of each mesh shape: 3 or 4
-  std::vector<Op> ops;          // the background, then one for every item (empty bounds: nothing)
-  std::vector<uint32_t> meshCorner, meshShape;  // per item, where a mesh's corners and shapes go
+  std::vector<raster::Shape> shapes;  // the meshes' triangles and quads, prepared to fill
+  std::vector<Op> ops;  // the background, then one for every item (empty bounds: nothing)
+  std::vector<uint32_t> meshShape;              // per item, where a mesh's shapes go
   std::vector<std::vector<uint32_t>> leftOver;  // per job, the items left to the painting thread
   std::vector<std::vector<uint32_t>> bandOps;   // per band of rows, the ops that reach it
   WorkerThreads workers;  // share the bands of a frame with the painting thread
@@ -186,8 +234,8 @@ struct RasterPainter::Impl {
     if (!Drawable(dx, dy, dw, dh)) return true;
     // Whole pixels from the rounded edges, so that pieces which share an edge (the slices of a
     // sliced image) neither overlap nor leave a gap.
-    int x0 = static_cast<int>(std::lround(dx)), x1 = static_cast<int>(std::lround(dx + dw));
-    int y0 = static_cast<int>(std::lround(dy)), y1 = static_cast<int>(std::lround(dy + dh));
+    int x0 = RoundToInt(dx), x1 = RoundToInt(dx + dw);
+    int y0 = RoundToInt(dy), y1 = RoundToInt(dy + dh);
     int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0 || part.empty()) return true;
     int turn = static_cast<int>(std::lround(degrees)) % 360;
@@ -208,7 +256,7 @@ struct RasterPainter::Impl {
       }
       Prepared p{raster::Transform(source, part, w, h, exact, static_cast<float>(turn), flip & 1,
                                    flip & 2),
-                 0};
+                 0, nextLookId++};
       preparedBytes += p.image.bytes();
       it = prepared.emplace(key, std::move(p)).first;
     }
@@ -223,11 +271,12 @@ struct RasterPainter::Impl {
     op.kind = Op::Kind::Image;
     op.blend = blend;
     op.image = &p.image;
+    op.look = p.id;
     op.x = x0;
     op.y = y0;
     if (turn != 0) {
-      op.x = static_cast<int>(std::lround(dx + dw * 0.5f - p.image.width * 0.5f));
-      op.y = static_cast<int>(std::lround(dy + dh * 0.5f - p.image.height * 0.5f));
+      op.x = RoundToInt(dx + dw * 0.5f - p.image.width * 0.5f);
+      op.y = RoundToInt(dy + dh * 0.5f - p.image.height * 0.5f);
     }
     op.bounds =
         raster::Rect{op.x, op.y, op.x + p.image.width, op.y + p.image.height}.Intersect(view);
@@ -242,9 +291,7 @@ struct RasterPainter::Impl {
     bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
     if (!Drawable(left, top, w, h)) return true;
     if (!item.picture && plain && !item.additive) {
-      raster::Rect r{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                     static_cast<int>(std::lround(left + w)),
-                     static_cast<int>(std::lround(top + h))};
+      raster::Rect r{RoundToInt(left), RoundToInt(top), RoundToInt(left + w), RoundToInt(top + h)};
       Op op;
       op.kind = Op::Kind::Fill;
       op.color = raster::Premultiply(item.color);
@@ -280,10 +327,10 @@ struct RasterPainter::Impl {
          textHeight, 0, 0, item.color, raster::Blend::Over, out, Making::Add, nullptr);
   }
 
-  /// The mesh as an op, its corners and shapes from firstCorner and firstShape on (room for
-  /// as many corners as it has indices, and a shape for every three).
-  bool DrawMesh(const DrawItem& item, const DrawList& list, uint32_t firstCorner,
-                uint32_t firstShape, Op& out, Making making) {
+  /// The mesh as an op, its shapes prepared from firstShape on (room for a shape for every three
+  /// indices): each band of rows it reaches then fills them without working them out again.
+  bool DrawMesh(const DrawItem& item, const DrawList& list, uint32_t firstShape, Op& out,
+                Making making) {
     if (item.indexCount == 0) return true;
     const raster::Image* texture = nullptr;
     if (item.picture) {
@@ -295,20 +342,23 @@ struct RasterPainter::Impl {
     op.kind = Op::Kind::Mesh;
     op.blend = item.additive ? raster::Blend::Add : raster::Blend::Over;
     op.image = texture;
-    op.firstCorner = firstCorner;
     op.firstShape = firstShape;
-    raster::Vertex* corner = corners.data() + firstCorner;
-    uint8_t* shape = shapes.data() + firstShape;
+    raster::Shape* shape = shapes.data() + firstShape;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const DrawVertex* v = list.vertices.data() + item.firstVertex;
     auto add = [&](std::initializer_list<uint32_t> index) {
+      raster::Vertex c[4];
+      int count = 0;
       for (uint32_t i : index) {
-        *corner = ToRaster(v[i], static_cast<float>(height));
-        x0 = std::min(x0, corner->x), y0 = std::min(y0, corner->y);
-        x1 = std::max(x1, corner->x), y1 = std::max(y1, corner->y);
-        ++corner;
+        c[count] = ToRaster(v[i], static_cast<float>(height));
+        x0 = std::min(x0, c[count].x), y0 = std::min(y0, c[count].y);
+        x1 = std::max(x1, c[count].x), y1 = std::max(y1, c[count].y);
+        ++count;
       }
-      *shape++ = static_cast<uint8_t>(index.size());
+      if (count == 4)
+        shape += raster::PrepareQuad(shape, c[0], c[1], c[2], c[3], texture, op.blend);
+      else if (raster::PrepareTriangle(*shape, c[0], c[1], c[2], texture, op.blend))
+        ++shape;
     };
     const uint32_t* index = list.indices.data() + item.firstIndex;
     for (uint32_t i = 0; i + 2 < item.indexCount;) {
@@ -351,9 +401,117 @@ struct RasterPainter::Impl {
         DrawText(item, out);
         return true;
       case DrawItem::Kind::Mesh:
-        return DrawMesh(item, list, meshCorner[i], meshShape[i], out, making);
+        return DrawMesh(item, list, meshShape[i], out, making);
     }
     return true;
+  }
+
+  /// Whether the op is a look blended over what is behind it, which a stack can take.
+  static bool Stackable(const Op& op) {
+    return op.kind == Op::Kind::Image && op.blend == raster::Blend::Over && op.look != 0;
+  }
+
+  /// The whole picture of an image op, before the view cuts it.
+  static raster::Rect Whole(const Op& op) {
+    return {op.x, op.y, op.x + op.image->width, op.y + op.image->height};
+  }
+
+  /// Draws the runs of looks among ops [first, end) that lie over one another at nearly the same
+  /// place as one stack each, where the stack is made; the stacks not made yet are noted in
+  /// misses. Items that show nothing between them change nothing.
+  void StackLooks(size_t first, size_t end, std::vector<PlannedStack>& misses) {
+    size_t i = first;
+    while (i < end) {
+      if (!Stackable(ops[i])) {
+        ++i;
+        continue;
+      }
+      size_t run[kStackMost];
+      int count = 0;
+      const raster::Rect base = Whole(ops[i]);
+      raster::Rect all = base;
+      size_t j = i;
+      for (; j < end && count < kStackMost; ++j) {
+        const Op& op = ops[j];
+        if (op.bounds.empty()) continue;
+        if (!Stackable(op)) break;
+        raster::Rect r = Whole(op);
+        raster::Rect grown{std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1),
+                           std::max(all.y1, r.y1)};
+        // Only the parts of one thing: looks centred within a pixel of the first one's, the
+        // stack not much larger than the first.
+        bool centred = std::abs(r.x0 + r.x1 - base.x0 - base.x1) <= 2 &&
+                       std::abs(r.y0 + r.y1 - base.y0 - base.y1) <= 2;
+        int64_t area = int64_t{grown.x1 - grown.x0} * (grown.y1 - grown.y0);
+        if (count > 0 &&
+            (!centred || area * 2 > int64_t{base.x1 - base.x0} * (base.y1 - base.y0) * 3))
+          break;
+        all = grown;
+        run[count++] = j;
+      }
+      if (count < 2 || all.x1 - all.x0 > kStackLargest || all.y1 - all.y0 > kStackLargest) {
+        ++i;
+        continue;
+      }
+      i = j;
+      StackKey key;
+      for (int k = 0; k < count; ++k) {
+        const Op& op = ops[run[k]];
+        key.look[k] = op.look;
+        key.x[k] = static_cast<int16_t>(op.x - all.x0);
+        key.y[k] = static_cast<int16_t>(op.y - all.y0);
+      }
+      auto it = stacks.find(key);
+      if (it == stacks.end()) {
+        PlannedStack plan{key, {}, all.x1 - all.x0, all.y1 - all.y0, nullptr};
+        for (int k = 0; k < count; ++k) plan.layer[k] = ops[run[k]].image;
+        misses.push_back(plan);
+        continue;
+      }
+      Stack& stack = it->second;
+      if (__atomic_load_n(&stack.lastUsed, __ATOMIC_RELAXED) != paintCount)
+        __atomic_store_n(&stack.lastUsed, paintCount, __ATOMIC_RELAXED);
+      Op& top = ops[run[0]];
+      top.image = &stack.image;
+      top.look = 0;
+      top.x = all.x0;
+      top.y = all.y0;
+      top.bounds = all.Intersect(view);
+      for (int k = 1; k < count; ++k) ops[run[k]].bounds = {};
+    }
+  }
+
+  /// Makes the stacks the frame noted, each once, side by side on the workers.
+  void MakeStacks(size_t jobs) {
+    plannedStacks.clear();
+    for (size_t job = 0; job < jobs; ++job) {
+      for (PlannedStack& plan : missingStacks[job]) {
+        auto [it, added] = stacks.try_emplace(plan.key);
+        if (!added) continue;
+        plan.into = &it->second;
+        plannedStacks.push_back(plan);
+      }
+    }
+    if (plannedStacks.empty()) return;
+    workers.Run(static_cast<int>(plannedStacks.size()), [&](int k) {
+      const PlannedStack& plan = plannedStacks[static_cast<size_t>(k)];
+      raster::Image& image = plan.into->image;
+      image.width = plan.width;
+      image.height = plan.height;
+      image.pixels.assign(static_cast<size_t>(plan.width) * static_cast<size_t>(plan.height), 0);
+      raster::Canvas canvas{image.pixels.data(),
+                            plan.width,
+                            plan.height,
+                            plan.width,
+                            {0, 0, plan.width, plan.height}};
+      for (int i = 0; i < kStackMost && plan.layer[i]; ++i)
+        raster::Draw(canvas, *plan.layer[i], plan.key.x[i], plan.key.y[i], raster::Blend::Over);
+      image.ComputeSpans();
+    });
+    for (const PlannedStack& plan : plannedStacks) {
+      plan.into->lastUsed = paintCount;
+      stackBytes += plan.into->image.bytes();
+    }
   }
 
   /// Sorts the ops into the bands of rows they reach, in drawing order: a band then visits
@@ -386,33 +544,33 @@ struct RasterPainter::Impl {
           raster::Draw(canvas, *op.image, op.x, op.y, op.blend);
           break;
         case Op::Kind::Mesh: {
-          const raster::Vertex* c = corners.data() + op.firstCorner;
-          for (uint32_t i = 0; i < op.shapeCount; ++i) {
-            if (shapes[op.firstShape + i] == 4) {
-              raster::DrawQuad(canvas, c[0], c[1], c[2], c[3], op.image, op.blend);
-              c += 4;
-            } else {
-              raster::DrawTriangle(canvas, c[0], c[1], c[2], op.image, op.blend);
-              c += 3;
-            }
-          }
+          const raster::Shape* shape = shapes.data() + op.firstShape;
+          for (uint32_t k = 0; k < op.shapeCount; ++k)
+            raster::FillShape(canvas, shape[k], op.image, op.blend);
           break;
         }
       }
     }
   }
 
-  void Evict() {
-    if (preparedBytes > kPreparedBudget) {
-      for (auto it = prepared.begin(); it != prepared.end();) {
-        if (it->second.lastUsed != paintCount) {
-          preparedBytes -= it->second.image.bytes();
-          it = prepared.erase(it);
-        } else {
-          ++it;
-        }
+  /// Drops what the frame did not draw from a cache of pictures that holds more than budget.
+  template <class Cache>
+  void DropUnused(Cache& cache, size_t& bytes, size_t budget) const {
+    if (bytes <= budget) return;
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (it->second.lastUsed != paintCount) {
+        bytes -= it->second.image.bytes();
+        it = cache.erase(it);
+      } else {
+        ++it;
       }
     }
+  }
+
+  void Evict() {
+    // A stack of looks that are gone is never found again: it goes with the others unused.
+    DropUnused(stacks, stackBytes, kStackBudget);
+    DropUnused(prepared, preparedBytes, kPreparedBudget);
     texts.Evict(paintCount);
   }
 };
@@ -428,6 +586,10 @@ bool RasterPainter::hasFont() const {
 
 int RasterPainter::textsRendered() const {
   return impl_->texts.rendered();
+}
+
+size_t RasterPainter::stacks() const {
+  return impl_->stacks.size();
 }
 
 void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int height,
@@ -454,19 +616,15 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
   background.blend = raster::Blend::Copy;
   background.color = raster::Premultiply(bg);
   background.bounds = d.view;
-  // Room for the meshes' corners and shapes, so that the items can be made side by side.
-  d.meshCorner.resize(items);
+  // Room for the meshes' shapes, so that the items can be made side by side.
   d.meshShape.resize(items);
-  size_t cornerCount = 0, shapeCount = 0;
+  size_t shapeCount = 0;
   for (size_t i = 0; i < items; ++i) {
     const DrawItem& item = list.items[i];
     if (item.kind != DrawItem::Kind::Mesh) continue;
-    d.meshCorner[i] = static_cast<uint32_t>(cornerCount);
     d.meshShape[i] = static_cast<uint32_t>(shapeCount);
-    cornerCount += item.indexCount;
     shapeCount += item.indexCount / 3;
   }
-  if (d.corners.size() < cornerCount) d.corners.resize(cornerCount);
   if (d.shapes.size() < shapeCount) d.shapes.resize(shapeCount);
   // Every item becomes its op on the workers; what needs the caches changed (a picture read, a
   // look prepared, a text rendered) is left to this thread, the looks' pixels to the workers.
@@ -489,6 +647,7 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
     for (Impl::PlannedLook& look : d.missing[job]) {
       auto [it, added] = d.prepared.try_emplace(look.key);
       if (!added) continue;
+      it->second.id = d.nextLookId++;
       look.into = &it->second;
       d.planned.push_back(look);
     }
@@ -511,6 +670,14 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
   }
   for (size_t job = 0; job < jobs; ++job)
     for (uint32_t i : d.leftOver[job]) d.MakeOp(list, i, Making::Add);
+  // Looks over one another become stacks, within each job's items.
+  if (d.missingStacks.size() < jobs) d.missingStacks.resize(jobs);
+  d.workers.Run(static_cast<int>(jobs), [&](int job) {
+    std::vector<Impl::PlannedStack>& misses = d.missingStacks[static_cast<size_t>(job)];
+    misses.clear();
+    size_t first = static_cast<size_t>(job) * kItemsAJob, end = std::min(items, first + kItemsAJob);
+    d.StackLooks(first + 1, end + 1, misses);
+  });
   bool letterboxed = view.x0 > 0 || view.y0 > 0 || view.x1 < width || view.y1 < height;
   int bands = (height + kBandRows - 1) / kBandRows;
   d.Bin(bands);
@@ -519,6 +686,7 @@ void RasterPainter::Paint(const DrawList& list, uint32_t* pixels, int width, int
     if (letterboxed) raster::Fill(canvas, rows, 0xff000000u, raster::Blend::Copy);
     d.Execute(canvas, rows.Intersect(d.view), band);
   });
+  d.MakeStacks(jobs);
   d.Evict();
 }
 

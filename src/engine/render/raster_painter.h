@@ -31,6 +31,9 @@ class RasterPainter {
   bool hasFont() const;
   /// Texts rendered into pixels so far (the rest came from the cache).
   int textsRendered() const;
+  /// Stacks kept: pictures drawn over one another at nearly one place (a ball's parts), made
+  /// into one picture after the first frame that shows them, and drawn as one from then on.
+  size_t stacks() const;
 
  private:
   struct Impl;

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -199,7 +204,10 @@ TEST(RasterTest, EightPixelRowsGiveTheFourPixelPicture) {
     Pixels pixels(61, 40, 0xff203040u);
     Canvas canvas = pixels.canvas();
     for (int k = 0; k < 300; ++k) {
-      float x = uniform(-5, 60), y = uniform(-5, 40), w = uniform(0.5f, 30), h = uniform(1, 9);
+      float x = uniform(-5, 60), y = uniform(-5, 40), w = uniform(0.5f, 30), h = uniform(1, 20);
+      // Some with their top and bottom edges through pixel centres, where the side of the
+      // horizontal edge decides.
+      if (k % 4 == 1) y = std::floor(y) + 0.5f, h = std::round(h);
       Color a{uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0, 1)};
       Color b{uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0, 1)};
       Blend blend = k % 3 == 0 ? Blend::Add : Blend::Over;
@@ -212,6 +220,43 @@ TEST(RasterTest, EightPixelRowsGiveTheFourPixelPicture) {
   std::vector<uint32_t> wide = paint(true), narrow = paint(false);
   SetWideRows(true);
   EXPECT_EQ(wide, narrow);
+}
+
+/// Whether the upper halves of the processor's wide registers hold anything (XGETBV with ECX = 1
+/// tells), or nothing when the processor cannot tell.
+std::optional<bool> WideRegistersInUse() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE)) return std::nullopt;
+  if (!__get_cpuid_count(0xd, 1, &eax, &ebx, &ecx, &edx) || !(eax & (1u << 2))) return std::nullopt;
+  uint32_t low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+  return (low & 4) != 0;
+#else
+  return std::nullopt;
+#endif
+}
+
+TEST(RasterTest, EightPixelRowsLeaveTheWideRegistersClear) {
+  // After wide code the processor runs the code built for every x86-64 (the rest of the game)
+  // slowly while the wide registers' upper halves are in use: the rows clear them before they
+  // hand over, also on the short ends at the canvas's right edge that go four pixels at a time.
+  if (!SetWideRows(true)) GTEST_SKIP() << "the processor blends four pixels at a time only";
+  std::vector<uint8_t> rgba(13 * 5 * 4, 200);
+  const Image picture = Image::FromRgba(rgba.data(), 13, 5, 13 * 4);
+  Pixels pixels(40, 20, 0xff203040u);
+  Canvas canvas = pixels.canvas();
+  Color half{1, 0.5f, 0.25f, 0.5f};
+  for (Blend blend : {Blend::Over, Blend::Add}) {
+    for (int x = 20; x < 40; ++x) {
+      Draw(canvas, picture, x, 3, blend);
+      DrawQuad(canvas, Corner(x, 10, half), Corner(x + 9.5f, 10, half), Corner(x + 9.5f, 18, half),
+               Corner(x, 18, {0, 0, 1, 1}), nullptr, blend);
+      std::optional<bool> inUse = WideRegistersInUse();
+      if (!inUse) GTEST_SKIP() << "the processor does not tell which registers are in use";
+      ASSERT_FALSE(*inUse) << "x " << x;
+    }
+  }
 }
 
 }  // namespace

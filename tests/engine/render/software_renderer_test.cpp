@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,89 @@ TEST_F(SoftwareRendererTest, BandsDrawnOnSeveralThreadsGiveTheOneThreadPicture) 
     several.Render(&scene());
     ASSERT_EQ(pixels(several), pixels(one)) << "frame " << frame;
   }
+}
+
+TEST_F(SoftwareRendererTest, PicturesOverOneAnotherDrawAsOneAsTheyDoOneByOne) {
+  // Balls of three parts at one place each (a solid disc with a soft edge, a half-clear pattern
+  // turned a little, a half-clear shade) over half-clear bars: from the second frame on each ball
+  // is one stacked picture. Where the ball is solid the pixels are those of the parts drawn one by
+  // one; at its soft edge they may differ by the rounding of a blend or two.
+  auto picture = [](const char* name, auto rgba) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        std::array<uint8_t, 4> p = rgba(x - 15.5f, y - 15.5f);
+        pixels.insert(pixels.end(), p.begin(), p.end());
+      }
+    return Picture::FromPixels(name, 32, 32, std::move(pixels));
+  };
+  auto disc = [](float x, float y) -> std::array<uint8_t, 4> {
+    float edge = std::clamp(15.5f - std::sqrt(x * x + y * y), 0.0f, 1.0f);
+    return {200, 80, 40, static_cast<uint8_t>(edge * 255)};
+  };
+  auto stripes = [](float x, float) -> std::array<uint8_t, 4> {
+    return {255, 255, 255, static_cast<uint8_t>(static_cast<int>(x + 16) % 8 < 3 ? 150 : 0)};
+  };
+  auto shade = [](float, float y) -> std::array<uint8_t, 4> {
+    return {0, 0, 30, static_cast<uint8_t>(std::clamp(y * 6 + 90, 0.0f, 255.0f))};
+  };
+  PicturePtr parts[3] = {picture("disc", disc), picture("stripes", stripes),
+                         picture("shade", shade)};
+  Load([&](Scene& s) {
+    for (int i = 0; i < 6; ++i) {
+      Object& bar = s.CreateObject("bar");
+      bar.SetPosition({0, -5.0f + 2 * i, 0});
+      auto& sprite = bar.AddComponent<SpriteRenderer>();
+      sprite.size = {6, 1};
+      sprite.color = {0.2f, 0.6f, 1, 0.5f};
+    }
+    Random random(3);
+    for (int i = 0; i < 40; ++i) {  // apart, at places that round to pixels differently
+      Vec3 at{-2.0f + static_cast<float>(i % 5) + random.Range(0.0f, 0.1f),
+              -3.5f + static_cast<float>(i / 5) + random.Range(0.0f, 0.1f), -1};
+      for (int k = 0; k < 3; ++k) {
+        Object& o = s.CreateObject("part");
+        o.SetPosition(at);
+        if (k == 1) o.SetRotation(5);
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        sprite.sprite = parts[k];
+        sprite.size = {0.6f, 0.6f};
+      }
+    }
+  });
+  SoftwareRenderer painted(540, 960, FindFontFile(), 2);
+  auto pixels = [&] {
+    const auto* p = static_cast<const uint32_t*>(painted.surface()->pixels);
+    return std::vector<uint32_t>(p, p + 540 * 960);
+  };
+  painted.Render(&scene());
+  std::vector<uint32_t> oneByOne = pixels();
+  // The balls share their parts' looks: a stack for each way their places round to pixels.
+  EXPECT_GE(painted.painter().stacks(), 1u);
+  EXPECT_LE(painted.painter().stacks(), 8u);
+  painted.Render(&scene());
+  std::vector<uint32_t> stacked = pixels();
+  for (size_t i = 0; i < stacked.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      int a = static_cast<int>((oneByOne[i] >> shift) & 0xff),
+          b = static_cast<int>((stacked[i] >> shift) & 0xff);
+      ASSERT_LE(std::abs(a - b), 3) << "pixel " << i;
+    }
+  }
+  // Every ball's middle, where the disc is solid, is exact.
+  int solid = 0;
+  DrawList list = Build(540, 960);
+  for (const DrawItem& item : list.items) {
+    if (item.picture != parts[0].get()) continue;
+    int x = static_cast<int>(item.center.x), y = 960 - static_cast<int>(item.center.y);
+    for (int dy = -8; dy <= 8; ++dy)
+      for (int dx = -8; dx <= 8; ++dx) {
+        size_t i = static_cast<size_t>((y + dy) * 540 + x + dx);
+        ASSERT_EQ(stacked[i], oneByOne[i]) << "pixel " << i;
+        ++solid;
+      }
+  }
+  EXPECT_EQ(solid, 40 * 17 * 17);
 }
 
 class PictureFilesTest : public SoftwareRendererTest {
