@@ -50,16 +50,33 @@ void SkeletonAnimation::ApplyPose() {
   MoveBoundChildren();
 }
 
-std::array<Vec3, 4> SkeletonAnimation::PartCorners(int part) const {
-  const SkeletonPart& p = skeletonData()->parts[static_cast<size_t>(part)];
-  const Affine2& m = pose_[static_cast<size_t>(part)].toSkeleton;
+namespace {
+
+/// Part p's picture corners as posed, in the skeleton object's space (as PartCorners orders them).
+void LocalCorners(const SkeletonPart& p, const PartPose& pose, Vec3* out) {
+  const Affine2& m = pose.toSkeleton;
   float left = -p.pivot.x * p.size.x, right = (1 - p.pivot.x) * p.size.x;
   float bottom = -p.pivot.y * p.size.y, top = (1 - p.pivot.y) * p.size.y;
-  std::array<Vec3, 4> corners;
   const Vec2 local[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
-  for (int i = 0; i < 4; ++i)
-    corners[static_cast<size_t>(i)] = object().TransformPoint(m.Apply(local[i]));
+  for (int i = 0; i < 4; ++i) out[i] = m.Apply(local[i]);
+}
+
+}  // namespace
+
+std::array<Vec3, 4> SkeletonAnimation::PartCorners(int part) const {
+  auto i = static_cast<size_t>(part);
+  std::array<Vec3, 4> corners;
+  LocalCorners(skeletonData()->parts[i], pose_[i], corners.data());
+  object().TransformPoints(corners.data(), corners.size());
   return corners;
+}
+
+void SkeletonAnimation::AllPartCorners(std::vector<Vec3>& corners) const {
+  const std::vector<SkeletonPart>& parts = skeletonData()->parts;
+  corners.resize(4 * parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) LocalCorners(parts[i], pose_[i], &corners[4 * i]);
+  // One walk up the object's parents for every corner of every part.
+  object().TransformPoints(corners.data(), corners.size());
 }
 
 void SkeletonAnimation::MoveBoundChildren() {

@@ -48,6 +48,8 @@ class SkeletonAnimation : public Component {
   /// The world corners of part i's picture as posed: bottom left, bottom right, top right, top
   /// left of the picture (so the picture's texture maps onto them unturned).
   std::array<Vec3, 4> PartCorners(int part) const;
+  /// PartCorners of every part at once: part i's are corners[4 * i] to corners[4 * i + 3].
+  void AllPartCorners(std::vector<Vec3>& corners) const;
 
   /// Advances the tracks by dt game seconds (times timeScale) and poses the parts.
   void Advance(float dt);

@@ -8,17 +8,26 @@
 namespace kubrelo {
 
 namespace {
-Vec2 Rotate(Vec2 v, float degrees) {
-  // Most objects are not turned, and a point goes through every parent of its object: with no
-  // turn the cosine is 1 and the sine a zero of the turn's sign, so the same values come out
-  // without them (a ball's picture corners go through five objects each, thousands a frame).
-  if (degrees == 0) {
-    float s = std::signbit(degrees) ? -0.0f : 0.0f;
-    return {v.x - v.y * s, v.x * s + v.y};
+// A turn's cosine and sine. Most objects are not turned, and a point goes through every parent
+// of its object: with no turn the cosine is 1 and the sine a zero of the turn's sign, taken
+// without the functions (a ball's picture corners go through three objects each, thousands a
+// frame); a point times 1 is the point, so these turn a point as the functions' values would.
+struct Turn {
+  explicit Turn(float degrees) {
+    if (degrees == 0) {
+      sin = std::signbit(degrees) ? -0.0f : 0.0f;
+    } else {
+      float r = degrees * kDegToRad;
+      cos = std::cos(r);
+      sin = std::sin(r);
+    }
   }
-  float r = degrees * kDegToRad;
-  float c = std::cos(r), s = std::sin(r);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
+  Vec2 operator()(Vec2 v) const { return {v.x * cos - v.y * sin, v.x * sin + v.y * cos}; }
+  float cos = 1, sin = 0;
+};
+
+Vec2 Rotate(Vec2 v, float degrees) {
+  return Turn(degrees)(v);
 }
 }  // namespace
 
@@ -104,6 +113,33 @@ Vec3 Object::TransformPoint(Vec3 local) const {
   Vec2 r = Rotate(scaled.xy(), localRotation_);
   Vec3 p{localPosition_.x + r.x, localPosition_.y + r.y, localPosition_.z + scaled.z};
   return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+void Object::TransformPoints(Vec3* points, size_t count) const {
+  // Up to kRoom points at a time, held coordinate by coordinate, go through each object up the
+  // tree together: each object's turn is taken once, and the points' same coordinates are worked
+  // on side by side.
+  constexpr size_t kRoom = 32;
+  float xs[kRoom], ys[kRoom], zs[kRoom];
+  for (size_t first = 0; first < count; first += kRoom) {
+    const size_t n = std::min(kRoom, count - first);
+    for (size_t i = 0; i < n; ++i) {
+      xs[i] = points[first + i].x;
+      ys[i] = points[first + i].y;
+      zs[i] = points[first + i].z;
+    }
+    for (const Object* o = this; o; o = o->parent_) {
+      const Turn turn(o->localRotation_);
+      const Vec3 scale = o->localScale_, position = o->localPosition_;
+      for (size_t i = 0; i < n; ++i) {
+        float x = xs[i] * scale.x, y = ys[i] * scale.y;
+        xs[i] = position.x + (x * turn.cos - y * turn.sin);
+        ys[i] = position.y + (x * turn.sin + y * turn.cos);
+        zs[i] = position.z + zs[i] * scale.z;
+      }
+    }
+    for (size_t i = 0; i < n; ++i) points[first + i] = {xs[i], ys[i], zs[i]};
+  }
 }
 
 Vec3 Object::position() const {

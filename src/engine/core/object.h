@@ -73,6 +73,8 @@ class Object {
   Vec3 lossyScale() const;
   /// Maps a point from this object's local space to world space.
   Vec3 TransformPoint(Vec3 local) const;
+  /// The same for count points at once, in place.
+  void TransformPoints(Vec3* points, size_t count) const;
   /// Raised whenever this object's world transform may have changed (its own or an ancestor's).
   uint32_t transformVersion() const { return transformVersion_; }
 

@@ -1,5 +1,6 @@
 #include "engine/render/particle_system.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -44,6 +45,45 @@ struct ParticleWorld final : SceneSystem {
   }
   std::vector<ParticleSystem*> systems;
   uint64_t nextSeed = 0x9e3779b97f4a7c15ull;
+};
+
+// A ribbon's width and opacity factors at each of its points. Where a point falls along the
+// ribbon depends only on how many points it has, and a ball's trails share their settings: the
+// factors are worked out once for each count of points and kept while the curves stay the same.
+class RibbonCurves {
+ public:
+  struct Factors {
+    const float* width;
+    const float* alpha;
+  };
+
+  Factors For(size_t n, LinearCurve width, LinearCurve alpha) {
+    Entry& entry = n < kCounts ? byCount_[n] : longer_;
+    if (n >= kCounts || !entry.made || !Same(entry.width, width) || !Same(entry.alpha, alpha)) {
+      entry.made = true;
+      entry.width = width;
+      entry.alpha = alpha;
+      entry.widthAt.resize(n);
+      entry.alphaAt.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        float along = n > 1 ? 1 - static_cast<float>(i) / static_cast<float>(n - 1) : 0;
+        entry.widthAt[i] = width.Evaluate(along);
+        entry.alphaAt[i] = alpha.Evaluate(along);
+      }
+    }
+    return {entry.widthAt.data(), entry.alphaAt.data()};
+  }
+
+ private:
+  static bool Same(LinearCurve a, LinearCurve b) { return a.start == b.start && a.end == b.end; }
+  struct Entry {
+    bool made = false;
+    LinearCurve width, alpha;
+    std::vector<float> widthAt, alphaAt;
+  };
+  static constexpr size_t kCounts = 65;  // ribbons of up to 64 points are kept
+  std::array<Entry, kCounts> byCount_;
+  Entry longer_;
 };
 
 Vec2 Rotate(Vec2 v, float degrees) {
@@ -267,9 +307,10 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
       c = Multiply(c, colorOverLifetime.color.Evaluate(p.age / p.lifetime));
     return c;
   };
+  const bool sizeChanges = sizeOverLifetime.enabled;
+  const LinearCurve sizeCurve = sizeOverLifetime.size;
   auto sizeOf = [&](const Particle& p) {
-    return sizeOverLifetime.enabled ? p.size * sizeOverLifetime.size.Evaluate(p.age / p.lifetime)
-                                    : p.size;
+    return sizeChanges ? p.size * sizeCurve.Evaluate(p.age / p.lifetime) : p.size;
   };
 
   if (trails.enabled) {
@@ -280,32 +321,46 @@ void ParticleSystem::Draw(DrawList& list, const DrawContext& context) const {
                                          : trails.colorOverTrail;
     };
     thread_local std::vector<StripPoint> strip;  // scratch: one ribbon a ball, every frame
-    strip.clear();
+    // What every point needs, read once: the stores into the strip could otherwise be taken for
+    // changes to the settings, and read again at every point.
+    const bool inWorld = main.simulationSpace == ParticleSimulationSpace::World;
+    const Vec2 origin = inWorld ? Vec2{} : object().position().xy();
+    const float pixelsPerUnit = context.pixelsPerUnit;
+    const float centerX = context.viewport.x + context.viewport.width * 0.5f;
+    const float centerY = context.viewport.y + context.viewport.height * 0.5f;
+    const Vec2 camera = context.cameraPosition.xy();
+    // As context.WorldToScreen(ToWorld(at)).
+    auto onScreen = [&](Vec2 at) {
+      Vec2 world = inWorld ? at : origin + at;
+      return Vec2{centerX + (world.x - camera.x) * pixelsPerUnit,
+                  centerY + (world.y - camera.y) * pixelsPerUnit};
+    };
+    const LinearCurve widthOverTrail = trails.widthOverTrail;
     if (trails.mode == ParticleTrailMode::Ribbon) {
       // Particles are kept in birth order: the ribbon runs from the oldest to the newest.
-      for (size_t i = 0; i < particles_.size(); ++i) {
+      const size_t n = particles_.size();
+      thread_local RibbonCurves curves;
+      const RibbonCurves::Factors at = curves.For(n, widthOverTrail, trails.alphaOverTrail);
+      strip.resize(n);
+      for (size_t i = 0; i < n; ++i) {
         const Particle& p = particles_[i];
-        float along = particles_.size() > 1
-                          ? 1 - static_cast<float>(i) / static_cast<float>(particles_.size() - 1)
-                          : 0;
-        float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
         Color color = trailColor(p);
-        color.a *= trails.alphaOverTrail.Evaluate(along);
-        strip.push_back({context.WorldToScreen(ToWorld(p.position)), width, color, 0});
+        color.a *= at.alpha[i];
+        strip[i] = {onScreen(p.position), sizeOf(p) * at.width[i] * pixelsPerUnit, color, 0};
       }
-      AppendStrip(list, mesh, strip, false, kTrailTolerance);
+      AppendStripInPlace(list, mesh, strip, false, kTrailTolerance);
     } else {
       for (const Particle& p : particles_) {
         if (p.trail.empty()) continue;
-        strip.clear();
         size_t n = p.trail.size() + 1;
+        strip.resize(n);
         for (size_t i = 0; i < n; ++i) {
           Vec2 at = i < p.trail.size() ? p.trail[i] : p.position;
           float along = 1 - static_cast<float>(i) / static_cast<float>(n - 1);
-          float width = sizeOf(p) * trails.widthOverTrail.Evaluate(along) * context.pixelsPerUnit;
-          strip.push_back({context.WorldToScreen(ToWorld(at)), width, trailColor(p), 0});
+          float width = sizeOf(p) * widthOverTrail.Evaluate(along) * pixelsPerUnit;
+          strip[i] = {onScreen(at), width, trailColor(p), 0};
         }
-        AppendStrip(list, mesh, strip, false, kTrailTolerance);
+        AppendStripInPlace(list, mesh, strip, false, kTrailTolerance);
       }
     }
     // A ribbon too short to draw adds nothing to sort and paint.

@@ -25,6 +25,8 @@ void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const Draw
   const SkeletonData* data = animation.skeletonData().get();
   if (context.raycastOnly || !data || animation.pose().size() != data->parts.size()) return;
   const Resources& resources = animation.runtime().resources();
+  thread_local std::vector<Vec3> corners;  // scratch: thousands of balls a frame
+  animation.AllPartCorners(corners);
   for (size_t i = 0; i < data->parts.size(); ++i) {
     const SkeletonPart& part = data->parts[i];
     if (part.picture.empty()) continue;  // a bone
@@ -40,7 +42,7 @@ void DrawSkeleton(const SkeletonAnimation& animation, DrawList& list, const Draw
       loaded = LoadPicture(resources, part.picture);
       picture = loaded.get();
     }
-    std::array<Vec3, 4> world = animation.PartCorners(static_cast<int>(i));
+    const Vec3* world = &corners[4 * i];
     Vec2 bl = context.WorldToScreen(world[0]), br = context.WorldToScreen(world[1]);
     Vec2 tr = context.WorldToScreen(world[2]), tl = context.WorldToScreen(world[3]);
     Vec2 across = br - bl, up = tl - bl;

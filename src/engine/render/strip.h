@@ -25,6 +25,10 @@ struct StripPoint {
 /// bounces, so it is drawn as a few long pieces instead of a piece a point.
 void AppendStrip(DrawList& list, DrawItem& mesh, const std::vector<StripPoint>& points, bool repeat,
                  float tolerance = 0);
+/// The same, with the points as its room to work in: they are left changed. A caller that makes
+/// the points for this band alone saves their copy.
+void AppendStripInPlace(DrawList& list, DrawItem& mesh, std::vector<StripPoint>& points,
+                        bool repeat, float tolerance = 0);
 
 /// The points of the band that must stay for it to pass within the tolerance of all of them (as
 /// above), in order; the first and the last always stay, and a piece runs over six steps at most.

@@ -1,6 +1,8 @@
 // Objects: hierarchy, transforms, template copies and weak references.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 
@@ -55,6 +57,30 @@ TEST_F(ObjectTest, WorldAndLocalTransformsFollowTheParent) {
   EXPECT_EQ(parent.GetChild(0), &child);
   EXPECT_EQ(parent.GetChild(1), nullptr);
   EXPECT_EQ(parent.FindChild("child"), &child);
+}
+
+TEST_F(ObjectTest, ManyPointsAtOnceGoWhereEachAloneGoes) {
+  // Four objects deep: turned, unturned, turned by a negative zero, mirrored and squashed; more
+  // points than are worked on together.
+  Object& top = scene->CreateObject("top");
+  top.SetLocalPosition({3, -1, 2});
+  top.SetLocalRotation(-0.0f);
+  Object& turned = scene->CreateObject("turned", &top);
+  turned.SetLocalRotation(37.5f);
+  turned.SetLocalScale({-1.5f, 0.75f, 2});
+  Object& plain = scene->CreateObject("plain", &turned);
+  plain.SetLocalPosition({0.25f, 4, -1});
+  Object& leaf = scene->CreateObject("leaf", &plain);
+  leaf.SetLocalRotation(-121);
+  leaf.SetLocalScale({1.0f / 3, 3, 1});
+  std::vector<Vec3> points;
+  for (int i = 0; i < 70; ++i)
+    points.push_back({0.37f * static_cast<float>(i) - 9, 5.0f / static_cast<float>(i + 1),
+                      static_cast<float>(i % 3)});
+  std::vector<Vec3> together = points;
+  leaf.TransformPoints(together.data(), together.size());
+  for (size_t i = 0; i < points.size(); ++i)
+    EXPECT_EQ(together[i], leaf.TransformPoint(points[i])) << "point " << i;
 }
 
 TEST_F(ObjectTest, ChildrenKeepCreationOrderAndTransformVersionsPropagate) {

@@ -156,5 +156,101 @@ TEST(StripTest, LeavesOutOnlyThePointsTheBandPassesAnyway) {
   EXPECT_EQ(merged.vertexCount, 4u);
 }
 
+TEST(StripTest, APointWithinAThousandthOfAPixelOfTheOneBeforeIsMergedIntoIt) {
+  // Offsets at the edge of the distance: a few steps of a float short of it along x, and a
+  // little aside, so that the square of the distance runs across its edge in the finest steps.
+  // Merged exactly when the distance, as a length, is below a thousandth.
+  std::vector<Vec2> offsets;
+  float x = 1e-3f;
+  for (int i = 0; i < 3; ++i) {
+    x = std::nextafter(x, 0.0f);
+    for (int j = 0; j < 60; ++j) offsets.push_back({x, 2e-8f * static_cast<float>(j)});
+  }
+  int merged = 0;
+  for (Vec2 offset : offsets) {
+    // From the origin, where the offset is the points' difference to the last bit.
+    std::vector<StripPoint> points{{{0, 0}, 2, {}, 0}, {offset, 2, {}, 0}, {{10, 0}, 2, {}, 0}};
+    DrawList list;
+    DrawItem& mesh = list.Add(DrawItem::Kind::Mesh, {});
+    AppendStrip(list, mesh, points, false);
+    bool below = (points[1].position - points[0].position).Length() < 1e-3f;
+    EXPECT_EQ(mesh.vertexCount, below ? 4u : 8u) << offset.x << ", " << offset.y;
+    merged += below ? 1 : 0;
+  }
+  EXPECT_GT(merged, 0);
+  EXPECT_LT(merged, static_cast<int>(offsets.size()));
+}
+
+// The points a band keeps, found by trying each piece's points one by one as the band's
+// contract says: the yardstick for KeepBends, which tries them several at a time.
+std::vector<StripPoint> KeptOneByOne(const std::vector<StripPoint>& points, float tolerance) {
+  auto passes = [&](const StripPoint& a, const StripPoint& b, const StripPoint& p) {
+    Vec2 d = b.position - a.position;
+    float t = Dot(p.position - a.position, d) * (1 / Dot(d, d));
+    Vec2 off = p.position - a.position - d * t;
+    auto near = [&](float value, float start, float end, float within) {
+      return std::abs(value - (start + (end - start) * t)) <= within;
+    };
+    constexpr float kHalfStep = 0.5f / 255;
+    return t > 0 && t < 1 && Dot(off, off) <= tolerance * tolerance &&
+           near(p.width, a.width, b.width, tolerance) &&
+           near(p.color.r, a.color.r, b.color.r, kHalfStep) &&
+           near(p.color.g, a.color.g, b.color.g, kHalfStep) &&
+           near(p.color.b, a.color.b, b.color.b, kHalfStep) &&
+           near(p.color.a, a.color.a, b.color.a, kHalfStep);
+  };
+  auto reaches = [&](size_t from, size_t end) {
+    if (end - from > 6) return false;
+    Vec2 d = points[end].position - points[from].position;
+    if (!(Dot(d, d) > 0)) return false;
+    for (size_t k = from + 1; k < end; ++k)
+      if (!passes(points[from], points[end], points[k])) return false;
+    return true;
+  };
+  std::vector<StripPoint> kept{points.front()};
+  size_t from = 0;
+  for (size_t end = 2; end < points.size(); ++end) {
+    if (reaches(from, end)) continue;
+    from = end - 1;
+    kept.push_back(points[from]);
+  }
+  kept.push_back(points.back());
+  return kept;
+}
+
+TEST(StripTest, KeepsThePointsThatTryingEachPointOfAPieceAloneKeeps) {
+  // Trails as balls leave them: straight runs of evenly spaced points that bounce now and then,
+  // even, linear or not quite linear tapers, a fade, and now and then one point a little aside.
+  uint32_t seed = 12345;
+  auto uniform = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int trail = 0; trail < 300; ++trail) {
+    std::vector<StripPoint> points;
+    const int n = 3 + trail % 22;
+    Vec2 at{uniform() * 500, uniform() * 900}, step{uniform() * 40 - 20, uniform() * 40 - 20};
+    const float bend = 0.6f * static_cast<float>(trail % 3) / 2;
+    for (int i = 0; i < n; ++i) {
+      if (uniform() < 0.1f) step = {step.y, -step.x};  // a bounce
+      at += step;
+      float along = static_cast<float>(i) / static_cast<float>(n - 1);
+      float aside = uniform() < 0.15f ? uniform() * 0.6f : 0.0f;
+      points.push_back({{at.x + aside, at.y},
+                        trail % 4 == 0 ? 6 : 19 * along * (1 - bend * (1 - along)),
+                        {0.9f, 0.4f, 0.2f, trail % 5 == 0 ? 0.7f : 0.7f * along},
+                        0});
+    }
+    std::vector<StripPoint> kept = points;
+    KeepBends(kept, 0.25f);
+    std::vector<StripPoint> expected = KeptOneByOne(points, 0.25f);
+    ASSERT_EQ(kept.size(), expected.size()) << "trail " << trail;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].position, expected[i].position) << "trail " << trail << ", point " << i;
+      EXPECT_EQ(kept[i].width, expected[i].width) << "trail " << trail << ", point " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kubrelo
