@@ -323,10 +323,6 @@ uint32_t Channel(float v) {
 
 }  // namespace
 
-Rect Rect::Intersect(const Rect& o) const {
-  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-}
-
 Image Image::FromRgba(const uint8_t* rgba, int width, int height, int pitch) {
   Image image;
   image.width = std::max(width, 0);

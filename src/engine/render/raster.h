@@ -24,7 +24,11 @@ enum class Blend : uint8_t {
 struct Rect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x1 <= x0 || y1 <= y0; }
-  Rect Intersect(const Rect& o) const;
+  // Inline: the painter cuts every item by every band of rows it reaches.
+  Rect Intersect(const Rect& o) const {
+    return {x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1,
+            y1 < o.y1 ? y1 : o.y1};
+  }
 };
 
 /// A premultiplied picture.
