@@ -59,7 +59,7 @@ class RibbonCurves {
 
   Factors For(size_t n, LinearCurve width, LinearCurve alpha) {
     Entry& entry = n < kCounts ? byCount_[n] : longer_;
-    if (n >= kCounts || !entry.made || !Same(entry.width, width) || !Same(entry.alpha, alpha)) {
+    if (n >= kCounts || !entry.made || entry.width != width || entry.alpha != alpha) {
       entry.made = true;
       entry.width = width;
       entry.alpha = alpha;
@@ -75,7 +75,6 @@ class RibbonCurves {
   }
 
  private:
-  static bool Same(LinearCurve a, LinearCurve b) { return a.start == b.start && a.end == b.end; }
   struct Entry {
     bool made = false;
     LinearCurve width, alpha;

@@ -33,6 +33,7 @@ struct FloatRange {
 struct LinearCurve {
   float start = 1, end = 1;
   float Evaluate(float t) const { return start + (end - start) * std::clamp(t, 0.0f, 1.0f); }
+  bool operator==(const LinearCurve&) const = default;
 };
 
 /// Colours along 0..1, blended linearly between keys (sorted by time).

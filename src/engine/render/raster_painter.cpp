@@ -189,6 +189,15 @@ struct RasterPainter::Impl {
   std::vector<std::vector<uint32_t>> bandOps;   // per band of rows, the ops that reach it
   WorkerThreads workers;  // share the bands of a frame with the painting thread
 
+  /// Notes that a cached picture (a look, a stack) is drawn this frame. Many items of a frame may
+  /// show the same one, from several threads: relaxed atomics (the compiler's own, as the browser
+  /// build's C++ library has no std::atomic_ref), and a store only by the first of them, so the
+  /// threads do not pass the line between them at every ball.
+  void MarkDrawn(uint64_t& lastUsed) const {
+    if (__atomic_load_n(&lastUsed, __ATOMIC_RELAXED) != paintCount)
+      __atomic_store_n(&lastUsed, paintCount, __ATOMIC_RELAXED);
+  }
+
   /// The picture's pixels, read the first time it is drawn. Off the painting thread (mayAdd
   /// false) the pictures are only looked up: null when it has not been read yet.
   const raster::Image* FindPicture(const Picture* picture, bool mayAdd) {
@@ -261,11 +270,7 @@ struct RasterPainter::Impl {
       it = prepared.emplace(key, std::move(p)).first;
     }
     Prepared& p = it->second;
-    // Many items of a frame may show the same look, from several threads: relaxed atomics (the
-    // compiler's own, as the browser build's C++ library has no std::atomic_ref), and a store
-    // only by the first of them, so the threads do not pass the line between them at every ball.
-    if (__atomic_load_n(&p.lastUsed, __ATOMIC_RELAXED) != paintCount)
-      __atomic_store_n(&p.lastUsed, paintCount, __ATOMIC_RELAXED);
+    MarkDrawn(p.lastUsed);
     if (p.image.pixels.empty()) return true;
     Op op;
     op.kind = Op::Kind::Image;
@@ -344,17 +349,11 @@ struct RasterPainter::Impl {
     op.image = texture;
     op.firstShape = firstShape;
     raster::Shape* shape = shapes.data() + firstShape;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const DrawVertex* v = list.vertices.data() + item.firstVertex;
     auto add = [&](std::initializer_list<uint32_t> index) {
       raster::Vertex c[4];
       int count = 0;
-      for (uint32_t i : index) {
-        c[count] = ToRaster(v[i], static_cast<float>(height));
-        x0 = std::min(x0, c[count].x), y0 = std::min(y0, c[count].y);
-        x1 = std::max(x1, c[count].x), y1 = std::max(y1, c[count].y);
-        ++count;
-      }
+      for (uint32_t i : index) c[count++] = ToRaster(v[i], static_cast<float>(height));
       if (count == 4)
         shape += raster::PrepareQuad(shape, c[0], c[1], c[2], c[3], texture, op.blend);
       else if (raster::PrepareTriangle(*shape, c[0], c[1], c[2], texture, op.blend))
@@ -378,11 +377,13 @@ struct RasterPainter::Impl {
     }
     op.shapeCount = static_cast<uint32_t>(shape - shapes.data()) - op.firstShape;
     if (op.shapeCount == 0) return true;
-    // Far-off corners are held at a million pixels, where the rounding to whole pixels is safe.
-    auto whole = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
-    op.bounds = raster::Rect{whole(std::floor(x0)), whole(std::floor(y0)), whole(std::ceil(x1)) + 1,
-                             whole(std::ceil(y1)) + 1}
-                    .Intersect(view);
+    // The pixels it may touch: its shapes' boxes together.
+    const raster::Shape* first = shapes.data() + op.firstShape;
+    raster::Rect box = first->box;
+    for (const raster::Shape* s = first + 1; s != shape; ++s)
+      box = {std::min(box.x0, s->box.x0), std::min(box.y0, s->box.y0), std::max(box.x1, s->box.x1),
+             std::max(box.y1, s->box.y1)};
+    op.bounds = box.Intersect(view);
     if (!op.bounds.empty()) out = op;
     return true;
   }
@@ -469,8 +470,7 @@ struct RasterPainter::Impl {
         continue;
       }
       Stack& stack = it->second;
-      if (__atomic_load_n(&stack.lastUsed, __ATOMIC_RELAXED) != paintCount)
-        __atomic_store_n(&stack.lastUsed, paintCount, __ATOMIC_RELAXED);
+      MarkDrawn(stack.lastUsed);
       Op& top = ops[run[0]];
       top.image = &stack.image;
       top.look = 0;
